@@ -1,0 +1,91 @@
+#include "engine/display/fonts.h"
+
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+namespace {
+// Text is measured at twice the point size (the density of a 640-pixel-wide screen), so
+// measured widths match what the renderer draws on such a screen.
+constexpr int kMeasureDensity = 2;
+}  // namespace
+
+Fonts::Fonts(const std::string& resourceDir) {
+    ttfReady_ = TTF_WasInit() || TTF_Init() == 0;
+    std::ifstream in(resourceDir + "/config/fonts.json");
+    if (in) {
+        std::stringstream ss;
+        ss << in.rdbuf();
+        auto j = nlohmann::json::parse(ss.str(), nullptr, false);
+        if (j.is_object()) {
+            for (auto& [name, list] : j.items()) {
+                if (!list.is_array()) continue;
+                for (auto& f : list)
+                    if (f.is_string()) files_[name].push_back(f.get<std::string>());
+            }
+        }
+    }
+    fallback_ = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                 "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+}
+
+Fonts::~Fonts() {
+    for (auto& [key, f] : open_)
+        if (f) TTF_CloseFont(f);
+}
+
+std::string Fonts::fileFor(const std::string& font) const {
+    if (auto it = resolved_.find(font); it != resolved_.end()) return it->second;
+    std::vector<std::string> candidates;
+    for (const auto& key : {font, std::string("system")}) {
+        if (auto it = files_.find(key); it != files_.end())
+            candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+    }
+    candidates.insert(candidates.end(), fallback_.begin(), fallback_.end());
+    std::string found;
+    for (const auto& c : candidates) {
+        std::error_code ec;
+        if (std::filesystem::exists(c, ec)) {
+            found = c;
+            break;
+        }
+    }
+    resolved_[font] = found;
+    return found;
+}
+
+TTF_Font* Fonts::get(const std::string& font, int pixelSize) const {
+    if (!ttfReady_ || pixelSize <= 0) return nullptr;
+    auto key = std::make_pair(font, pixelSize);
+    if (auto it = open_.find(key); it != open_.end()) return it->second;
+    TTF_Font* f = nullptr;
+    const std::string file = fileFor(font);
+    if (!file.empty()) f = TTF_OpenFont(file.c_str(), pixelSize);
+    open_[key] = f;
+    return f;
+}
+
+Point Fonts::measure(const std::string& font, double size, const std::string& text) const {
+    const int px = std::max(1, static_cast<int>(std::lround(size * kMeasureDensity)));
+    if (TTF_Font* f = get(font, px)) {
+        int w = 0, h = 0;
+        if (text.empty()) {
+            h = TTF_FontHeight(f);
+        } else if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) {
+            w = 0;
+            h = TTF_FontHeight(f);
+        }
+        return {static_cast<double>(w) / kMeasureDensity, static_cast<double>(h) / kMeasureDensity};
+    }
+    // No font file at all: a rough estimate keeps layout sane.
+    return {0.55 * size * static_cast<double>(text.size()), 1.2 * size};
+}
+
+}  // namespace engine

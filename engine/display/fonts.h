@@ -1,0 +1,35 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/display/display_object.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+// Font names as the game uses them ("k_appfont", "Curse Casual JVE", "system", ...) mapped to
+// font files by config/fonts.json. Measuring works without a window.
+class Fonts : public TextMeasurer {
+public:
+    explicit Fonts(const std::string& resourceDir);
+    ~Fonts() override;
+
+    Point measure(const std::string& font, double size, const std::string& text) const override;
+    // An open font at a pixel size, or nullptr when no file could be opened.
+    TTF_Font* get(const std::string& font, int pixelSize) const;
+    // The file a font name resolves to ("" when none).
+    std::string fileFor(const std::string& font) const;
+
+private:
+    std::map<std::string, std::vector<std::string>> files_;
+    std::vector<std::string> fallback_;
+    mutable std::map<std::pair<std::string, int>, TTF_Font*> open_;
+    mutable std::map<std::string, std::string> resolved_;
+    bool ttfReady_ = false;
+};
+
+}  // namespace engine
