@@ -1,0 +1,441 @@
+#include "engine/net/http.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "engine/system/dispatcher.h"
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kMaxHeaderLines = 256;
+
+bool iequals(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool hasPrefixNoCase(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && iequals(s.substr(0, prefix.size()), prefix);
+}
+
+bool hasControlChars(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+std::string trim(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+void globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+std::optional<std::string> Http::Response::header(std::string_view name) const {
+    std::optional<std::string> found;
+    for (const auto& [k, v] : headers)
+        if (iequals(k, name)) found = v;
+    return found;
+}
+
+struct Transfer {
+    std::uint64_t id = 0;
+    Http::Request req;
+    Http::Callback onDone;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    char errbuf[CURL_ERROR_SIZE] = {};
+    std::string body;
+    Http::Headers headers;
+    std::size_t received = 0;
+    bool overflow = false;
+    bool writeFailed = false;
+    int fd = -1;  // download target's temporary file
+    std::string tempPath;
+
+    ~Transfer() {
+        if (fd >= 0) ::close(fd);
+        if (!tempPath.empty()) ::unlink(tempPath.c_str());
+        if (headerList) curl_slist_free_all(headerList);
+        if (easy) curl_easy_cleanup(easy);
+    }
+};
+
+struct Http::Impl : std::enable_shared_from_this<Http::Impl> {
+    explicit Impl(Dispatcher& d) : dispatcher(d) {}
+
+    Dispatcher& dispatcher;
+    CURLM* multi = nullptr;
+    std::thread worker;
+
+    mutable std::mutex mutex;
+    std::condition_variable idleCv;
+    std::deque<std::unique_ptr<Transfer>> incoming;
+    std::vector<std::uint64_t> cancels;
+    bool stop = false;
+    std::size_t inFlight = 0;
+    std::uint64_t nextId = 1;
+    std::set<std::uint64_t> live;  // answered neither yet nor cancelled (main-thread view)
+
+    // Worker-only.
+    std::map<std::uint64_t, std::unique_ptr<Transfer>> active;
+
+    void run();
+    void start(std::unique_ptr<Transfer> t);
+    void finish(Transfer* t, CURLcode result);
+    void deliver(std::unique_ptr<Transfer> owned, Http::Response response);
+    void settled() {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (inFlight > 0) --inFlight;
+        idleCv.notify_all();
+    }
+
+    static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user);
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user);
+};
+
+// Posts the answer. The closure holds the callback itself and only a weak link to the
+// client, so an answer that arrives after the client is gone, or after cancel(), is dropped.
+static void postAnswer(Dispatcher& dispatcher, std::weak_ptr<Http::Impl> weak, std::uint64_t id,
+                       Http::Callback onDone, Http::Response response) {
+    dispatcher.post([weak = std::move(weak), id, onDone = std::move(onDone), response = std::move(response)] {
+        auto impl = weak.lock();
+        if (!impl) return;
+        {
+            std::lock_guard<std::mutex> lock(impl->mutex);
+            if (impl->live.erase(id) == 0) return;
+        }
+        if (onDone) onDone(response);
+    });
+}
+
+std::size_t Http::Impl::onBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    std::size_t n = size * count;
+    if (t->received + n > t->req.maxBytes) {
+        t->overflow = true;
+        return 0;  // aborts the transfer
+    }
+    t->received += n;
+    if (t->fd >= 0) {
+        const char* p = data;
+        std::size_t left = n;
+        while (left > 0) {
+            ssize_t w = ::write(t->fd, p, left);
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                t->writeFailed = true;
+                return 0;
+            }
+            p += w;
+            left -= static_cast<std::size_t>(w);
+        }
+    } else {
+        t->body.append(data, n);
+    }
+    return n;
+}
+
+std::size_t Http::Impl::onHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    std::size_t n = size * count;
+    std::string_view line(data, n);
+    if (line.rfind("HTTP/", 0) == 0) {
+        t->headers.clear();  // a new answer (after a redirect or a 100 Continue)
+        return n;
+    }
+    auto colon = line.find(':');
+    if (colon != std::string_view::npos && t->headers.size() < kMaxHeaderLines)
+        t->headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+    return n;
+}
+
+void Http::Impl::deliver(std::unique_ptr<Transfer> owned, Http::Response response) {
+    postAnswer(dispatcher, weak_from_this(), owned->id, std::move(owned->onDone), std::move(response));
+    owned.reset();
+    settled();
+}
+
+static Http::Response errorResponse(std::uint64_t id, const std::string& url, std::string message) {
+    Http::Response r;
+    r.id = id;
+    r.isError = true;
+    r.errorMessage = std::move(message);
+    r.url = url;
+    return r;
+}
+
+void Http::Impl::start(std::unique_ptr<Transfer> t) {
+    const Http::Request& req = t->req;
+    auto fail = [&](std::string message) {
+        Http::Response r = errorResponse(t->id, req.url, std::move(message));
+        deliver(std::move(t), std::move(r));
+    };
+
+    t->easy = curl_easy_init();
+    if (!t->easy) return fail("cannot create a transfer");
+    CURL* e = t->easy;
+
+    for (const auto& [name, value] : req.headers) {
+        if (name.empty() || hasControlChars(name) || hasControlChars(value) || name.find(':') != std::string::npos)
+            return fail("invalid request header \"" + name + "\"");
+        curl_slist* next = curl_slist_append(t->headerList, (name + ": " + value).c_str());
+        if (!next) return fail("out of memory");
+        t->headerList = next;
+    }
+
+    if (!req.downloadPath.empty()) {
+        t->tempPath = req.downloadPath + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(t->id);
+        t->fd = ::open(t->tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (t->fd < 0) {
+            t->tempPath.clear();
+            return fail("cannot write " + req.downloadPath + ": " + std::strerror(errno));
+        }
+    }
+
+    curl_easy_setopt(e, CURLOPT_URL, req.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, req.maxRedirects > 0 ? 1L : 0L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(std::max(req.maxRedirects, 0)));
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::max(req.connectTimeoutMs, 1L));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(req.timeoutMs, 1L));
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    // The size cap is checked on the decoded body as it arrives (an announced length would
+    // be the compressed one), so a small compressed answer cannot unpack into a huge one.
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "riddle/1.0");
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    if (t->headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
+
+    if (req.method == "GET") {
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    } else if (req.method == "HEAD") {
+        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    } else if (req.method == "POST" || req.method == "PUT" || req.method == "DELETE" || req.method == "PATCH") {
+        if (req.method != "DELETE" || !req.body.empty()) {
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, req.body.data());
+        }
+        if (req.method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, req.method.c_str());
+    } else {
+        return fail("unsupported method \"" + req.method + "\"");
+    }
+
+    if (curl_multi_add_handle(multi, e) != CURLM_OK) return fail("cannot start the transfer");
+    std::uint64_t id = t->id;
+    active.emplace(id, std::move(t));
+}
+
+void Http::Impl::finish(Transfer* t, CURLcode result) {
+    curl_multi_remove_handle(multi, t->easy);
+    std::unique_ptr<Transfer> owned = std::move(active.at(t->id));
+    active.erase(t->id);
+
+    Http::Response r;
+    r.id = t->id;
+    long status = 0;
+    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+    r.status = static_cast<int>(status);
+    char* effective = nullptr;
+    curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective);
+    r.url = effective ? effective : t->req.url;
+
+    if (t->overflow || result == CURLE_FILESIZE_EXCEEDED) {
+        r.isError = true;
+        r.errorMessage = "response larger than " + std::to_string(t->req.maxBytes) + " bytes";
+    } else if (t->writeFailed) {
+        r.isError = true;
+        r.errorMessage = "cannot write " + t->req.downloadPath + ": " + std::strerror(errno);
+    } else if (result != CURLE_OK) {
+        r.isError = true;
+        r.errorMessage = t->errbuf[0] ? std::string(t->errbuf) : std::string(curl_easy_strerror(result));
+        if (result == CURLE_OPERATION_TIMEDOUT) r.errorMessage = "timeout: " + r.errorMessage;
+    } else {
+        r.headers = std::move(t->headers);
+        if (t->fd >= 0) {
+            bool ok = status >= 200 && status < 300;
+            if (!ok) r.errorMessage = "HTTP status " + std::to_string(status) + "; file not replaced";
+            if (ok && ::fsync(t->fd) != 0) ok = false;
+            if (::close(t->fd) != 0) ok = false;
+            t->fd = -1;
+            if (ok && ::rename(t->tempPath.c_str(), t->req.downloadPath.c_str()) != 0) {
+                ok = false;
+                r.errorMessage = "cannot replace " + t->req.downloadPath + ": " + std::strerror(errno);
+            }
+            if (ok) {
+                t->tempPath.clear();
+                r.filePath = t->req.downloadPath;
+            } else {
+                r.isError = true;
+                if (r.errorMessage.empty()) r.errorMessage = "cannot write " + t->req.downloadPath;
+            }
+        } else {
+            r.body = std::move(t->body);
+        }
+    }
+    deliver(std::move(owned), std::move(r));
+}
+
+void Http::Impl::run() {
+    while (true) {
+        std::deque<std::unique_ptr<Transfer>> starting;
+        std::vector<std::uint64_t> cancelling;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (stop) break;
+            starting.swap(incoming);
+            cancelling.swap(cancels);
+        }
+        for (std::uint64_t id : cancelling) {
+            auto it = active.find(id);
+            if (it == active.end()) continue;  // already answered, or never started
+            curl_multi_remove_handle(multi, it->second->easy);
+            active.erase(it);
+            settled();
+        }
+        for (auto& t : starting) start(std::move(t));
+
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            Transfer* t = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+            CURLcode result = msg->data.result;
+            if (t) finish(t, result);
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    for (auto& [id, t] : active) curl_multi_remove_handle(multi, t->easy);
+    active.clear();
+}
+
+Http::Http(Dispatcher& dispatcher) : impl_(std::make_shared<Impl>(dispatcher)) {
+    globalInit();
+    impl_->multi = curl_multi_init();
+    impl_->worker = std::thread([impl = impl_.get()] { impl->run(); });
+}
+
+Http::~Http() {
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->stop = true;
+        impl_->live.clear();
+    }
+    curl_multi_wakeup(impl_->multi);
+    if (impl_->worker.joinable()) impl_->worker.join();
+    impl_->incoming.clear();
+    curl_multi_cleanup(impl_->multi);
+    impl_->multi = nullptr;
+}
+
+std::uint64_t Http::request(Request request, Callback onDone) {
+    std::uint64_t id;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        id = impl_->nextId++;
+        impl_->live.insert(id);
+    }
+    const std::string& url = request.url;
+    std::string problem;
+    if (!hasPrefixNoCase(url, "http://") && !hasPrefixNoCase(url, "https://"))
+        problem = "unsupported address \"" + url.substr(0, 200) + "\": only http and https";
+    else if (hasControlChars(url) || url.find(' ') != std::string::npos)
+        problem = "malformed address";
+    if (!problem.empty()) {
+        postAnswer(impl_->dispatcher, impl_, id, std::move(onDone), errorResponse(id, url, std::move(problem)));
+        return id;
+    }
+    auto t = std::make_unique<Transfer>();
+    t->id = id;
+    t->req = std::move(request);
+    t->onDone = std::move(onDone);
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->incoming.push_back(std::move(t));
+        ++impl_->inFlight;
+    }
+    curl_multi_wakeup(impl_->multi);
+    return id;
+}
+
+std::uint64_t Http::get(std::string url, Callback onDone) {
+    Request r;
+    r.url = std::move(url);
+    return request(std::move(r), std::move(onDone));
+}
+
+std::uint64_t Http::post(std::string url, std::string body, Headers headers, Callback onDone) {
+    Request r;
+    r.method = "POST";
+    r.url = std::move(url);
+    r.body = std::move(body);
+    r.headers = std::move(headers);
+    return request(std::move(r), std::move(onDone));
+}
+
+std::uint64_t Http::download(std::string url, std::string path, Callback onDone) {
+    Request r;
+    r.url = std::move(url);
+    r.downloadPath = std::move(path);
+    return request(std::move(r), std::move(onDone));
+}
+
+void Http::cancel(std::uint64_t id) {
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        if (impl_->live.erase(id) == 0) return;
+        // Not started yet: drop it here.
+        auto& in = impl_->incoming;
+        auto it = std::find_if(in.begin(), in.end(), [id](const auto& t) { return t->id == id; });
+        if (it != in.end()) {
+            in.erase(it);
+            if (impl_->inFlight > 0) --impl_->inFlight;
+            impl_->idleCv.notify_all();
+            return;
+        }
+        impl_->cancels.push_back(id);
+    }
+    curl_multi_wakeup(impl_->multi);
+}
+
+std::size_t Http::inFlight() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->inFlight;
+}
+
+bool Http::waitIdle(int ms) {
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    return impl_->idleCv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return impl_->inFlight == 0; });
+}
+
+}  // namespace engine

@@ -1,0 +1,301 @@
+#include "engine/net/http.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "engine/files/files.h"
+#include "engine/system/dispatcher.h"
+
+namespace fs = std::filesystem;
+using engine::Http;
+
+namespace {
+
+// A real HTTP server on a random loopback port. Handlers that must hold an answer back
+// wait on `release_`, which the destructor opens, so nothing blocks past a test.
+class LoopbackServer {
+public:
+    LoopbackServer() {
+        server_.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("X-Test", "yes");
+            res.set_content("hello", "text/plain");
+        });
+        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("nope", "text/plain");
+        });
+        server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("X-Token") + ":" + req.body, "text/plain");
+        });
+        server_.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
+            // 50 MB, chunked, so the client cannot refuse it by its announced length.
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [sent = std::size_t{0}](std::size_t, httplib::DataSink& sink) mutable {
+                                                 static const std::string block(64 * 1024, 'x');
+                                                 if (sent >= 50u * 1024u * 1024u) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 sent += block.size();
+                                                 return sink.write(block.data(), block.size());
+                                             });
+        });
+        server_.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
+            waitForRelease(std::chrono::seconds(30));
+            res.set_content("late", "text/plain");
+        });
+        server_.Get("/drip", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [this](std::size_t, httplib::DataSink& sink) {
+                if (waitForRelease(std::chrono::milliseconds(10))) return false;
+                return sink.write("x", 1);
+            });
+        });
+        server_.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+        server_.Get("/tofile", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("file:///etc/passwd");
+        });
+        server_.Get("/hop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
+        server_.Get("/gate", [this](const httplib::Request&, httplib::Response& res) {
+            // Answers only once three requests are waiting here at the same time.
+            std::unique_lock<std::mutex> lock(mutex_);
+            ++atGate_;
+            cv_.notify_all();
+            bool all = cv_.wait_for(lock, std::chrono::seconds(20), [this] { return atGate_ >= 3 || released_; });
+            res.set_content(all && atGate_ >= 3 ? "together" : "alone", "text/plain");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~LoopbackServer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            released_ = true;
+        }
+        cv_.notify_all();
+        server_.stop();
+        thread_.join();
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    bool waitForRelease(std::chrono::milliseconds ms) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return cv_.wait_for(lock, ms, [this] { return released_; });
+    }
+
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool released_ = false;
+    int atGate_ = 0;
+};
+
+// A loopback port with nobody listening.
+int closedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+class HttpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("http_test_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Sends one request and hands back its answer as the main thread sees it.
+    Http::Response fetch(Http::Request req) {
+        std::optional<Http::Response> got;
+        int calls = 0;
+        http_.request(std::move(req), [&](const Http::Response& r) {
+            got = r;
+            ++calls;
+        });
+        EXPECT_TRUE(http_.waitIdle(20000));
+        dispatcher_.drain();
+        EXPECT_EQ(calls, 1);
+        return got.value_or(Http::Response{});
+    }
+    Http::Response fetch(const std::string& url) {
+        Http::Request req;
+        req.url = url;
+        return fetch(std::move(req));
+    }
+
+    LoopbackServer server_;
+    engine::Dispatcher dispatcher_;
+    Http http_{dispatcher_};
+    fs::path dir_;
+};
+
+TEST_F(HttpTest, GetAnswersOnTheMainThreadWithStatusHeadersAndBody) {
+    std::optional<Http::Response> got;
+    http_.get(server_.url("/ok"), [&](const Http::Response& r) { got = r; });
+    ASSERT_TRUE(http_.waitIdle(20000));
+    EXPECT_FALSE(got) << "answers wait for the main thread";
+    dispatcher_.drain();
+    ASSERT_TRUE(got);
+    EXPECT_FALSE(got->isError) << got->errorMessage;
+    EXPECT_EQ(got->status, 200);
+    EXPECT_EQ(got->body, "hello");
+    EXPECT_EQ(got->header("x-test").value_or(""), "yes");
+}
+
+TEST_F(HttpTest, PostSendsHeadersAndBody) {
+    Http::Request req;
+    req.method = "POST";
+    req.url = server_.url("/echo");
+    req.headers = {{"Content-Type", "application/json"}, {"X-Token", "abc"}};
+    req.body = R"({"request":{}})";
+    auto r = fetch(req);
+    EXPECT_FALSE(r.isError) << r.errorMessage;
+    EXPECT_EQ(r.body, R"(abc:{"request":{}})");
+}
+
+TEST_F(HttpTest, AnErrorStatusIsAnAnswerNotATransportError) {
+    auto r = fetch(server_.url("/missing"));
+    EXPECT_FALSE(r.isError);
+    EXPECT_EQ(r.status, 404);
+    EXPECT_EQ(r.body, "nope");
+}
+
+TEST_F(HttpTest, RedirectsAreFollowedWithinTheLimit) {
+    auto r = fetch(server_.url("/hop"));
+    EXPECT_FALSE(r.isError) << r.errorMessage;
+    EXPECT_EQ(r.body, "hello");
+    EXPECT_EQ(r.url, server_.url("/ok"));
+}
+
+TEST_F(HttpTest, FailuresGiveAClearErrorAndNoBody) {
+    struct Case {
+        const char* what;
+        std::string url;
+        long timeoutMs;
+        const char* messagePart;
+    };
+    const Case cases[] = {
+        {"connection refused", "http://127.0.0.1:" + std::to_string(closedPort()) + "/", 30000, ""},
+        {"no answer", server_.url("/hang"), 300, "timeout"},
+        {"slow drip", server_.url("/drip"), 300, "timeout"},
+        {"50 MB body", server_.url("/huge"), 30000, "larger than"},
+        {"redirect loop", server_.url("/loop"), 30000, "redirect"},
+        {"redirect to file://", server_.url("/tofile"), 30000, ""},
+        {"file:// asked directly", "file:///etc/passwd", 30000, "only http and https"},
+        {"other scheme", "ftp://127.0.0.1/x", 30000, "only http and https"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Http::Request req;
+        req.url = c.url;
+        req.timeoutMs = c.timeoutMs;
+        auto r = fetch(req);
+        EXPECT_TRUE(r.isError);
+        EXPECT_FALSE(r.errorMessage.empty());
+        EXPECT_NE(r.errorMessage.find(c.messagePart), std::string::npos) << r.errorMessage;
+        EXPECT_TRUE(r.body.empty());
+    }
+}
+
+TEST_F(HttpTest, TheSizeCapIsTheCallers) {
+    Http::Request req;
+    req.url = server_.url("/ok");
+    req.maxBytes = 4;  // "hello" is 5
+    auto r = fetch(req);
+    EXPECT_TRUE(r.isError);
+    req.maxBytes = 5;
+    auto exact = fetch(req);
+    EXPECT_FALSE(exact.isError) << exact.errorMessage;
+    EXPECT_EQ(exact.body, "hello");
+}
+
+TEST_F(HttpTest, SeveralRequestsRunAtOnce) {
+    std::vector<std::string> bodies;
+    for (int i = 0; i < 3; ++i)
+        http_.get(server_.url("/gate"), [&](const Http::Response& r) { bodies.push_back(r.body); });
+    EXPECT_EQ(http_.inFlight(), 3u);
+    ASSERT_TRUE(http_.waitIdle(30000));
+    dispatcher_.drain();
+    EXPECT_EQ(bodies, (std::vector<std::string>{"together", "together", "together"}));
+}
+
+TEST_F(HttpTest, ACancelledRequestNeverAnswers) {
+    bool called = false;
+    auto id = http_.get(server_.url("/hang"), [&](const Http::Response&) { called = true; });
+    http_.cancel(id);
+    ASSERT_TRUE(http_.waitIdle(20000));
+    dispatcher_.drain();
+    EXPECT_FALSE(called);
+}
+
+TEST_F(HttpTest, DownloadReplacesTheFileOnlyWhenComplete) {
+    const fs::path target = dir_ / "p.png";
+    ASSERT_TRUE(engine::writeFileAtomic(target, "old"));
+    auto attempt = [&](const std::string& path) {
+        Http::Request req;
+        req.url = server_.url(path);
+        req.downloadPath = target.string();
+        return fetch(req);
+    };
+
+    auto missing = attempt("/missing");
+    EXPECT_TRUE(missing.isError);
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_EQ(engine::readFile(target).value_or(""), "old");
+
+    auto huge = attempt("/huge");
+    EXPECT_TRUE(huge.isError);
+    EXPECT_EQ(engine::readFile(target).value_or(""), "old");
+
+    auto ok = attempt("/ok");
+    EXPECT_FALSE(ok.isError) << ok.errorMessage;
+    EXPECT_EQ(ok.filePath, target.string());
+    EXPECT_TRUE(ok.body.empty());
+    EXPECT_EQ(engine::readFile(target).value_or(""), "hello");
+
+    // No temporary file is left beside the target.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(HttpTest, DownloadIntoAMissingFolderIsAnError) {
+    Http::Request req;
+    req.url = server_.url("/ok");
+    req.downloadPath = (dir_ / "no" / "such" / "file").string();
+    auto r = fetch(req);
+    EXPECT_TRUE(r.isError);
+    EXPECT_FALSE(fs::exists(req.downloadPath));
+}
+
+TEST_F(HttpTest, DestroyingTheClientDropsPendingAnswers) {
+    bool called = false;
+    {
+        Http local(dispatcher_);
+        local.get(server_.url("/hang"), [&](const Http::Response&) { called = true; });
+    }
+    dispatcher_.drain();
+    EXPECT_FALSE(called);
+}
+
+}  // namespace
