@@ -1,0 +1,102 @@
+#include "engine/files/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using engine::BaseDir;
+using engine::Files;
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("files_test_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "res" / "assets" / "sound");
+        fs::create_directories(root_ / "res" / "content");
+        ASSERT_TRUE(engine::writeFileAtomic(root_ / "res" / "assets" / "sound" / "pop.mp3", "mp3"));
+        ASSERT_TRUE(engine::writeFileAtomic(root_ / "res" / "content" / "content_en.json", "{}"));
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    Files make() { return Files(root_ / "res", root_ / "docs", root_ / "tmp"); }
+    fs::path root_;
+};
+
+TEST_F(FilesTest, CreatesItsWritableDirectories) {
+    auto files = make();
+    EXPECT_TRUE(fs::is_directory(root_ / "docs"));
+    EXPECT_TRUE(fs::is_directory(root_ / "tmp"));
+}
+
+TEST_F(FilesTest, ResourcesAreFoundInAssetsAndContent) {
+    auto files = make();
+    EXPECT_EQ(files.path("sound/pop.mp3", BaseDir::Resource), (root_ / "res/assets/sound/pop.mp3").string());
+    EXPECT_EQ(files.readText("content_en.json", BaseDir::Resource).value_or(""), "{}");
+    EXPECT_TRUE(files.exists("sound/pop.mp3", BaseDir::Resource));
+    EXPECT_FALSE(files.exists("sound/none.mp3", BaseDir::Resource));
+    EXPECT_FALSE(files.writeText("sound/pop.mp3", "x", BaseDir::Resource));
+}
+
+TEST_F(FilesTest, WriteReadRemoveInDocumentsAndTemporary) {
+    auto files = make();
+    for (BaseDir base : {BaseDir::Documents, BaseDir::Temporary}) {
+        EXPECT_FALSE(files.readText("s.cfg", base));
+        EXPECT_TRUE(files.writeText("s.cfg", "sound=true\n", base));
+        EXPECT_TRUE(files.writeText("s.cfg", "sound=false\n", base));  // replaces
+        EXPECT_EQ(files.readText("s.cfg", base).value_or(""), "sound=false\n");
+        EXPECT_TRUE(files.writeText("icons/app.png", "png", base));  // makes the sub-folder
+        EXPECT_TRUE(files.exists("icons/app.png", base));
+        EXPECT_TRUE(files.remove("s.cfg", base));
+        EXPECT_FALSE(files.exists("s.cfg", base));
+        EXPECT_FALSE(files.remove("s.cfg", base));
+    }
+    // An atomic replace leaves no temporary file behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "docs"), fs::directory_iterator()), 1);
+}
+
+TEST_F(FilesTest, NamesThatLeaveTheirDirectoryAreRefused) {
+    auto files = make();
+    for (const char* name : {"", "/etc/passwd", "../outside.txt", "a/../../outside.txt", "..", "icons/.."}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(files.path(name, BaseDir::Documents), "");
+        EXPECT_FALSE(files.writeText(name, "x", BaseDir::Documents));
+        EXPECT_FALSE(files.readText(name, BaseDir::Resource));
+    }
+    EXPECT_FALSE(fs::exists(root_ / "outside.txt"));
+    EXPECT_TRUE(Files::isSafeName("..hidden/ok..txt"));
+}
+
+TEST_F(FilesTest, ReadingStopsAtTheSizeCapAndAtFolders) {
+    auto files = make();
+    ASSERT_TRUE(files.writeText("big.txt", std::string(1000, 'b'), BaseDir::Documents));
+    EXPECT_FALSE(files.readText("big.txt", BaseDir::Documents, 999));
+    EXPECT_TRUE(files.readText("big.txt", BaseDir::Documents, 1000));
+    EXPECT_FALSE(engine::readFile(root_ / "docs"));
+}
+
+TEST_F(FilesTest, DefaultDocumentsDirFollowsXdgDataHome) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    std::string saved = oldXdg ? oldXdg : "";
+    ::setenv("XDG_DATA_HOME", "/data/home", 1);
+    EXPECT_EQ(engine::defaultDocumentsDir("riddle"), fs::path("/data/home/riddle"));
+    ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    const char* home = std::getenv("HOME");
+    if (home && *home == '/') {
+        EXPECT_EQ(engine::defaultDocumentsDir("riddle"), fs::path(home) / ".local/share/riddle");
+    }
+    if (oldXdg) {
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
+    }
+}
+
+}  // namespace
