@@ -1,0 +1,161 @@
+#include "engine/audio/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
+#include "engine/system/dispatcher.h"
+
+namespace engine {
+
+// Main-thread bookkeeping of the plays still running: per channel, the completions in the
+// order the plays started. SDL_mixer reports exactly one end per started play, in that order.
+struct Audio::State {
+    struct Pending {
+        std::function<void(const AudioDone&)> onComplete;
+        bool interrupted = false;
+    };
+    std::vector<std::deque<Pending>> channels = std::vector<std::deque<Pending>>(Audio::kChannels);
+
+    void ended(int channel) {
+        if (channel < 0 || channel >= static_cast<int>(channels.size()) || channels[channel].empty()) return;
+        Pending p = std::move(channels[channel].front());
+        channels[channel].pop_front();
+        if (p.onComplete) p.onComplete(AudioDone{channel, !p.interrupted});
+    }
+};
+
+namespace {
+
+// SDL_mixer's end-of-channel hook takes no user data, so the open instance is found here.
+struct Active {
+    Dispatcher* dispatcher = nullptr;
+    std::weak_ptr<Audio::State> state;
+};
+std::mutex gActiveMutex;
+Active* gActive = nullptr;
+
+// Runs on the audio thread (or inside a halt on the main thread): only hand the event on.
+void onChannelDone(int channel) {
+    std::lock_guard<std::mutex> lock(gActiveMutex);
+    if (!gActive) return;
+    gActive->dispatcher->post([weak = gActive->state, channel] {
+        if (auto state = weak.lock()) state->ended(channel);
+    });
+}
+
+}  // namespace
+
+Audio::Audio(Dispatcher& dispatcher) : dispatcher_(dispatcher), state_(std::make_shared<State>()) {}
+
+Audio::~Audio() { close(); }
+
+bool Audio::open() {
+    if (open_) return true;
+    {
+        std::lock_guard<std::mutex> lock(gActiveMutex);
+        if (gActive) return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "audio: no audio subsystem (%s); running silent\n", SDL_GetError());
+        return false;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        std::fprintf(stderr, "audio: no audio device (%s); running silent\n", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_Init(MIX_INIT_MP3);
+    Mix_AllocateChannels(kChannels);
+    {
+        std::lock_guard<std::mutex> lock(gActiveMutex);
+        gActive = new Active{&dispatcher_, state_};
+    }
+    Mix_ChannelFinished(&onChannelDone);
+    Mix_MasterVolume(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+    open_ = true;
+    return true;
+}
+
+void Audio::close() {
+    if (!open_) return;
+    Mix_ChannelFinished(nullptr);  // after this no end event is in flight from the mixer
+    {
+        std::lock_guard<std::mutex> lock(gActiveMutex);
+        delete gActive;
+        gActive = nullptr;
+    }
+    Mix_HaltChannel(-1);
+    for (void* c : chunks_)
+        if (c) Mix_FreeChunk(static_cast<Mix_Chunk*>(c));
+    chunks_.clear();
+    byPath_.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Completions not yet run are dropped along with the old state.
+    state_ = std::make_shared<State>();
+    open_ = false;
+}
+
+SoundId Audio::loadSound(const std::string& path) {
+    if (!open_ || path.empty()) return 0;
+    auto it = byPath_.find(path);
+    if (it != byPath_.end()) return it->second;
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk) return 0;  // missing or unreadable: not cached, so a later copy is found
+    chunks_.push_back(chunk);
+    SoundId id = static_cast<SoundId>(chunks_.size());
+    byPath_.emplace(path, id);
+    return id;
+}
+
+void Audio::finishNow(int channel, std::function<void(const AudioDone&)> onComplete) {
+    if (!onComplete) return;
+    dispatcher_.post([weak = std::weak_ptr<State>(state_), channel, onComplete = std::move(onComplete)] {
+        if (weak.lock()) onComplete(AudioDone{channel, false});
+    });
+}
+
+int Audio::play(SoundId sound, PlayOptions options) {
+    const bool validChannel = options.channel >= -1 && options.channel < kChannels;
+    if (!open_ || sound <= 0 || sound > static_cast<SoundId>(chunks_.size()) || !validChannel) {
+        finishNow(-1, std::move(options.onComplete));
+        return -1;
+    }
+    auto* chunk = static_cast<Mix_Chunk*>(chunks_[static_cast<std::size_t>(sound) - 1]);
+    if (options.channel >= 0 && Mix_Playing(options.channel) && !state_->channels[options.channel].empty())
+        state_->channels[options.channel].back().interrupted = true;  // it is about to be replaced
+    int channel = Mix_PlayChannel(options.channel, chunk, std::max(options.loops, -1));
+    if (channel < 0) {  // no free channel
+        finishNow(-1, std::move(options.onComplete));
+        return -1;
+    }
+    state_->channels[channel].push_back(State::Pending{std::move(options.onComplete), false});
+    return channel;
+}
+
+void Audio::stop(int channel) {
+    if (!open_ || channel < -1 || channel >= kChannels) return;
+    for (int c = 0; c < kChannels; ++c) {
+        if ((channel == -1 || c == channel) && Mix_Playing(c) && !state_->channels[c].empty())
+            state_->channels[c].back().interrupted = true;
+    }
+    Mix_HaltChannel(channel);
+}
+
+bool Audio::isPlaying(int channel) const {
+    return open_ && channel >= 0 && channel < kChannels && Mix_Playing(channel) != 0;
+}
+
+void Audio::setVolume(float volume) {
+    if (!std::isfinite(volume)) volume = 0.0f;
+    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (open_) Mix_MasterVolume(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+}
+
+}  // namespace engine

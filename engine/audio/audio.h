@@ -1,0 +1,75 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Dispatcher;
+
+// What a play reports when it is over: `completed` is true when the sound ran to its end,
+// false when it was stopped, replaced on its channel, or could not be played at all.
+struct AudioDone {
+    int channel = -1;
+    bool completed = false;
+};
+
+struct PlayOptions {
+    int channel = -1;  // -1: the first free channel
+    int loops = 0;     // extra repeats after the first play; -1 forever
+    std::function<void(const AudioDone&)> onComplete;  // on the main thread, through the Dispatcher
+};
+
+using SoundId = int;  // 0: nothing (a missing or unreadable file), which plays as silence
+
+// Short sound effects on SDL_mixer. Without an audio device everything is a silent no-op:
+// no call reports an error to the caller. SDL_mixer is one per process, so only one Audio
+// can have the device open at a time (a second open() stays silent).
+class Audio {
+public:
+    static constexpr int kChannels = 32;
+
+    explicit Audio(Dispatcher& dispatcher);
+    ~Audio();  // no completion runs after this
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    bool open();  // true when a device is open; headless runs use SDL_AUDIODRIVER=dummy
+    void close();
+    bool isOpen() const { return open_; }
+
+    // Cached by path. Gives 0 for a file that cannot be loaded.
+    SoundId loadSound(const std::string& path);
+    // The channel playing, or -1 when nothing plays (its onComplete still comes, with
+    // completed = false, so callers that chain on it never hang).
+    int play(SoundId sound, PlayOptions options = {});
+    void stop(int channel = -1);  // -1: every channel
+    bool isPlaying(int channel) const;
+
+    void setVolume(float volume);  // master volume, clamped to 0..1
+    float volume() const { return volume_; }
+
+    // Asks to mix with other programs' audio. A desktop mixes anyway; the choice is kept
+    // so the caller can read it back.
+    void setAmbientMix() { ambientMix_ = true; }
+    bool ambientMix() const { return ambientMix_; }
+
+    struct State;
+
+private:
+    void finishNow(int channel, std::function<void(const AudioDone&)> onComplete);
+
+    Dispatcher& dispatcher_;
+    std::shared_ptr<State> state_;
+    bool open_ = false;
+    float volume_ = 1.0f;
+    bool ambientMix_ = false;
+    std::map<std::string, SoundId> byPath_;
+    std::vector<void*> chunks_;  // SoundId - 1 -> Mix_Chunk*
+};
+
+}  // namespace engine
