@@ -78,7 +78,8 @@ TEST_F(NotificationsTest, TheScheduleSurvivesARestartAndMissedOnesAreLaunchNotif
 
     // Ids stay unique across restarts.
     auto again = make();
-    EXPECT_NE(again.schedule(10, "x"), again.pending()[0].id);
+    const std::string kept = again.pending()[0].id;
+    EXPECT_NE(again.schedule(10, "x"), kept);
 }
 
 TEST_F(NotificationsTest, CancelAllEmptiesTheStoredScheduleToo) {
