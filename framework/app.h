@@ -1,0 +1,229 @@
+#pragma once
+
+// One App per run: it owns the engine pieces and every piece of state the modules share.
+// Nothing of this lives in globals, so a test can build a fresh App in a few milliseconds.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display/display_object.h"
+#include "engine/runtime.h"
+#include "framework/k_db.h"
+#include "framework/k_general_ui.h"
+#include "framework/k_texts.h"
+#include "framework/options.h"
+#include "framework/property.h"
+
+namespace engine {
+class Files;
+class Storage;
+class Audio;
+class SystemServices;
+class Analytics;
+class Http;
+class LocalNotifications;
+}  // namespace engine
+
+namespace riddle {
+
+struct QuestionGroup;  // the question screen (game/main_question.h)
+
+// What a run is started with. Everything has a usable default, so a test sets only what it
+// cares about.
+struct StartConfig {
+    engine::DeviceProfile profile;  // platform name, model, pixel size, languages
+    std::string resourceDir;        // holds assets/, content/ and config/; empty: the build's own tree
+    std::string documentsDir;       // empty: $XDG_DATA_HOME/riddle/
+    std::string temporaryDir;       // empty: a private folder under the system's temp dir
+    std::string settingsFile;       // empty: <resourceDir>/config/settings.json
+    bool releaseBuild = true;
+    nlohmann::json launchArgs = nlohmann::json::object();
+    // Epoch seconds, for time stamps only (suspend times, server-check times). Tests inject one.
+    std::function<double()> clock;
+    // Where log lines go; default: standard output.
+    std::function<void(const std::string&)> logSink;
+    // Let the URL opener ask the desktop to open links (off for tests and headless runs).
+    bool openUrlsOnDesktop = false;
+};
+
+// The layer of screens and panels; `info` is the one open modal panel.
+struct ScreenLayer : engine::Group {
+    engine::ObjectPtr info;
+};
+
+// The current interface: top bar (lives in `tg`), main menu and play screen.
+struct MainGroup : engine::Group {
+    engine::ObjectPtr bar;
+    engine::ObjectPtr main;
+    engine::ObjectPtr cat;
+};
+
+struct Inapp {
+    bool unlocked = false;  // ads off
+};
+
+// One riddle of the content: answer, question and filler letters (UTF-8).
+struct RiddleEntry {
+    std::string word;
+    std::string riddle;
+    std::string letters;
+};
+
+// The easing curves screens use; the desktop simulator swaps the elastic one for a plain curve.
+struct EasingPackage {
+    engine::Easing linear = engine::easing::linear;
+    engine::Easing inQuad = engine::easing::inQuad;
+    engine::Easing outQuad = engine::easing::outQuad;
+    engine::Easing inOutQuad = engine::easing::inOutQuad;
+    engine::Easing outExpo = engine::easing::outExpo;
+    engine::Easing outBack = engine::easing::outBack;
+    engine::Easing outElastic = engine::easing::outElastic;
+    engine::Easing outBounce = engine::easing::outBounce;
+};
+
+class App {
+    // Declared first: the engine references below are bound to these.
+    StartConfig config_;
+    std::unique_ptr<engine::Runtime> ownRuntime_;
+    std::unique_ptr<engine::Files> files_;
+    std::unique_ptr<engine::Audio> audio_;
+    std::unique_ptr<engine::SystemServices> system_;
+    std::unique_ptr<engine::Analytics> analytics_;
+    std::unique_ptr<engine::Http> http_;
+    std::unique_ptr<engine::LocalNotifications> notifications_;
+
+public:
+    // Builds the engine pieces only; the start-up itself is `k_includes::load` (framework) or
+    // `startMain` (the whole game). `runtime` may be the program's own; otherwise the App makes one.
+    explicit App(StartConfig config, engine::Runtime* runtime = nullptr);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    const StartConfig& config() const { return config_; }
+
+    // Engine.
+    engine::Runtime& runtime;
+    engine::Files& files;
+    engine::Audio& audio;
+    engine::SystemServices& system;
+    engine::Analytics& analytics;
+    engine::Http& http;
+    engine::LocalNotifications& notifications;
+    std::unique_ptr<engine::Storage> storage;  // opened by the store module
+    EasingPackage easing;
+    std::mt19937 random;  // the shared random generator
+    double epochNow() const;
+
+    // Logging: `print` is silenced in release builds; `printNow` always writes.
+    void print(const std::string& line) const;
+    void printNow(const std::string& line) const;
+    bool printSilenced = false;
+    bool printUnbuffered = false;
+
+    // Settings read from config/ at start (links, ids, keys), per platform.
+    nlohmann::json settings = nlohmann::json::object();
+
+    // Shared state.
+    Options options;
+    PropertyBag propertyBag;
+    Db db;
+    Lang lang;
+    std::vector<std::string> languageList;
+    std::string defaultLanguage = "en";
+    std::map<std::string, std::map<std::string, std::string>> languages;
+    std::string language = "en";
+    // Run after every language change, in the order they were registered; a key registered
+    // again replaces its callback in place.
+    std::vector<std::pair<std::string, std::function<void()>>> languageChangeFunctions;
+    void setLanguageChangeFunction(const std::string& key, std::function<void()> fn);
+
+    std::map<std::string, std::vector<std::string>> contentMaster;
+    std::map<std::string, std::map<std::string, RiddleEntry>> contentNames;
+
+    Inapp inapp;
+    bool logged = false;  // logged in to the social network in this run
+    nlohmann::json launchArgs = nlohmann::json::object();
+
+    // Display layers, created by the game's start-up.
+    std::shared_ptr<ScreenLayer> sg;
+    std::shared_ptr<engine::Group> pg;
+    std::shared_ptr<engine::Group> tg;
+    std::shared_ptr<MainGroup> mg;
+
+    // Screen and device globals.
+    double screenWidth = 320, screenHeight = 568;
+    double sw = 320, sh = 568;
+    double cx = 160, cy = 284;
+    bool isAndroid = false, isIpad = false, isTall = false;
+    bool isSimulator = false;
+
+    // Module state.
+    Loader loader;
+    engine::ObjectPtr touchBlocker;  // the screen-wide blocker of `touchActivate`
+    bool analyticsStarted = false;
+    std::vector<std::string> loadedModules;  // in load order
+    // The latest sounds played (name, virtual ms), for the control channel and tests.
+    struct PlayedSound {
+        std::string name;
+        double at;
+    };
+    std::vector<PlayedSound> playedSounds;
+    bool moduleLoaded(const std::string& name) const;
+    // Runtime listeners the App registered; removed with it.
+    std::vector<engine::ListenerId> listeners;
+
+    // Published functions of modules that load later than their callers, set when they load
+    // (an empty one means the module is not there).
+    struct Hooks {
+        // The reward toast for a gain of coins, bombs or reveals.
+        std::function<void(const std::string& type, double amount)> showPurchasePopup;
+        // Screens of the interface that `main()` builds.
+        std::function<engine::ObjectPtr()> createTopBar;
+        std::function<engine::ObjectPtr(bool rebuild)> createMainMenu;
+        std::function<void(double aniTime)> showFacebookStartMenu;
+        // The top bar's close icon, published by the bar on show.
+        std::function<void(const std::string& reason)> showCloseButton;
+        std::function<void()> hideCloseButton;
+        // The friends' panel.
+        std::function<void(const std::string& source)> getUsersFriendsList;
+        // The more-apps menu's reaction to a language change.
+        std::function<void()> maChangeLang;
+        // Social network.
+        std::function<void(const std::string& id)> fbLogin;
+        std::function<void(const std::string& source, bool silent)> fbLogOut;
+        // Ads and promotions.
+        std::function<void()> setupAds;
+        std::function<void()> displayPromo;
+        std::function<void()> showPromoAlert;
+        std::function<void(int)> offerRating;
+        std::function<void()> showInterstitialOnResume;
+        std::function<void()> checkOnlineBonusCoins;
+        // Around a riddle (the question screen and the play controller call these).
+        // Top bar of the current interface: its mode ("mainmenu" / "quiz") and the rank bar refresh.
+        std::function<void(const std::string& mode)> setMode;
+        std::function<void()> updateRankBar;
+        // Win overlay and first-play tutorial: defines `showWinGroup`, `animateOut` and
+        // `showTutorial` on a question screen that has just been built, and opens the tutorial.
+        std::function<void(QuestionGroup& q)> defineWinGroup;
+        // Interstitials after every fifth right answer.
+        std::function<void()> preLoadInterstitial;
+        std::function<void()> showInterstitial;
+        // Hints menu: a shortage of coins ("bombhint", "revealhint"), and the side buttons and
+        // coin counter ("gamescreen_shop", "gamescreen_free", "barbutton").
+        std::function<void(const std::string& reason)> showBuyMenu;
+        std::function<void(const std::string& source)> showCoinsAlert;
+        // Social network: posts the player's score (the next riddle number).
+        std::function<void(long long score)> postScore;
+    } hooks;
+
+};
+
+}  // namespace riddle

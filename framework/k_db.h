@@ -1,0 +1,92 @@
+#pragma once
+
+// The persistent store `db`: coins, hint counters, riddle numbers per category and named
+// flags, in the storage package's box "snd". Nothing in it is readable: keys are opaque
+// names, numbers are hidden numbers with a length check, set flags hold long proof values.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace engine {
+class Box;
+}
+
+namespace riddle {
+
+class App;
+
+class Db {
+public:
+    explicit Db(App& app) : app_(app) {}
+
+    // Opens the box, empties it in test builds and writes the start values.
+    void open();
+    bool isOpen() const { return box_ != nullptr; }
+
+    // Counters.
+    long long getCoins();
+    long long getBombs();
+    long long getReveals();
+    void changeCoins(long long delta, bool silent = false);
+    void changeBombs(long long delta, bool silent = false);
+    void changeReveals(long long delta, bool silent = false);
+
+    // Scores: riddle numbers, 1 when nothing (or 0) is stored.
+    long long getScore(const std::string& category = "arcade");
+    long long getCompletedScore(const std::string& category = "arcade");
+    long long getBonusCompletedScore(const std::string& category = "arcade");
+    void updateScore(const std::string& category = "arcade", long long value = 0, bool force = false);
+    void updateCompletedScore(const std::string& category = "arcade", long long value = 0, bool force = false);
+    void updateBonusCompletedScore(const std::string& category = "arcade", long long value = 0, bool force = false);
+
+    // Flags.
+    bool isUnlocked(const std::string& name);
+    void unlock(const std::string& name);
+    void lock(const std::string& name);
+
+    // Hidden numbers.
+    std::string hideNum(long long number);
+    long long getNum(const std::optional<std::string>& text);
+    void changeNum(const std::optional<std::string>& key, std::optional<long long> delta);
+    void updateNum(const std::optional<std::string>& key, std::optional<long long> number);
+    void initializeDb();
+
+    // The opaque key name of an item ("coins", "score_en", "first_play" ...), if it has one.
+    std::optional<std::string> keyName(const std::string& item) const;
+    // The store key of a per-language score item in the language now in force.
+    std::optional<std::string> languageKey(const std::string& item) const;
+    std::optional<std::string> proofValue(const std::string& flag) const;
+
+    // The storage operations of the box itself.
+    void store(const std::string& key, const std::string& value);
+    std::optional<std::string> retrieve(const std::string& key);
+    void storeIfNew(const std::string& key, const std::string& value);
+    void remove(const std::string& key);
+    void clear();
+
+    static constexpr std::string_view kNoteKey = "A1";
+
+private:
+    long long decodeOr1(const std::optional<std::string>& key);
+    void update(const std::optional<std::string>& key, long long old, long long value, bool force);
+    App& app_;
+    engine::Box* box_ = nullptr;
+};
+
+// The hidden-number scheme on its own, shared by the store and its tests.
+namespace hidden {
+enum class Decode { Ok, Absent, BadLength, BadFields };
+struct Decoded {
+    long long value = 0;
+    Decode status = Decode::Absent;
+};
+// Draws fresh random digits from `rng` on every call.
+std::string encode(long long n, std::mt19937& rng);
+Decoded decode(const std::optional<std::string>& text);
+}  // namespace hidden
+
+}  // namespace riddle

@@ -1,0 +1,134 @@
+#pragma once
+
+// `options`: the one settings and state table that every subsystem reads and writes. Build
+// flags, fonts, links and ids come from the settings hub, the tuning from `content_options`;
+// run-time fields are written by the modules that own them. Function fields that a later
+// module fills are empty until then, and callers test them before calling.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/timers.h"
+#include "engine/display/color.h"
+#include "engine/display/display_object.h"
+
+namespace riddle {
+
+// The prize of one level-bonus step.
+struct Prize {
+    int reveals = 0;
+    int bombs = 0;
+    int coins = 0;
+    friend bool operator==(const Prize&, const Prize&) = default;
+};
+
+struct Options {
+    // Build flags and behaviour settings.
+    bool releaseBuild = true;
+    bool testDb = false;
+    bool isPortraitRotation = false;
+    bool doesSuspend = false;
+    double neededSuspensionTime = 0;  // seconds
+    int showInterstitialOnQuestionNo = 0;
+    int currentQuestionShownAmount = 0;
+    std::string kelvaroID;
+
+    // Fonts (names the font table resolves).
+    std::string appFont, headlineFont, textFont, tileFont, adTxtFont, carouselFont, moreAppsFont,
+        moreAppsHeadlineFont;
+
+    // Links.
+    std::string appUrl, appUrliOS, appUrlAndroid, smsAppUrliOS, smsAppUrlAndroid, twitterUrl, fbUrl, fbImageUrl,
+        moreAppsLink, completedMoreAppsButtonLink, newsLetterLink, fbLikeLink, twitterFollowLink,
+        instagramFollowLink, tryNewAppLink, pushUrl, rateLink;
+
+    // Ids and keys.
+    std::string appId, appBundle, analyticsID, fbAppId, fbAppID, fbAppToken, fbAppNameSpace, fbPageId,
+        instagramUsername, pushAppId, vungleAppId, newAdmobID, newAdmobBannerID, newAdmobInterstitialID,
+        newAdmobInterstitialOnStartID;
+
+    // Game tuning.
+    std::vector<std::string> categories;
+    int standardCoins = 0;
+    std::vector<std::string> hintTypes;
+    std::map<std::string, int> hintStartValues;
+    int hintBombCost = 0;
+    int hintRevealCost = 0;
+    int bombRemoveAmount = 0;
+    int fbShareRankBonusCoinsAmount = 0;
+    int fbShareLevelCoinsAmount = 0;
+    int fbShareLevelButtonShowAmount = 0;
+    int fbLoginBonus = 0;
+    int fbLoginBonusExtra = 0;
+    int friendsNeededToInvite = 0;
+    bool forceCoinBonus = false;
+    std::vector<std::string> bonusActions;
+    std::map<std::string, int> bonusActionsValues;
+    std::map<std::string, engine::Color> bonusActionsColors;
+    int levelBonusSteps = 1;
+    int standardCoinBonusAmount = 0;
+    std::vector<Prize> levelBonuses;
+    Prize levelBonusStandard;
+    std::vector<int> rankLevels;  // index 0 to 20
+
+    // Store mirrors.
+    std::string dbName;
+    int coinsAmount = 0;
+    int bombsAmount = 0;
+    int revealAmount = 0;
+
+    // Sound gate.
+    bool soundStatus = true;
+
+    // Game state of the start-up.
+    int letterKeyboardAmount = 0;
+    double adHeight = 0;
+    double regularIphoneScale = 1;
+    std::string currentCategory;
+    std::map<std::string, std::vector<int>> levels;
+    std::string currentSlideType;
+    std::optional<double> suspendedTime;  // whole epoch seconds
+    std::optional<double> resumeTime;
+    double wasSuspendedTime = 0;
+    bool pushItWasSuspended = false;
+
+    // Run-time flags shared between subsystems.
+    bool infoShown = false;
+    engine::WeakObject infoGroup;
+    bool coinsAlertShown = false;
+    engine::WeakObject coinsAlert;
+    bool promoImageIsShown = false;
+    bool isSuspensionAds = false;
+    bool firstFbMenuHasBeenShown = false;
+    bool shouldNotShowAdsOnLoad = false;
+    bool revMobFullShown = false;
+    // Free bonus actions on offer, when the bonus-actions file says (0 included); none: unknown.
+    std::optional<int> bonusActionsAvailable;
+    engine::WeakObject bonusActionsAvailableCircle;  // the badge on the question screen
+    engine::TimerId interstitialAfterQuestionTimer = 0;
+    engine::WeakObject status;  // the status toast on show
+    engine::TimerId hintpopper = 0;
+
+    // Rank values of the top bar.
+    int totalObjectsNo = 0;
+    int currentObjectNo = 1;
+    int currentRank = 0;
+    int currentLevel = 1;
+    int nextObjectNoNeeded = 0;
+    int nextLevelNeeded = 0;
+    int totalLevels = 0;
+    int levelsNeeded = 0;
+    double rankBarScale = 0;
+
+    // Functions that screens publish.
+    std::function<void()> setCoins;      // redraws the top bar's coin counter
+    std::function<void()> nextQuestion;  // shows the following riddle
+    std::function<void(const nlohmann::json&)> vungleCallbackFunc;
+};
+
+}  // namespace riddle

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace riddle {
+
+class App;
+
+// The riddle content: `contentMaster` (per category, the play order of riddle keys) and
+// `contentNames` (per language, key -> word, riddle, filler letters).
+namespace content_master {
+// Reads content/content_master.json and empties `contentNames`.
+bool load(App& app);
+}
+namespace content_lang {
+// Reads content/content_<code>.json into `contentNames[code]`.
+bool load(App& app, const std::string& code);
+}
+namespace content_en {
+inline bool load(App& app) { return content_lang::load(app, "en"); }
+}
+namespace content_da {
+inline bool load(App& app) { return content_lang::load(app, "da"); }
+}
+namespace content_sv {
+inline bool load(App& app) { return content_lang::load(app, "sv"); }
+}
+
+}  // namespace riddle
