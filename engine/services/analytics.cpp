@@ -45,6 +45,8 @@ bool Analytics::logEvent(std::string_view text) {
     std::string clean = utf8Sanitize(text.substr(0, kMaxEventBytes));
     for (char& c : clean)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    events_.push_back(clean);
+    if (events_.size() > kKeptEvents) events_.pop_front();
     return append(clean);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -29,6 +30,9 @@ public:
     bool logEvent(std::string_view text);
 
     const std::filesystem::path& logPath() const { return logPath_; }
+    // The texts logged by this instance, oldest first (the last kKeptEvents), for tests.
+    static constexpr std::size_t kKeptEvents = 1000;
+    const std::deque<std::string>& events() const { return events_; }
     static std::string keyFingerprint(std::string_view apiKey);
 
 private:
@@ -37,6 +41,7 @@ private:
     std::filesystem::path logPath_;
     std::function<double()> now_;
     bool started_ = false;
+    std::deque<std::string> events_;
 };
 
 }  // namespace engine

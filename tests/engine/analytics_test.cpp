@@ -35,6 +35,7 @@ TEST_F(AnalyticsTest, EventsAreLinesWithTheirTime) {
     now_ += 60;
     EXPECT_TRUE(analytics_.logEvent("language_language changed to da"));
     EXPECT_FALSE(analytics_.logEvent(""));
+    EXPECT_EQ(analytics_.events(), (std::deque<std::string>{"game_wonWord", "language_language changed to da"}));
     EXPECT_EQ(log(), "1700000000\tsession started, key " + Analytics::keyFingerprint("ABCDEFGHIJ0123456789") +
                          "\n1700000000\tgame_wonWord\n1700000060\tlanguage_language changed to da\n");
 }
