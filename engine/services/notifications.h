@@ -83,6 +83,11 @@ public:
     void cancelAll();
     bool cancel(const std::string& id);
     const std::vector<Notification>& pending() const { return pending_; }
+    // When the earliest pending one comes due (epoch seconds), so a loop can sleep until then.
+    std::optional<double> nextFireAt() const {
+        if (pending_.empty()) return std::nullopt;
+        return pending_.front().fireAt;
+    }
 
     // Removes and gives those due at `now`, earliest first.
     std::vector<Notification> takeDue(double nowEpochSeconds);

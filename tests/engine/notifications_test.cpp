@@ -43,6 +43,7 @@ TEST_F(NotificationsTest, ScheduledOnesComeDueInTimeOrder) {
     ASSERT_FALSE(late.empty());
     ASSERT_FALSE(early.empty());
     EXPECT_NE(late, early);
+    EXPECT_EQ(n.nextFireAt().value_or(0), now_ + 86400);
     EXPECT_TRUE(n.takeDue(now_ + 86399).empty());
 
     auto due = n.takeDue(now_ + 3 * 86400);
@@ -52,6 +53,7 @@ TEST_F(NotificationsTest, ScheduledOnesComeDueInTimeOrder) {
     EXPECT_EQ(due[1].custom["coins"], 1);
     EXPECT_EQ(due[1].badge, 1);
     EXPECT_TRUE(n.pending().empty());
+    EXPECT_FALSE(n.nextFireAt());
     EXPECT_TRUE(n.takeDue(now_ + 4 * 86400).empty()) << "each is delivered once";
 
     auto event = NotificationEvent::fromLocal(due[1]).toJson();
