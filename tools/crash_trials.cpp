@@ -39,11 +39,17 @@ bool applyStep(Target& t, long long n) {
     const std::string v = std::to_string(n);
     if (n % 997 == 996) return t.clear();
     switch (n % 5) {
-        case 0: return t.store("coins", v);
-        case 1: return t.store("flag_" + std::to_string(n % 23), "on:" + v);
-        case 2: return t.remove("flag_" + std::to_string((n * 7) % 23));
-        case 3: t.storeIfNew("once_" + std::to_string(n % 101), v); return true;
-        default: return t.store("score_" + std::to_string(n % 4), v);
+        case 0:
+            return t.store("coins", v);
+        case 1:
+            return t.store("flag_" + std::to_string(n % 23), "on:" + v);
+        case 2:
+            return t.remove("flag_" + std::to_string((n * 7) % 23));
+        case 3:
+            t.storeIfNew("once_" + std::to_string(n % 101), v);
+            return true;
+        default:
+            return t.store("score_" + std::to_string(n % 4), v);
     }
 }
 
@@ -97,7 +103,9 @@ Model readBox(engine::Storage& storage) {
     return m;
 }
 
-void usage() { std::fprintf(stderr, "usage: crash-trials [--trials N] [--max-delay-ms MS] [--seed S] [--dir DIR]\n"); }
+void usage() {
+    std::fprintf(stderr, "usage: crash-trials [--trials N] [--max-delay-ms MS] [--seed S] [--dir DIR]\n");
+}
 
 }  // namespace
 
@@ -117,10 +125,14 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (a == "--trials") trials = std::atoi(value());
-        else if (a == "--max-delay-ms") maxDelayMs = std::atoi(value());
-        else if (a == "--seed") seed = static_cast<unsigned>(std::strtoul(value(), nullptr, 10));
-        else if (a == "--dir") dirArg = value();
+        if (a == "--trials")
+            trials = std::atoi(value());
+        else if (a == "--max-delay-ms")
+            maxDelayMs = std::atoi(value());
+        else if (a == "--seed")
+            seed = static_cast<unsigned>(std::strtoul(value(), nullptr, 10));
+        else if (a == "--dir")
+            dirArg = value();
         else {
             usage();
             return 2;
@@ -167,29 +179,35 @@ int main(int argc, char** argv) {
         if (pid == 0) {
             ::dup2(fds[1], STDOUT_FILENO);
             std::string start = std::to_string(next);
-            ::execl(self.c_str(), "crash-trials", "--child", db.c_str(), start.c_str(), static_cast<char*>(nullptr));
+            ::execl(self.c_str(), "crash-trials", "--child", db.c_str(), start.c_str(),
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
 
         // Read acknowledgements until a random moment, then kill; what was written to
         // the pipe before the kill still counts as acknowledged.
-        const int delayUs = maxDelayMs > 0 ? static_cast<int>(rng() % (static_cast<unsigned>(maxDelayMs) * 1000u)) : 0;
+        const int delayUs =
+            maxDelayMs > 0 ? static_cast<int>(rng() % (static_cast<unsigned>(maxDelayMs) * 1000u)) : 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(delayUs);
         std::string acks;
         char buf[4096];
         bool eof = false;
         while (!eof) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (left.count() < 0) break;
             pollfd p{fds[0], POLLIN, 0};
             if (::poll(&p, 1, static_cast<int>(left.count()) + 1) <= 0) continue;
             ssize_t n = ::read(fds[0], buf, sizeof buf);
-            if (n <= 0) eof = true;
-            else acks.append(buf, static_cast<std::size_t>(n));
+            if (n <= 0)
+                eof = true;
+            else
+                acks.append(buf, static_cast<std::size_t>(n));
         }
         ::kill(pid, SIGKILL);
-        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) acks.append(buf, static_cast<std::size_t>(n));
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+            acks.append(buf, static_cast<std::size_t>(n));
         ::close(fds[0]);
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -204,7 +222,8 @@ int main(int argc, char** argv) {
             std::size_t end = acks.find('\n', pos);
             if (end == std::string::npos) break;  // a torn last line is not an acknowledgement
             long long n = std::atoll(acks.substr(pos, end - pos).c_str());
-            if (n != last + 1) std::fprintf(stderr, "trial %d: acknowledgement %lld out of order\n", trial, n);
+            if (n != last + 1)
+                std::fprintf(stderr, "trial %d: acknowledgement %lld out of order\n", trial, n);
             last = n;
             pos = end + 1;
         }
@@ -232,7 +251,8 @@ int main(int argc, char** argv) {
             model = std::move(ahead);
             next = last + 2;
         } else {
-            std::fprintf(stderr, "trial %d: box does not hold the acknowledged changes up to %lld\n", trial, last);
+            std::fprintf(stderr, "trial %d: box does not hold the acknowledged changes up to %lld\n", trial,
+                         last);
             ++lost;
             model = std::move(actual);  // go on from what is there
             next = last + 2;

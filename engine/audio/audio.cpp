@@ -52,7 +52,9 @@ void onChannelDone(int channel) {
 
 Audio::Audio(Dispatcher& dispatcher) : dispatcher_(dispatcher), state_(std::make_shared<State>()) {}
 
-Audio::~Audio() { close(); }
+Audio::~Audio() {
+    close();
+}
 
 bool Audio::open() {
     if (open_) return true;

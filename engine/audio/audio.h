@@ -19,8 +19,8 @@ struct AudioDone {
 };
 
 struct PlayOptions {
-    int channel = -1;  // -1: the first free channel
-    int loops = 0;     // extra repeats after the first play; -1 forever
+    int channel = -1;                                  // -1: the first free channel
+    int loops = 0;                                     // extra repeats after the first play; -1 forever
     std::function<void(const AudioDone&)> onComplete;  // on the main thread, through the Dispatcher
 };
 
@@ -30,7 +30,7 @@ using SoundId = int;  // 0: nothing (a missing or unreadable file), which plays 
 // no call reports an error to the caller. SDL_mixer is one per process, so only one Audio
 // can have the device open at a time (a second open() stays silent).
 class Audio {
-public:
+  public:
     static constexpr int kChannels = 32;
 
     explicit Audio(Dispatcher& dispatcher);
@@ -60,7 +60,7 @@ public:
 
     struct State;
 
-private:
+  private:
     void finishNow(int channel, std::function<void(const AudioDone&)> onComplete);
 
     Dispatcher& dispatcher_;

@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string errnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string errnoText(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
 
 bool writeAll(int fd, std::string_view data) {
     const char* p = data.data();
@@ -133,7 +135,9 @@ bool Files::isSafeName(std::string_view name) {
 }
 
 Files::Files(fs::path resourceDir, fs::path documentsDir, fs::path temporaryDir)
-    : resource_(std::move(resourceDir)), documents_(std::move(documentsDir)), temporary_(std::move(temporaryDir)) {
+    : resource_(std::move(resourceDir)),
+      documents_(std::move(documentsDir)),
+      temporary_(std::move(temporaryDir)) {
     std::error_code ec;
     fs::create_directories(documents_, ec);
     fs::create_directories(temporary_, ec);
@@ -144,9 +148,12 @@ std::string Files::path(std::string_view name, BaseDir base) const {
     if (!isSafeName(name)) return {};
     const fs::path rel{std::string(name)};
     switch (base) {
-        case BaseDir::Documents: return (documents_ / rel).string();
-        case BaseDir::Temporary: return (temporary_ / rel).string();
-        case BaseDir::Resource: break;
+        case BaseDir::Documents:
+            return (documents_ / rel).string();
+        case BaseDir::Temporary:
+            return (temporary_ / rel).string();
+        case BaseDir::Resource:
+            break;
     }
     std::error_code ec;
     for (const char* sub : {"", "assets", "content"}) {

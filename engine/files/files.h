@@ -28,7 +28,7 @@ std::filesystem::path defaultTemporaryDir(std::string_view app);
 // The three directories the app reads and writes. Names are relative to their base; a name
 // that is absolute, empty or climbs out with ".." is refused (path() gives "" then).
 class Files {
-public:
+  public:
     // Creates documents and temporary directories when missing.
     Files(std::filesystem::path resourceDir, std::filesystem::path documentsDir,
           std::filesystem::path temporaryDir);
@@ -51,7 +51,7 @@ public:
     // True for a name that stays inside its base directory.
     static bool isSafeName(std::string_view name);
 
-private:
+  private:
     std::filesystem::path resource_, documents_, temporary_;
 };
 

@@ -9,13 +9,18 @@ int jsonDepth(std::string_view text, int limit) {
     bool inString = false, escaped = false;
     for (char c : text) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
             continue;
         }
         switch (c) {
-            case '"': inString = true; break;
+            case '"':
+                inString = true;
+                break;
             case '[':
             case '{':
                 if (++depth > deepest) {
@@ -27,7 +32,8 @@ int jsonDepth(std::string_view text, int limit) {
             case '}':
                 if (depth > 0) --depth;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return deepest;
@@ -44,7 +50,8 @@ std::optional<nlohmann::json> parseJson(std::string_view text, const JsonLimits&
     if (jsonDepth(text, limits.maxDepth) > limits.maxDepth)
         return fail("JSON text nested deeper than " + std::to_string(limits.maxDepth) + " levels");
     try {
-        nlohmann::json value = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true);
+        nlohmann::json value =
+            nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true);
         return value;
     } catch (const nlohmann::json::parse_error& e) {
         return fail(std::string("invalid JSON: ") + e.what());

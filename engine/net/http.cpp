@@ -25,7 +25,8 @@ constexpr std::size_t kMaxHeaderLines = 256;
 
 bool iequals(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -34,7 +35,8 @@ bool hasPrefixNoCase(std::string_view s, std::string_view prefix) {
 }
 
 bool hasControlChars(std::string_view s) {
-    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    return std::any_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
 std::string trim(std::string_view s) {
@@ -197,7 +199,8 @@ void Http::Impl::start(std::unique_ptr<Transfer> t) {
     CURL* e = t->easy;
 
     for (const auto& [name, value] : req.headers) {
-        if (name.empty() || hasControlChars(name) || hasControlChars(value) || name.find(':') != std::string::npos)
+        if (name.empty() || hasControlChars(name) || hasControlChars(value) ||
+            name.find(':') != std::string::npos)
             return fail("invalid request header \"" + name + "\"");
         curl_slist* next = curl_slist_append(t->headerList, (name + ": " + value).c_str());
         if (!next) return fail("out of memory");
@@ -239,7 +242,8 @@ void Http::Impl::start(std::unique_ptr<Transfer> t) {
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     } else if (req.method == "HEAD") {
         curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
-    } else if (req.method == "POST" || req.method == "PUT" || req.method == "DELETE" || req.method == "PATCH") {
+    } else if (req.method == "POST" || req.method == "PUT" || req.method == "DELETE" ||
+               req.method == "PATCH") {
         if (req.method != "DELETE" || !req.body.empty()) {
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
             curl_easy_setopt(e, CURLOPT_POSTFIELDS, req.body.data());
@@ -372,7 +376,8 @@ std::uint64_t Http::request(Request request, Callback onDone) {
     else if (hasControlChars(url) || url.find(' ') != std::string::npos)
         problem = "malformed address";
     if (!problem.empty()) {
-        postAnswer(impl_->dispatcher, impl_, id, std::move(onDone), errorResponse(id, url, std::move(problem)));
+        postAnswer(impl_->dispatcher, impl_, id, std::move(onDone),
+                   errorResponse(id, url, std::move(problem)));
         return id;
     }
     auto t = std::make_unique<Transfer>();
@@ -435,7 +440,8 @@ std::size_t Http::inFlight() const {
 
 bool Http::waitIdle(int ms) {
     std::unique_lock<std::mutex> lock(impl_->mutex);
-    return impl_->idleCv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return impl_->inFlight == 0; });
+    return impl_->idleCv.wait_for(lock, std::chrono::milliseconds(ms),
+                                  [this] { return impl_->inFlight == 0; });
 }
 
 }  // namespace engine

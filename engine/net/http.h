@@ -18,7 +18,7 @@ class Dispatcher;
 // once, later, on the main thread (through the Dispatcher), unless it was cancelled.
 // Only http and https are spoken, also across redirects; TLS peers are verified.
 class Http {
-public:
+  public:
     using Headers = std::vector<std::pair<std::string, std::string>>;
 
     struct Request {
@@ -27,7 +27,7 @@ public:
         Headers headers;
         std::string body;
         long connectTimeoutMs = 10000;
-        long timeoutMs = 30000;  // whole transfer
+        long timeoutMs = 30000;                     // whole transfer
         std::size_t maxBytes = 8u * 1024u * 1024u;  // larger answers are an error
         int maxRedirects = 5;
         // When set, the body goes to this file, which is replaced only by a complete 2xx
@@ -42,8 +42,8 @@ public:
         bool isError = false;
         int status = 0;  // 0 when no answer came
         std::string errorMessage;
-        Headers headers;   // of the final answer
-        std::string body;  // empty for downloads and on error
+        Headers headers;       // of the final answer
+        std::string body;      // empty for downloads and on error
         std::string filePath;  // the replaced file of a successful download
         std::string url;       // the address that answered, after redirects
 
@@ -53,6 +53,7 @@ public:
 
     using Callback = std::function<void(const Response&)>;
 
+    // The dispatcher must outlive the client.
     explicit Http(Dispatcher& dispatcher);
     ~Http();  // drops whatever is still running; no callback runs afterwards
     Http(const Http&) = delete;
@@ -72,7 +73,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::shared_ptr<Impl> impl_;
 };
 

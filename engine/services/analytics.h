@@ -12,7 +12,7 @@ namespace engine {
 // The analytics service of the desktop build: events go, one line each, as
 // "<epoch seconds>\t<text>", to "analytics.log" in the documents directory.
 class Analytics {
-public:
+  public:
     static constexpr std::size_t kMaxEventBytes = 1024;
     // Past this the log moves to "analytics.log.1" (replacing an older one) and starts anew.
     static constexpr std::size_t kMaxLogBytes = 4u * 1024u * 1024u;
@@ -35,7 +35,7 @@ public:
     const std::deque<std::string>& events() const { return events_; }
     static std::string keyFingerprint(std::string_view apiKey);
 
-private:
+  private:
     bool append(const std::string& text);
 
     std::filesystem::path logPath_;

@@ -34,7 +34,9 @@ bool validToken(const std::string& t) {
            });
 }
 
-bool validBadge(const json& v) { return v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 99999; }
+bool validBadge(const json& v) {
+    return v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 99999;
+}
 
 // Valid UTF-8 of at most `max` bytes, cut at a character boundary.
 std::string clip(const std::string& s, std::size_t max) {
@@ -52,20 +54,23 @@ void sortByTime(std::vector<Notification>& list) {
 }
 
 json toStored(const Notification& n) {
-    return {{"id", n.id}, {"fireAt", n.fireAt}, {"alert", n.alert},
-            {"badge", n.badge}, {"sound", n.sound}, {"custom", n.custom}};
+    return {{"id", n.id},       {"fireAt", n.fireAt}, {"alert", n.alert},
+            {"badge", n.badge}, {"sound", n.sound},   {"custom", n.custom}};
 }
 
 std::optional<Notification> fromStored(const json& e, std::string* error) {
     if (!e.is_object()) return failWith(error, "an entry is not an object"), std::nullopt;
     Notification n;
-    if (!e.contains("id") || !boundedText(e["id"], 64)) return failWith(error, "an entry has no valid id"), std::nullopt;
+    if (!e.contains("id") || !boundedText(e["id"], 64))
+        return failWith(error, "an entry has no valid id"), std::nullopt;
     if (!e.contains("fireAt") || !e["fireAt"].is_number() || !std::isfinite(e["fireAt"].get<double>()))
         return failWith(error, "an entry has no valid time"), std::nullopt;
     if (!e.contains("alert") || !boundedText(e["alert"], NotificationLimits::kMaxAlertBytes))
         return failWith(error, "an entry has no valid alert"), std::nullopt;
-    if (!e.contains("badge") || !validBadge(e["badge"])) return failWith(error, "an entry has a bad badge"), std::nullopt;
-    if (!e.contains("sound") || !boundedText(e["sound"], 256)) return failWith(error, "an entry has a bad sound"), std::nullopt;
+    if (!e.contains("badge") || !validBadge(e["badge"]))
+        return failWith(error, "an entry has a bad badge"), std::nullopt;
+    if (!e.contains("sound") || !boundedText(e["sound"], 256))
+        return failWith(error, "an entry has a bad sound"), std::nullopt;
     if (!e.contains("custom") || !validNotificationPayload(e["custom"], error)) return std::nullopt;
     n.id = e["id"];
     n.fireAt = e["fireAt"];
@@ -113,8 +118,8 @@ NotificationEvent DeviceTokenRegistration::event() const {
 bool validNotificationPayload(const json& custom, std::string* error) {
     if (!custom.is_object()) return failWith(error, "\"custom\" is not an object");
     if (custom.contains("url") && !boundedText(custom["url"], NotificationLimits::kMaxUrlBytes))
-        return failWith(error, "\"url\" is not a text of at most " + std::to_string(NotificationLimits::kMaxUrlBytes) +
-                                   " bytes");
+        return failWith(error, "\"url\" is not a text of at most " +
+                                   std::to_string(NotificationLimits::kMaxUrlBytes) + " bytes");
     for (const char* key : {"rate", "vungle"})
         if (custom.contains(key) && !custom[key].is_boolean())
             return failWith(error, std::string("\"") + key + "\" is not true or false");
@@ -159,15 +164,18 @@ std::optional<NotificationEvent> parseNotificationJson(std::string_view text, st
         e.alert = j["alert"];
     }
     if (j.contains("custom")) {
-        if (!validNotificationPayload(j["custom"], &why)) return failWith(error, "notification: " + why), std::nullopt;
+        if (!validNotificationPayload(j["custom"], &why))
+            return failWith(error, "notification: " + why), std::nullopt;
         e.custom = j["custom"];
     }
     if (j.contains("badge")) {
-        if (!validBadge(j["badge"])) return failWith(error, "notification: \"badge\" is not a small whole number"), std::nullopt;
+        if (!validBadge(j["badge"]))
+            return failWith(error, "notification: \"badge\" is not a small whole number"), std::nullopt;
         e.badge = j["badge"];
     }
     if (j.contains("sound")) {
-        if (!boundedText(j["sound"], 256)) return failWith(error, "notification: \"sound\" is not a short text"), std::nullopt;
+        if (!boundedText(j["sound"], 256))
+            return failWith(error, "notification: \"sound\" is not a short text"), std::nullopt;
         e.sound = j["sound"];
     }
     return e;
@@ -202,9 +210,10 @@ void LocalNotifications::load() {
     bool good = false;
     if (!text) {
         why = "unreadable or larger than " + std::to_string(NotificationLimits::kMaxStoreBytes) + " bytes";
-    } else if (auto j = parseJson(*text, {NotificationLimits::kMaxStoreBytes, NotificationLimits::kMaxDepth + 3}, &why)) {
-        if (!j->is_object() || !j->contains("pending") || !(*j)["pending"].is_array() || !j->contains("nextId") ||
-            !(*j)["nextId"].is_number_integer()) {
+    } else if (auto j = parseJson(
+                   *text, {NotificationLimits::kMaxStoreBytes, NotificationLimits::kMaxDepth + 3}, &why)) {
+        if (!j->is_object() || !j->contains("pending") || !(*j)["pending"].is_array() ||
+            !j->contains("nextId") || !(*j)["nextId"].is_number_integer()) {
             why = "not a notification schedule";
         } else if ((*j)["pending"].size() > NotificationLimits::kMaxPending) {
             why = "too many entries";
@@ -227,7 +236,8 @@ void LocalNotifications::load() {
         sortByTime(pending_);
         return;
     }
-    const std::string stamp = file_.string() + ".bad-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    const std::string stamp =
+        file_.string() + ".bad-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::string aside = stamp;
     for (int n = 1; fs::exists(aside, ec); ++n) aside = stamp + "-" + std::to_string(n);
     fs::rename(file_, aside, ec);
@@ -274,7 +284,8 @@ void LocalNotifications::cancelAll() {
 }
 
 bool LocalNotifications::cancel(const std::string& id) {
-    auto it = std::find_if(pending_.begin(), pending_.end(), [&](const Notification& n) { return n.id == id; });
+    auto it =
+        std::find_if(pending_.begin(), pending_.end(), [&](const Notification& n) { return n.id == id; });
     if (it == pending_.end()) return false;
     pending_.erase(it);
     save();

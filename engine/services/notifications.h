@@ -3,18 +3,17 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace engine {
 
 // Caps on what a notification may carry; anything beyond is refused, not trimmed.
 struct NotificationLimits {
-    static constexpr std::size_t kMaxFileBytes = 64u * 1024u;   // a payload file
+    static constexpr std::size_t kMaxFileBytes = 64u * 1024u;     // a payload file
     static constexpr std::size_t kMaxStoreBytes = 1024u * 1024u;  // the schedule file
     static constexpr std::size_t kMaxAlertBytes = 2000;
     static constexpr std::size_t kMaxUrlBytes = 2048;
@@ -73,7 +72,7 @@ std::optional<NotificationEvent> parseNotificationFile(const std::filesystem::pa
 // directory (rewritten atomically at every change). A damaged file is kept aside as
 // "notifications.json.bad-<time>" and the schedule starts empty. Time comes from `nowEpoch`.
 class LocalNotifications {
-public:
+  public:
     LocalNotifications(std::filesystem::path documentsDir, std::function<double()> nowEpoch);
 
     // Schedules one `seconds` from now; gives its id, or "" when refused (bad payload,
@@ -99,7 +98,7 @@ public:
     // Why the stored file was set aside at construction ("" when it was fine or absent).
     const std::string& loadProblem() const { return loadProblem_; }
 
-private:
+  private:
     void load();
     bool save();
 

@@ -49,7 +49,9 @@ struct Reset {
 
 }  // namespace
 
-fs::path Storage::defaultPath(const fs::path& documentsDir) { return documentsDir / "storage.sqlite"; }
+fs::path Storage::defaultPath(const fs::path& documentsDir) {
+    return documentsDir / "storage.sqlite";
+}
 
 Storage::Storage(fs::path file) : file_(std::move(file)) {
     std::string why;
@@ -69,12 +71,14 @@ Storage::Storage(fs::path file) : file_(std::move(file)) {
     }
 }
 
-Storage::~Storage() { close(); }
+Storage::~Storage() {
+    close();
+}
 
 bool Storage::open(std::string* why, bool* corrupt) {
     *corrupt = false;
-    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(file_.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto failed = [&](int code) {
         *why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         *corrupt = isCorruption(code);
@@ -123,11 +127,12 @@ void Storage::close() {
 }
 
 void Storage::moveAside(const std::string& why) {
-    std::string aside = file_.string() + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::string aside =
+        file_.string() + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::error_code ec;
     for (int n = 1; fs::exists(aside, ec); ++n)
-        aside = file_.string() + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" +
-                std::to_string(n);
+        aside = file_.string() + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr))) +
+                "-" + std::to_string(n);
     fs::rename(file_, aside, ec);
     // The journal belongs to the damaged file; keep it with it.
     for (const char* suffix : {"-wal", "-shm"}) {
@@ -139,7 +144,9 @@ void Storage::moveAside(const std::string& why) {
     std::fprintf(stderr, "storage: %s; starting afresh\n", lastError_.c_str());
 }
 
-sqlite3_stmt* Storage::stmt(Stmt which) { return db_ ? stmts_[which] : nullptr; }
+sqlite3_stmt* Storage::stmt(Stmt which) {
+    return db_ ? stmts_[which] : nullptr;
+}
 
 void Storage::fail(const char* what) {
     lastError_ = std::string(what) + ": " + (db_ ? sqlite3_errmsg(db_) : "no database");

@@ -18,7 +18,7 @@ class Storage;
 // One named box of text values. Every change is committed, and on disk, when the call
 // returns (there is nothing to save later).
 class Box {
-public:
+  public:
     const std::string& name() const { return name_; }
 
     bool store(std::string_view key, std::string_view value);
@@ -29,7 +29,7 @@ public:
     bool clear();
     std::vector<std::string> keys() const;
 
-private:
+  private:
     friend class Storage;
     Box(Storage& storage, std::string name) : storage_(storage), name_(std::move(name)) {}
     Storage& storage_;
@@ -40,7 +40,7 @@ private:
 // one transaction per change), so whatever moment the process dies, every change that
 // returned is there at the next open.
 class Storage {
-public:
+  public:
     // Opens or creates the file. A file that is not a readable database is moved aside
     // (kept beside it with a ".corrupt-<time>" suffix) and a fresh one is started.
     explicit Storage(std::filesystem::path file);
@@ -61,7 +61,7 @@ public:
     bool integrityCheck(std::string* report = nullptr);
     const std::filesystem::path& file() const { return file_; }
 
-private:
+  private:
     friend class Box;
     enum Stmt { Upsert, InsertIfNew, Select, Delete, DeleteBox, Keys, StmtCount };
 

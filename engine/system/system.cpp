@@ -104,7 +104,8 @@ std::string SystemServices::languageOfLocale(std::string_view locale) {
     std::size_t n = 0;
     while (n < locale.size() && std::isalpha(static_cast<unsigned char>(locale[n]))) ++n;
     if (n < 2 || n > 3) return {};
-    if (n < locale.size() && locale[n] != '_' && locale[n] != '-' && locale[n] != '.' && locale[n] != '@') return {};
+    if (n < locale.size() && locale[n] != '_' && locale[n] != '-' && locale[n] != '.' && locale[n] != '@')
+        return {};
     std::string lang = lower(locale.substr(0, n));
     if (lang == "c" || lang == "posix") return {};
     return lang.substr(0, 2);
@@ -112,12 +113,14 @@ std::string SystemServices::languageOfLocale(std::string_view locale) {
 
 bool SystemServices::canOpenUrl(std::string_view url) {
     if (url.size() > 8192) return false;
-    if (std::any_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; })) return false;
+    if (std::any_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; }))
+        return false;
     auto colon = url.find(':');
     if (colon == std::string_view::npos || colon == 0) return false;
     std::string scheme = lower(url.substr(0, colon));
     std::string_view rest = url.substr(colon + 1);
-    if (scheme == "http" || scheme == "https") return rest.size() > 2 && rest.substr(0, 2) == "//" && rest[2] != '/';
+    if (scheme == "http" || scheme == "https")
+        return rest.size() > 2 && rest.substr(0, 2) == "//" && rest[2] != '/';
     if (scheme == "mailto") return !rest.empty();
     return false;
 }

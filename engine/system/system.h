@@ -2,11 +2,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/system/device.h"
 
@@ -23,7 +22,7 @@ struct SystemOptions {
 // What the program knows about the device it pretends to be, and the small switches the
 // system offers (badge, idle timer, status bar, URL opener).
 class SystemServices {
-public:
+  public:
     SystemServices(DeviceProfile profile, std::filesystem::path documentsDir, SystemOptions options = {});
 
     const DeviceProfile& profile() const { return profile_; }
@@ -64,7 +63,7 @@ public:
     // "da_DK.UTF-8" -> "da"; "" for "C", "POSIX" or anything that is not a language.
     static std::string languageOfLocale(std::string_view locale);
 
-private:
+  private:
     std::string readOrMakeDeviceId(const std::filesystem::path& documentsDir);
 
     DeviceProfile profile_;

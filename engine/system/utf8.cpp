@@ -71,8 +71,10 @@ std::string utf8Sub(std::string_view s, std::size_t first, std::size_t count) {
     forEachChar(s, [&](utf8proc_int32_t cp, std::string_view bytes, bool valid) {
         if (index >= first) {
             if (count != std::string::npos && index - first >= count) return false;
-            if (valid) out.append(bytes);
-            else append(out, kReplacement);
+            if (valid)
+                out.append(bytes);
+            else
+                append(out, kReplacement);
         }
         ++index;
         return true;
@@ -83,7 +85,8 @@ std::string utf8Sub(std::string_view s, std::size_t first, std::size_t count) {
 std::vector<std::string> utf8Chars(std::string_view s) {
     std::vector<std::string> out;
     forEachChar(s, [&](utf8proc_int32_t cp, std::string_view bytes, bool valid) {
-        if (valid) out.emplace_back(bytes);
+        if (valid)
+            out.emplace_back(bytes);
         else {
             out.emplace_back();
             append(out.back(), kReplacement);
@@ -93,7 +96,11 @@ std::vector<std::string> utf8Chars(std::string_view s) {
     return out;
 }
 
-std::string utf8Upper(std::string_view s) { return mapChars(s, utf8proc_toupper); }
-std::string utf8Lower(std::string_view s) { return mapChars(s, utf8proc_tolower); }
+std::string utf8Upper(std::string_view s) {
+    return mapChars(s, utf8proc_toupper);
+}
+std::string utf8Lower(std::string_view s) {
+    return mapChars(s, utf8proc_tolower);
+}
 
 }  // namespace engine

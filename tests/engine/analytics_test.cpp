@@ -13,10 +13,11 @@ using engine::Analytics;
 namespace {
 
 class AnalyticsTest : public ::testing::Test {
-protected:
+  protected:
     static fs::path freshDir() {
-        fs::path dir = fs::temp_directory_path() / ("analytics_test_" + std::to_string(::getpid()) + "_" +
-                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::path dir =
+            fs::temp_directory_path() / ("analytics_test_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         return dir;
     }
@@ -35,7 +36,8 @@ TEST_F(AnalyticsTest, EventsAreLinesWithTheirTime) {
     now_ += 60;
     EXPECT_TRUE(analytics_.logEvent("language_language changed to da"));
     EXPECT_FALSE(analytics_.logEvent(""));
-    EXPECT_EQ(analytics_.events(), (std::deque<std::string>{"game_wonWord", "language_language changed to da"}));
+    EXPECT_EQ(analytics_.events(),
+              (std::deque<std::string>{"game_wonWord", "language_language changed to da"}));
     EXPECT_EQ(log(), "1700000000\tsession started, key " + Analytics::keyFingerprint("ABCDEFGHIJ0123456789") +
                          "\n1700000000\tgame_wonWord\n1700000060\tlanguage_language changed to da\n");
 }
@@ -43,7 +45,8 @@ TEST_F(AnalyticsTest, EventsAreLinesWithTheirTime) {
 TEST_F(AnalyticsTest, TheKeyIsNeverWrittenInTheClear) {
     analytics_.start("ABCDEFGHIJ0123456789");
     EXPECT_EQ(log().find("ABCDEFGHIJ"), std::string::npos);
-    EXPECT_NE(Analytics::keyFingerprint("ABCDEFGHIJ0123456789"), Analytics::keyFingerprint("ABCDEFGHIJ0123456780"));
+    EXPECT_NE(Analytics::keyFingerprint("ABCDEFGHIJ0123456789"),
+              Analytics::keyFingerprint("ABCDEFGHIJ0123456780"));
 }
 
 TEST_F(AnalyticsTest, OneEventIsAlwaysOneSafeLine) {

@@ -45,7 +45,7 @@ std::string wav(int ms) {
 }
 
 class AudioTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         dir_ = fs::temp_directory_path() / ("audio_test_" + std::to_string(::getpid()));
@@ -90,7 +90,9 @@ TEST_F(AudioTest, StoppingOrReplacingAPlayReportsItAsNotCompleted) {
     ASSERT_TRUE(audio.open());
     auto sound = audio.loadSound(file("long.wav"));
     std::vector<std::pair<char, AudioDone>> done;
-    auto note = [&](char which) { return [&done, which](const AudioDone& d) { done.emplace_back(which, d); }; };
+    auto note = [&](char which) {
+        return [&done, which](const AudioDone& d) { done.emplace_back(which, d); };
+    };
 
     EXPECT_EQ(audio.play(sound, {.channel = 5, .loops = -1, .onComplete = note('a')}), 5);
     EXPECT_TRUE(audio.isPlaying(5));
@@ -118,7 +120,8 @@ TEST_F(AudioTest, ASoundThatRunsToItsEndReportsCompleted) {
     Audio audio(dispatcher_);
     ASSERT_TRUE(audio.open());
     std::vector<AudioDone> done;
-    int ch = audio.play(audio.loadSound(file("short.wav")), {.onComplete = [&](const AudioDone& d) { done.push_back(d); }});
+    int ch = audio.play(audio.loadSound(file("short.wav")),
+                        {.onComplete = [&](const AudioDone& d) { done.push_back(d); }});
     ASSERT_GE(ch, 0);
     // The dummy device consumes sound at its own pace; wait for its end event.
     for (int i = 0; i < 100 && done.empty(); ++i) {
@@ -152,7 +155,8 @@ TEST_F(AudioTest, NoCompletionRunsAfterTheAudioIsGone) {
     {
         Audio audio(dispatcher_);
         ASSERT_TRUE(audio.open());
-        audio.play(audio.loadSound(file("long.wav")), {.onComplete = [&](const AudioDone&) { called = true; }});
+        audio.play(audio.loadSound(file("long.wav")),
+                   {.onComplete = [&](const AudioDone&) { called = true; }});
         audio.stop();
     }
     dispatcher_.drain();

@@ -25,7 +25,7 @@ namespace {
 // A real HTTP server on a random loopback port. Handlers that must hold an answer back
 // wait on `release_`, which the destructor opens, so nothing blocks past a test.
 class LoopbackServer {
-public:
+  public:
     LoopbackServer() {
         server_.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
             res.set_header("X-Test", "yes");
@@ -40,16 +40,17 @@ public:
         });
         server_.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
             // 50 MB, chunked, so the client cannot refuse it by its announced length.
-            res.set_chunked_content_provider("application/octet-stream",
-                                             [sent = std::size_t{0}](std::size_t, httplib::DataSink& sink) mutable {
-                                                 static const std::string block(64 * 1024, 'x');
-                                                 if (sent >= 50u * 1024u * 1024u) {
-                                                     sink.done();
-                                                     return true;
-                                                 }
-                                                 sent += block.size();
-                                                 return sink.write(block.data(), block.size());
-                                             });
+            res.set_chunked_content_provider(
+                "application/octet-stream",
+                [sent = std::size_t{0}](std::size_t, httplib::DataSink& sink) mutable {
+                    static const std::string block(64 * 1024, 'x');
+                    if (sent >= 50u * 1024u * 1024u) {
+                        sink.done();
+                        return true;
+                    }
+                    sent += block.size();
+                    return sink.write(block.data(), block.size());
+                });
         });
         server_.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
             waitForRelease(std::chrono::seconds(30));
@@ -61,7 +62,8 @@ public:
                 return sink.write("x", 1);
             });
         });
-        server_.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+        server_.Get("/loop",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
         server_.Get("/tofile", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/passwd");
         });
@@ -71,7 +73,8 @@ public:
             std::unique_lock<std::mutex> lock(mutex_);
             ++atGate_;
             cv_.notify_all();
-            bool all = cv_.wait_for(lock, std::chrono::seconds(20), [this] { return atGate_ >= 3 || released_; });
+            bool all =
+                cv_.wait_for(lock, std::chrono::seconds(20), [this] { return atGate_ >= 3 || released_; });
             res.set_content(all && atGate_ >= 3 ? "together" : "alone", "text/plain");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -86,9 +89,11 @@ public:
         server_.stop();
         thread_.join();
     }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
-private:
+  private:
     bool waitForRelease(std::chrono::milliseconds ms) {
         std::unique_lock<std::mutex> lock(mutex_);
         return cv_.wait_for(lock, ms, [this] { return released_; });
@@ -117,7 +122,7 @@ int closedPort() {
 }
 
 class HttpTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("http_test_" + std::to_string(::getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());

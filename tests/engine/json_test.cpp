@@ -26,7 +26,8 @@ TEST(JsonTest, RefusesBadTextWithAReason) {
         {"invalid UTF-8 in a string", "\"\xc3\x28\""},
         {"raw surrogate bytes", "[\"\xed\xa0\x80\"]"},
         {"100 000 levels deep", std::string(100000, '[') + std::string(100000, ']')},
-        {"deep objects", [] {
+        {"deep objects",
+         [] {
              std::string s;
              for (int i = 0; i < 100000; ++i) s += "{\"a\":";
              return s;

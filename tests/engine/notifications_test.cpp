@@ -15,7 +15,7 @@ using nlohmann::json;
 namespace {
 
 class NotificationsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         docs_ = fs::temp_directory_path() / ("notifications_test_" + std::to_string(::getpid()) + "_" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -24,7 +24,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(docs_); }
 
-    LocalNotifications make() { return LocalNotifications(docs_, [this] { return now_; }); }
+    LocalNotifications make() {
+        return LocalNotifications(docs_, [this] { return now_; });
+    }
     std::vector<fs::path> asideFiles() const {
         std::vector<fs::path> out;
         for (const auto& e : fs::directory_iterator(docs_))
@@ -103,7 +105,8 @@ TEST_F(NotificationsTest, BadRequestsAreRefused) {
     EXPECT_EQ(n.schedule(10, "x", 1, "s", json::array()), "");
     EXPECT_EQ(n.schedule(10, "x", 1, "s", {{"coins", "lots"}}), "");
     EXPECT_EQ(n.schedule(10, "x", -3), "");
-    for (std::size_t i = 0; i < engine::NotificationLimits::kMaxPending; ++i) ASSERT_NE(n.schedule(10, "x"), "");
+    for (std::size_t i = 0; i < engine::NotificationLimits::kMaxPending; ++i)
+        ASSERT_NE(n.schedule(10, "x"), "");
     EXPECT_EQ(n.schedule(10, "one too many"), "");
 }
 

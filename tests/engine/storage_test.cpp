@@ -14,7 +14,7 @@ using engine::Storage;
 namespace {
 
 class StorageTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("storage_test_" + std::to_string(::getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -64,7 +64,13 @@ TEST_F(StorageTest, BoxOperations) {
 
 TEST_F(StorageTest, HostileKeysAndValuesAreOnlyData) {
     const std::string texts[] = {
-        "'; DROP TABLE kv; --", "\" OR 1=1 --", std::string("nul\0inside", 10), "æøå ÆØÅ", "", "%s%n", "\xff\xfe",
+        "'; DROP TABLE kv; --",
+        "\" OR 1=1 --",
+        std::string("nul\0inside", 10),
+        "æøå ÆØÅ",
+        "",
+        "%s%n",
+        "\xff\xfe",
     };
     {
         Storage storage(file_);
@@ -108,7 +114,8 @@ TEST_F(StorageTest, ADamagedDatabaseIsKeptAsideAndAFreshOneStarts) {
     {
         Storage storage(file_);
         for (int i = 0; i < 500; ++i)
-            storage.box("snd").store("key" + std::to_string(i), std::string(300, static_cast<char>('a' + i % 26)));
+            storage.box("snd").store("key" + std::to_string(i),
+                                     std::string(300, static_cast<char>('a' + i % 26)));
     }  // closing the last connection folds the journal into the file
     ASSERT_FALSE(fs::exists(file_.string() + "-wal"));
     {

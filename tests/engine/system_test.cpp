@@ -15,7 +15,7 @@ using engine::SystemServices;
 namespace {
 
 class SystemTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         docs_ = fs::temp_directory_path() / ("system_test_" + std::to_string(::getpid()) + "_" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -117,7 +117,8 @@ TEST_F(SystemTest, LanguagesComeFromTheProfileElseTheEnvironment) {
     auto profile = *engine::findDeviceProfile("iphone5");
     profile.interfaceLanguage = "sv";
     profile.localeLanguage = "da";
-    SystemServices fixed(profile, docs_, {.desktopOpener = false, .getenv = [](const char*) { return "en_US"; }});
+    SystemServices fixed(profile, docs_,
+                         {.desktopOpener = false, .getenv = [](const char*) { return "en_US"; }});
     EXPECT_EQ(fixed.interfaceLanguage(), "sv");
     EXPECT_EQ(fixed.localeLanguage(), "da");
 }

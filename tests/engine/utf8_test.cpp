@@ -28,7 +28,9 @@ TEST(Utf8Test, InvalidInputIsReplacedNeverTrusted) {
         const char* what;
         std::string text;
     } cases[] = {
-        {"stray continuation", "a\x80" "b"},
+        {"stray continuation",
+         "a\x80"
+         "b"},
         {"truncated sequence", "a\xc3"},
         {"overlong slash", "\xc0\xaf"},
         {"surrogate", "\xed\xa0\x80"},
@@ -44,7 +46,9 @@ TEST(Utf8Test, InvalidInputIsReplacedNeverTrusted) {
         EXPECT_TRUE(utf8Valid(utf8Upper(c.text)));
         EXPECT_TRUE(utf8Valid(utf8Sub(c.text, 0, 2)));
     }
-    EXPECT_EQ(utf8Sanitize("a\x80" "b"), "a" + kReplacement + "b");
+    EXPECT_EQ(utf8Sanitize("a\x80"
+                           "b"),
+              "a" + kReplacement + "b");
     EXPECT_EQ(utf8Length("a\xc3"), 2u);
     EXPECT_TRUE(utf8Valid("plain ascii and æøå"));
 }
