@@ -66,7 +66,9 @@ bool Audio::open() {
         std::fprintf(stderr, "audio: no audio subsystem (%s); running silent\n", SDL_GetError());
         return false;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // A small buffer keeps button clicks prompt, and closing quick (the device thread
+    // finishes its current buffer first).
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
         std::fprintf(stderr, "audio: no audio device (%s); running silent\n", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;

@@ -38,7 +38,7 @@ class Box {
 
 // The key-value storage package: named boxes in one SQLite file (WAL, synchronous=FULL,
 // one transaction per change), so whatever moment the process dies, every change that
-// returned is there at the next open.
+// returned is there at the next open. Main thread only.
 class Storage {
   public:
     // Opens or creates the file. A file that is not a readable database is moved aside
