@@ -101,6 +101,8 @@ std::optional<nlohmann::json> runNativeControl(NativeUI& ui, std::string_view na
         if (!box) return nlohmann::json{{"focused", false}};
         return nlohmann::json{{"focused", true}, {"text", box->text()}, {"multiline", box->multiline()}};
     }
+    if ((name == "type" || name == "keyboard-delete" || name == "keyboard-submit") && ui.openPanel())
+        return error(std::string("a native ") + toString(ui.openPanel()->kind) + " is open and holds the keyboard");
     if (name == "type") {
         // The text is everything after the command word, spaces included.
         std::string_view raw = args;
