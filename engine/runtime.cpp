@@ -6,6 +6,7 @@
 
 #include "engine/display/fonts.h"
 #include "engine/display/images.h"
+#include "engine/display/scroll_view.h"
 
 namespace engine {
 
@@ -97,12 +98,15 @@ static bool mayTakeTouch(const DisplayObject& o) { return (o.isVisible && o.alph
 static void collectHits(const ObjectPtr& node, Point p, std::vector<ObjectPtr>& out) {
     if (!mayTakeTouch(*node)) return;
     if (auto* g = dynamic_cast<Group*>(node.get())) {
-        if (node->kind() == DisplayObject::Kind::Container || node->kind() == DisplayObject::Kind::ScrollView) {
+        const bool clips = node->kind() == DisplayObject::Kind::Container || node->kind() == DisplayObject::Kind::ScrollView;
+        if (clips) {
             Point local = node->contentToLocal(p);
             if (!node->localBounds().contains(local)) return;
         }
         auto kids = g->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) collectHits(*it, p, out);
+        // A scroll view takes touches anywhere in its area, below its own children.
+        if (node->kind() == DisplayObject::Kind::ScrollView) out.push_back(node);
         return;
     }
     Point local = node->contentToLocal(p);
@@ -128,45 +132,105 @@ DisplayObject* Runtime::focus(int id) const {
 }
 
 static bool deliver(DisplayObject& obj, TouchEvent ev) {
-    if (!obj.hasTouchListeners() || !obj.exists()) return false;
+    if (!obj.exists()) return false;
+    auto* view = obj.kind() == DisplayObject::Kind::ScrollView ? static_cast<ScrollView*>(&obj) : nullptr;
+    if (!obj.hasTouchListeners() && !view) return false;
     ev.target = &obj;
-    auto listeners = obj.touchListeners();  // a handler may add or clear listeners
     auto keep = obj.weak().lock();
+    auto listeners = obj.touchListeners();  // a handler may add or clear listeners
     bool handled = false;
     for (auto& fn : listeners) {
         if (fn && fn(ev)) handled = true;
-        if (!obj.exists()) break;
+        if (!obj.exists()) return handled;
     }
+    if (view && view->handleTouch(ev)) handled = true;
     return handled;
 }
 
-void Runtime::touch(TouchPhase phase, double x, double y, int id) {
-    dirty_ = true;
-    auto& st = touches_[id];
-    if (phase == TouchPhase::Began) {
-        st.xStart = x;
-        st.yStart = y;
-        st.focus.reset();
-    }
-    TouchEvent ev{phase, x, y, st.xStart, st.yStart, id, now_, nullptr};
-    if (auto f = st.focus.lock(); f && f->exists()) {
-        deliver(*f, ev);
-    } else {
-        std::vector<DisplayObject*> visited;
-        for (auto& leaf : hitTest(x, y)) {
-            bool handled = false;
-            for (DisplayObject* o = leaf.get(); o; o = o->parent()) {
-                if (std::find(visited.begin(), visited.end(), o) != visited.end()) continue;
-                visited.push_back(o);
+bool Runtime::dispatchTouch(TouchState& st, const TouchEvent& ev) {
+    if (auto f = st.focus.lock(); f && f->exists()) return deliver(*f, ev);
+    std::vector<DisplayObject*> visited;
+    for (auto& leaf : hitTest(ev.x, ev.y)) {
+        // Hold each object while its handlers run: one of them may remove an ancestor.
+        for (ObjectPtr o = leaf; o && o->exists();) {
+            if (std::find(visited.begin(), visited.end(), o.get()) == visited.end()) {
+                visited.push_back(o.get());
                 if (deliver(*o, ev)) {
-                    handled = true;
-                    break;
+                    st.owner = o->weak();
+                    return true;
                 }
             }
-            if (handled) break;
+            Group* up = o->parent();
+            o = up ? up->shared_from_this() : nullptr;
         }
     }
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touches_.erase(id);
+    return false;
+}
+
+void Runtime::takeOver(int id, const ObjectPtr& view, const TouchEvent& ev) {
+    auto& st = touches_[id];
+    ObjectPtr previous = st.focus.lock();
+    if (!previous) previous = st.owner.lock();
+    st.focus = view;
+    st.owner.reset();
+    if (previous && previous != view && previous->exists()) {
+        TouchEvent cancel = ev;
+        cancel.phase = TouchPhase::Cancelled;
+        deliver(*previous, cancel);
+    }
+    if (view->exists()) static_cast<ScrollView*>(view.get())->beginDrag(ev);
+}
+
+void Runtime::handOverTouch(int id, ScrollView* view) {
+    if (!view || !view->exists()) return;
+    auto it = touches_.find(id);
+    if (it == touches_.end()) return;
+    if (it->second.depth > 0) {
+        it->second.handOver = view->weak();
+        return;
+    }
+    TouchEvent ev{TouchPhase::Moved, it->second.lastX, it->second.lastY, it->second.xStart, it->second.yStart,
+                  id, now_, nullptr};
+    takeOver(id, view->shared_from_this(), ev);
+}
+
+bool Runtime::touch(TouchPhase phase, double x, double y, int id) {
+    dirty_ = true;
+    auto& st = touches_[id];
+    if (phase == TouchPhase::Began && st.depth == 0) {
+        st = TouchState{};
+        st.xStart = x;
+        st.yStart = y;
+    }
+    st.lastX = x;
+    st.lastY = y;
+    TouchEvent ev{phase, x, y, st.xStart, st.yStart, id, now_, nullptr};
+    ++st.depth;
+    if (phase == TouchPhase::Began) {
+        for (auto& o : hitTest(x, y))
+            if (o->kind() == DisplayObject::Kind::ScrollView) st.watchers.push_back(o);
+    } else if (phase == TouchPhase::Moved) {
+        // A scroll view under the touch takes it from its child once it has moved far enough.
+        DisplayObject* current = focus(id);
+        auto watchers = st.watchers;
+        for (auto& w : watchers) {
+            auto v = w.lock();
+            if (!v || !v->exists()) continue;
+            if (v.get() == current) break;
+            if (static_cast<ScrollView*>(v.get())->wantsTakeover(ev)) {
+                takeOver(id, v, ev);
+                break;
+            }
+        }
+    }
+    const bool handled = dispatchTouch(st, ev);
+    if (auto v = st.handOver.lock()) {
+        st.handOver.reset();
+        if (v->exists() && v.get() != focus(id)) takeOver(id, v, ev);
+    }
+    --st.depth;
+    if ((phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) && st.depth == 0) touches_.erase(id);
+    return handled;
 }
 
 ListenerId Runtime::addEventListener(const std::string& name, EventListener fn) {

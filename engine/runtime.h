@@ -19,6 +19,7 @@ namespace engine {
 
 class Fonts;
 class ImageCache;
+class ScrollView;
 
 // A named runtime event ("system", "notification", "key", ...). `type` is the sub-kind
 // ("applicationSuspend", "local", "up"); `data` carries the rest.
@@ -77,6 +78,8 @@ public:
     // The next moment something is due (timer or transition), or negative when idle.
     double nextDeadline() const;
     bool animating() const { return transitions_.animating(); }
+    // True while a transition is moving something, so a display needs frames until it ends.
+    bool needsFrames() const { return transitions_.inProgress(now_); }
 
     Timers& timers() { return timers_; }
     Transitions& transitions() { return transitions_; }
@@ -90,8 +93,11 @@ public:
     Dispatcher& dispatcher() { return dispatcher_; }
     std::size_t drainDispatcher();
 
-    // Touches, in content coordinates.
-    void touch(TouchPhase phase, double x, double y, int id = 0);
+    // Touches, in content coordinates. True when some listener swallowed it.
+    bool touch(TouchPhase phase, double x, double y, int id = 0);
+    // Hands the rest of a touch to a scroll view: whoever had it gets "cancelled". From inside
+    // a touch handler this happens once that handler returns.
+    void handOverTouch(int id, ScrollView* view);
     // Sends the rest of a touch straight to `obj` (nullptr releases).
     void setFocus(DisplayObject* obj, int id = 0);
     DisplayObject* focus(int id = 0) const;
@@ -127,8 +133,15 @@ private:
 
     struct TouchState {
         WeakObject focus;
+        WeakObject owner;  // who swallowed the latest phase, when nothing had the focus
+        std::vector<WeakObject> watchers;  // scroll views under the point where the touch began
+        WeakObject handOver;  // a scroll view asked for the touch from inside a handler
         double xStart = 0, yStart = 0;
+        double lastX = 0, lastY = 0;
+        int depth = 0;  // > 0 while this touch's handlers run
     };
+    bool dispatchTouch(TouchState& st, const TouchEvent& ev);
+    void takeOver(int id, const ObjectPtr& view, const TouchEvent& ev);
     std::map<int, TouchState> touches_;
     struct Listener {
         ListenerId id;

@@ -109,6 +109,12 @@ void Transitions::begin(TransitionId id, Item& item) {
     }
 }
 
+bool Transitions::inProgress(double now) const {
+    for (const auto& [id, it] : items_)
+        if (it.started || it.start <= now) return true;
+    return false;
+}
+
 double Transitions::nextEvent(double now) const {
     double best = -1;
     for (const auto& [id, it] : items_) {

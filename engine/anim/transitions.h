@@ -39,6 +39,8 @@ public:
     bool animating() const { return !items_.empty(); }
     std::size_t size() const { return items_.size(); }
 
+    // True while some transition is between its start and its end (a display needs frames).
+    bool inProgress(double now) const;
     // Earliest moment something changes state (a start or an end), or negative when idle.
     double nextEvent(double now) const;
     // Samples every transition at `now` and runs the completions of those that ended.

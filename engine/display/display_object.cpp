@@ -127,7 +127,7 @@ void DisplayObject::toBack() {
     p->insert(0, self);
 }
 
-void Group::insert(const ObjectPtr& child) { insert(children_.size(), child); }
+void Group::insert(const ObjectPtr& child) { insert(static_cast<std::size_t>(-1), child); }
 
 void Group::insert(std::size_t index, const ObjectPtr& child) {
     if (!child || child.get() == this) return;

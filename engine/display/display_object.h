@@ -128,8 +128,9 @@ public:
     // Appends on top; a child held by another group moves here.
     void insert(const ObjectPtr& child);
     // Inserts at a position counted from the bottom (0 = lowest); clamps to the ends.
-    void insert(std::size_t index, const ObjectPtr& child);
-    void remove(DisplayObject* child);
+    // Virtual so that a scroll view can route its children into its scrolled content.
+    virtual void insert(std::size_t index, const ObjectPtr& child);
+    virtual void remove(DisplayObject* child);
     std::size_t numChildren() const { return children_.size(); }
     const ObjectPtr& child(std::size_t i) const { return children_.at(i); }
     const std::vector<ObjectPtr>& children() const { return children_; }

@@ -5,11 +5,19 @@
 namespace engine {
 
 void Dispatcher::post(std::function<void()> fn) {
+    std::function<void()> wake;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.push_back(std::move(fn));
+        wake = wakeup_;
     }
     cv_.notify_all();
+    if (wake) wake();
+}
+
+void Dispatcher::setWakeup(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    wakeup_ = std::move(fn);
 }
 
 std::size_t Dispatcher::drain() {

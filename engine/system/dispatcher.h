@@ -20,11 +20,15 @@ public:
     // Blocks until something is posted or `ms` pass; true when work is pending.
     bool waitFor(int ms);
     bool pending() const;
+    // Runs after every post, on the posting thread (an event loop uses it to wake up).
+    // It must be thread-safe and must not post.
+    void setWakeup(std::function<void()> fn);
 
 private:
     mutable std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<std::function<void()>> queue_;
+    std::function<void()> wakeup_;
 };
 
 }  // namespace engine

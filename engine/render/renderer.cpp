@@ -1,0 +1,739 @@
+#include "engine/render/renderer.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/display/fonts.h"
+#include "engine/display/images.h"
+#include "engine/display/scroll_view.h"
+#include "engine/runtime.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::size_t kMaxTextTextures = 512;
+constexpr std::size_t kTextTexturesAfterEviction = 384;
+constexpr int kMaxTextPixels = 512;
+
+std::uint8_t channel(double v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+
+SDL_Color shade(Color c, Color tint, double alpha) {
+    return SDL_Color{channel(c.r * tint.r / 255.0), channel(c.g * tint.g / 255.0), channel(c.b * tint.b / 255.0),
+                     channel(c.a * (tint.a / 255.0) * alpha)};
+}
+
+bool axisAligned(const Affine& m) { return std::abs(m.b) < 1e-9 && std::abs(m.c) < 1e-9; }
+
+
+SDL_Rect roundRect(const Rect& r) {
+    const int x0 = static_cast<int>(std::lround(r.xMin)), y0 = static_cast<int>(std::lround(r.yMin));
+    const int x1 = static_cast<int>(std::lround(r.xMax)), y1 = static_cast<int>(std::lround(r.yMax));
+    return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect out{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&a, &b, &out)) return SDL_Rect{0, 0, 0, 0};
+    return out;
+}
+
+std::vector<Point> transformAll(const Affine& m, const std::vector<Point>& pts) {
+    std::vector<Point> out;
+    out.reserve(pts.size());
+    for (const auto& p : pts) out.push_back(m.apply(p));
+    return out;
+}
+
+std::vector<Point> rectPoints(double w, double h) {
+    return {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
+}
+
+// Outward offset of each corner of a convex polygon for a move of one pixel along the edges'
+// normals (a mitre, capped so sharp corners do not spike).
+std::vector<Point> mitres(const std::vector<Point>& p) {
+    const std::size_t n = p.size();
+    double area = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point& a = p[i];
+        const Point& b = p[(i + 1) % n];
+        area += a.x * b.y - b.x * a.y;
+    }
+    const double orient = area >= 0 ? 1 : -1;
+    std::vector<Point> normals(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point& a = p[i];
+        const Point& b = p[(i + 1) % n];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double len = std::hypot(dx, dy);
+        normals[i] = len > 1e-9 ? Point{orient * dy / len, -orient * dx / len} : Point{0, 0};
+    }
+    std::vector<Point> out(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        // Skip zero-length edges (rounded corners of radius 0 repeat points).
+        std::size_t prev = (i + n - 1) % n;
+        for (std::size_t k = 0; k < n && normals[prev].x == 0 && normals[prev].y == 0; ++k) prev = (prev + n - 1) % n;
+        std::size_t next = i;
+        for (std::size_t k = 0; k < n && normals[next].x == 0 && normals[next].y == 0; ++k) next = (next + 1) % n;
+        const Point n1 = normals[prev], n2 = normals[next];
+        Point m{n1.x + n2.x, n1.y + n2.y};
+        const double len = std::hypot(m.x, m.y);
+        if (len < 1e-9) {
+            out[i] = n1;
+            continue;
+        }
+        m = {m.x / len, m.y / len};
+        const double cosHalf = std::max(0.5, m.x * n1.x + m.y * n1.y);
+        out[i] = {m.x / cosHalf, m.y / cosHalf};
+    }
+    return out;
+}
+
+Point offset(Point p, Point dir, double d) { return {p.x + dir.x * d, p.y + dir.y * d}; }
+
+// The software rasteriser walks each triangle's bounding box, so long sides are split and
+// polygons are cut into a strip of flat triangles from the top down, never into a fan.
+constexpr double kMaxEdgePixels = 24;
+
+std::vector<Point> subdivide(const std::vector<Point>& pts) {
+    std::vector<Point> out;
+    out.reserve(pts.size());
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        const Point& a = pts[i];
+        const Point& b = pts[(i + 1) % pts.size()];
+        const int parts = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / kMaxEdgePixels)));
+        for (int k = 0; k < parts; ++k) {
+            const double t = static_cast<double>(k) / parts;
+            out.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+        }
+    }
+    return out;
+}
+
+// Corner order for a triangle strip over a convex polygon: the topmost corner, then
+// alternately one step along each side.
+std::vector<int> zigzag(const std::vector<Point>& pts) {
+    const int n = static_cast<int>(pts.size());
+    int top = 0;
+    for (int i = 1; i < n; ++i)
+        if (pts[static_cast<std::size_t>(i)].y < pts[static_cast<std::size_t>(top)].y) top = i;
+    std::vector<int> order;
+    order.reserve(static_cast<std::size_t>(n));
+    order.push_back(top);
+    for (int k = 1; static_cast<int>(order.size()) < n; ++k) {
+        order.push_back((top + k) % n);
+        if (static_cast<int>(order.size()) < n) order.push_back((top - k + n) % n);
+    }
+    return order;
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer) : sdl_(renderer) {}
+
+Renderer::~Renderer() { clearCaches(); }
+
+void Renderer::clearCaches() {
+    for (auto& [k, t] : images_)
+        if (t) SDL_DestroyTexture(t);
+    images_.clear();
+    for (auto& [k, t] : texts_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    texts_.clear();
+    for (auto& [k, t] : scratch_)
+        if (t) SDL_DestroyTexture(t);
+    scratch_.clear();
+    for (auto& [k, t] : shapes_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    shapes_.clear();
+}
+
+Renderer::Stats Renderer::stats() const { return Stats{images_.size(), texts_.size(), shapes_.size(), frame_}; }
+
+void Renderer::draw(Runtime& runtime, const Viewport& vp) {
+    runtime_ = &runtime;
+    ++frame_;
+    if (runtime.images().generation() != imagesGeneration_) {
+        for (auto& [k, t] : images_)
+            if (t) SDL_DestroyTexture(t);
+        images_.clear();
+        imagesGeneration_ = runtime.images().generation();
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    bounds_ = SDL_Rect{0, 0, w, h};
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);  // untextured triangles blend with it
+    // Nothing of the content spills into the bars around a letterboxed viewport.
+    clip_ = Clip{true, intersect(SDL_Rect{vp.x, vp.y, vp.width, vp.height}, bounds_)};
+    applyClip();
+    const Affine base{vp.width / Runtime::kContentWidth, 0, 0, vp.height / Runtime::kContentHeight,
+                      static_cast<double>(vp.x), static_cast<double>(vp.y)};
+    drawNode(runtime.stage(), base, 1.0);
+    flush();
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    clip_ = Clip{};
+    evict();
+    runtime_ = nullptr;
+}
+
+void Renderer::applyClip() {
+    if (clip_.on)
+        SDL_RenderSetClipRect(sdl_, &clip_.rect);
+    else
+        SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+bool Renderer::visibleOnTarget(const Affine& m, const Rect& local) const {
+    if (local.empty) return false;
+    const Rect r = m.apply(local);
+    const SDL_Rect& c = clip_.on ? clip_.rect : bounds_;
+    return r.xMax >= c.x && r.yMax >= c.y && r.xMin <= c.x + c.w && r.yMin <= c.y + c.h;
+}
+
+void Renderer::drawNode(const DisplayObject& obj, const Affine& parent, double alpha) {
+    if (!obj.isVisible || obj.alpha <= 0) return;
+    const double a = alpha * obj.alpha;
+    if (a < 1.0 / 512) return;
+    const Affine m = parent * obj.localTransform();
+    switch (obj.kind()) {
+        case DisplayObject::Kind::Group: drawChildren(static_cast<const Group&>(obj), m, a); break;
+        case DisplayObject::Kind::Container:
+        case DisplayObject::Kind::ScrollView: drawClipped(static_cast<const Group&>(obj), m, a); break;
+        case DisplayObject::Kind::Rect:
+        case DisplayObject::Kind::RoundedRect:
+        case DisplayObject::Kind::Circle: drawShape(obj, m, a); break;
+        case DisplayObject::Kind::Image: drawImage(static_cast<const Image&>(obj), m, a); break;
+        case DisplayObject::Kind::Text: drawText(static_cast<const Text&>(obj), m, a); break;
+    }
+}
+
+void Renderer::drawChildren(const Group& group, const Affine& m, double alpha) {
+    for (const auto& c : group.children()) drawNode(*c, m, alpha);
+}
+
+void Renderer::drawClipped(const Group& group, const Affine& m, double alpha) {
+    const SDL_Rect full = roundRect(m.apply(group.localBounds()));
+    const SDL_Rect area = intersect(full, clip_.on ? clip_.rect : bounds_);
+    if (area.w <= 0 || area.h <= 0) return;
+    if (group.kind() == DisplayObject::Kind::ScrollView) {
+        const auto& view = static_cast<const ScrollView&>(group);
+        if (!view.maskPath().empty() && runtime_->images().peek(view.maskPath())) {
+            drawMasked(view, m, alpha, area, full);
+            return;
+        }
+    }
+    flush();
+    const Clip saved = clip_;
+    clip_ = Clip{true, area};
+    applyClip();
+    drawChildren(group, m, alpha);
+    flush();
+    clip_ = saved;
+    applyClip();
+}
+
+SDL_Texture* Renderer::maskScratch(int w, int h, bool target) {
+    auto key = std::make_tuple(w, h, target);
+    if (auto it = scratch_.find(key); it != scratch_.end()) return it->second;
+    SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888,
+                                       target ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    // Sizes change as views move off the edge; keep only a few.
+    if (scratch_.size() > 8) {
+        for (auto& [k, old] : scratch_)
+            if (old) SDL_DestroyTexture(old);
+        scratch_.clear();
+    }
+    scratch_[key] = t;
+    return t;
+}
+
+void Renderer::drawMasked(const ScrollView& view, const Affine& m, double alpha, const SDL_Rect& area,
+                          const SDL_Rect& full) {
+    SDL_Surface* mask = runtime_->images().peek(view.maskPath());
+    SDL_Texture* layer = maskScratch(area.w, area.h, true);
+    SDL_Texture* out = maskScratch(area.w, area.h, false);
+    if (!mask || !layer || !out) return;
+    flush();
+    // Draw the content alone into a transparent layer, then weigh its alpha by the mask.
+    SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+    const Clip savedClip = clip_;
+    const SDL_Rect savedBounds = bounds_;
+    if (SDL_SetRenderTarget(sdl_, layer) != 0) return;
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_RenderClear(sdl_);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    bounds_ = SDL_Rect{0, 0, area.w, area.h};
+    clip_ = Clip{true, bounds_};
+    applyClip();
+    const Affine shift{1, 0, 0, 1, static_cast<double>(-area.x), static_cast<double>(-area.y)};
+    drawChildren(view, shift * m, alpha);
+    flush();
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h));
+    const int read = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), area.w * 4);
+    SDL_SetRenderTarget(sdl_, previous);
+    bounds_ = savedBounds;
+    clip_ = savedClip;
+    applyClip();
+    if (read != 0) return;
+
+    SDL_LockSurface(mask);
+    const auto* mp = static_cast<const std::uint8_t*>(mask->pixels);  // RGBA bytes
+    std::vector<int> column(static_cast<std::size_t>(area.w));
+    for (int x = 0; x < area.w; ++x)
+        column[static_cast<std::size_t>(x)] = std::clamp(
+            static_cast<int>((area.x - full.x + x + 0.5) * mask->w / std::max(1, full.w)), 0, mask->w - 1) * 4;
+    // 255 / a in 16.16 fixed point, to undo the coverage already multiplied into the colour.
+    std::uint32_t unmultiply[256];
+    unmultiply[0] = 0;
+    for (std::uint32_t a = 1; a < 256; ++a) unmultiply[a] = (255u << 16) / a;
+    for (int y = 0; y < area.h; ++y) {
+        const int my = std::clamp(
+            static_cast<int>((area.y - full.y + y + 0.5) * mask->h / std::max(1, full.h)), 0, mask->h - 1);
+        const std::uint8_t* mrow = mp + my * mask->pitch;
+        std::uint32_t* row = px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(area.w);
+        for (int x = 0; x < area.w; ++x) {
+            std::uint32_t& p = row[x];
+            const std::uint32_t a = p >> 24;
+            if (a == 0) continue;
+            const std::uint8_t* mq = mrow + column[static_cast<std::size_t>(x)];
+            const std::uint32_t weight = (((77u * mq[0] + 150u * mq[1] + 29u * mq[2]) >> 8) * mq[3] + 127u) / 255u;
+            if (weight == 0) {
+                p = 0;
+                continue;
+            }
+            const std::uint32_t k = unmultiply[a];
+            const std::uint32_t r = std::min(255u, (((p >> 16) & 0xffu) * k) >> 16);
+            const std::uint32_t g = std::min(255u, (((p >> 8) & 0xffu) * k) >> 16);
+            const std::uint32_t b = std::min(255u, ((p & 0xffu) * k) >> 16);
+            p = (((a * weight + 127u) / 255u) << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    SDL_UnlockSurface(mask);
+    SDL_UpdateTexture(out, nullptr, px.data(), area.w * 4);
+    SDL_RenderCopy(sdl_, out, nullptr, &area);
+}
+
+void Renderer::flush(SDL_Texture* tex) {
+    if (verts_.empty()) return;
+    SDL_RenderGeometry(sdl_, tex, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+    verts_.clear();
+    indices_.clear();
+}
+
+static SDL_Vertex vertex(Point p, SDL_Color c, float u = 0, float v = 0) {
+    return SDL_Vertex{SDL_FPoint{static_cast<float>(p.x), static_cast<float>(p.y)}, c, SDL_FPoint{u, v}};
+}
+
+void Renderer::fillQuadRect(Point a, Point b, SDL_Color c) {
+    if (c.a == 0 || b.x <= a.x || b.y <= a.y) return;
+    flush();
+    SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+    const SDL_FRect r{static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(b.x - a.x),
+                      static_cast<float>(b.y - a.y)};
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRectF(sdl_, &r);
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::flushSolid(SDL_Color c) {
+    // An opaque colour needs no blending, which the software renderer does much faster.
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    flush();
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::fillPolygon(const std::vector<Point>& input, SDL_Color c, bool smooth) {
+    if (input.size() < 3 || c.a == 0) return;
+    const std::vector<Point> pts = smooth ? subdivide(input) : input;
+    const std::size_t n = pts.size();
+    const int N = static_cast<int>(n);
+    const auto order = zigzag(pts);
+    if (!smooth) {
+        for (std::size_t i = 0; i < n; ++i) verts_.push_back(vertex(pts[i], c));
+        for (std::size_t i = 0; i + 2 < n; ++i)
+            for (std::size_t k = 0; k < 3; ++k) indices_.push_back(order[i + k]);
+        flushSolid(c);
+        return;
+    }
+    // A solid core half a pixel inside the edge and a fringe fading out to half a pixel beyond it.
+    SDL_Color clear = c;
+    clear.a = 0;
+    const auto mit = mitres(pts);
+    for (std::size_t i = 0; i < n; ++i) verts_.push_back(vertex(offset(pts[i], mit[i], -0.5), c));
+    for (std::size_t i = 0; i + 2 < n; ++i)
+        for (std::size_t k = 0; k < 3; ++k) indices_.push_back(order[i + k]);
+    flushSolid(c);
+    for (std::size_t i = 0; i < n; ++i) verts_.push_back(vertex(offset(pts[i], mit[i], -0.5), c));
+    for (std::size_t i = 0; i < n; ++i) verts_.push_back(vertex(offset(pts[i], mit[i], 0.5), clear));
+    for (int i = 0; i < N; ++i) {
+        const int j = (i + 1) % N;
+        for (int k : {i, N + i, N + j, i, N + j, j}) indices_.push_back(k);
+    }
+    flush();
+}
+
+void Renderer::fillRing(const std::vector<Point>& outerIn, const std::vector<Point>& innerIn, SDL_Color c,
+                        bool smooth) {
+    if (outerIn.size() < 3 || innerIn.size() != outerIn.size() || c.a == 0) return;
+    // Split long sides the same way on both outlines, so corners still pair up.
+    std::vector<Point> outer, inner;
+    const std::size_t m = outerIn.size();
+    for (std::size_t i = 0; i < m; ++i) {
+        const std::size_t j = (i + 1) % m;
+        const double len = std::max(std::hypot(outerIn[j].x - outerIn[i].x, outerIn[j].y - outerIn[i].y),
+                                    std::hypot(innerIn[j].x - innerIn[i].x, innerIn[j].y - innerIn[i].y));
+        const int parts = smooth ? std::max(1, static_cast<int>(std::ceil(len / kMaxEdgePixels))) : 1;
+        for (int k = 0; k < parts; ++k) {
+            const double t = static_cast<double>(k) / parts;
+            outer.push_back({outerIn[i].x + (outerIn[j].x - outerIn[i].x) * t, outerIn[i].y + (outerIn[j].y - outerIn[i].y) * t});
+            inner.push_back({innerIn[i].x + (innerIn[j].x - innerIn[i].x) * t, innerIn[i].y + (innerIn[j].y - innerIn[i].y) * t});
+        }
+    }
+    const std::size_t n = outer.size();
+    const int N = static_cast<int>(n);
+    SDL_Color clear = c;
+    clear.a = 0;
+    if (!smooth) {
+        for (std::size_t i = 0; i < n; ++i) verts_.push_back(vertex(outer[i], c));
+        for (std::size_t i = 0; i < n; ++i) verts_.push_back(vertex(inner[i], c));
+        for (int i = 0; i < N; ++i) {
+            const int j = (i + 1) % N;
+            for (int k : {i, j, N + j, i, N + j, N + i}) indices_.push_back(k);
+        }
+        flushSolid(c);
+        return;
+    }
+    const auto mo = mitres(outer);
+    const auto mi = mitres(inner);
+    for (std::size_t i = 0; i < n; ++i) verts_.push_back(vertex(offset(outer[i], mo[i], -0.5), c));     // 0: outer core
+    for (std::size_t i = 0; i < n; ++i) verts_.push_back(vertex(offset(outer[i], mo[i], 0.5), clear));  // N: outer fringe
+    for (std::size_t i = 0; i < n; ++i) verts_.push_back(vertex(offset(inner[i], mi[i], 0.5), c));      // 2N: inner core
+    for (std::size_t i = 0; i < n; ++i) verts_.push_back(vertex(offset(inner[i], mi[i], -0.5), clear)); // 3N: inner fringe
+    for (int i = 0; i < N; ++i) {
+        const int j = (i + 1) % N;
+        for (int k : {i, j, 2 * N + j, i, 2 * N + j, 2 * N + i}) indices_.push_back(k);
+        for (int k : {i, N + i, N + j, i, N + j, j}) indices_.push_back(k);
+        for (int k : {2 * N + i, 2 * N + j, 3 * N + j, 2 * N + i, 3 * N + j, 3 * N + i}) indices_.push_back(k);
+    }
+    flush();
+}
+
+void Renderer::drawShape(const DisplayObject& obj, const Affine& m, double alpha) {
+    const auto& shape = static_cast<const Shape&>(obj);
+    const double sw = shape.strokeWidth > 0 ? shape.strokeWidth : 0;
+    Rect local = obj.localBounds();
+    if (sw > 0) {
+        local.xMin -= sw / 2;
+        local.yMin -= sw / 2;
+        local.xMax += sw / 2;
+        local.yMax += sw / 2;
+    }
+    if (!visibleOnTarget(m, local)) return;
+    const SDL_Color fill = shade(shape.fill, shape.tint, alpha);
+    const SDL_Color stroke = shade(shape.strokeColor, shape.tint, alpha);
+    const bool aligned = axisAligned(m);
+
+    if (obj.kind() == DisplayObject::Kind::Rect) {
+        const auto& r = static_cast<const RectShape&>(obj);
+        if (aligned) {
+            auto box = [&](double x0, double y0, double x1, double y1, SDL_Color c) {
+                const Point p = m.apply(Point{x0, y0}), q = m.apply(Point{x1, y1});
+                fillQuadRect({std::min(p.x, q.x), std::min(p.y, q.y)}, {std::max(p.x, q.x), std::max(p.y, q.y)}, c);
+            };
+            const double w2 = r.width / 2, h2 = r.height / 2;
+            box(-w2, -h2, w2, h2, fill);
+            if (sw > 0 && stroke.a > 0) {
+                const double o = sw / 2;
+                if (r.width - sw <= 0 || r.height - sw <= 0) {
+                    box(-w2 - o, -h2 - o, w2 + o, h2 + o, stroke);
+                } else {
+                    box(-w2 - o, -h2 - o, w2 + o, -h2 + o, stroke);  // top
+                    box(-w2 - o, h2 - o, w2 + o, h2 + o, stroke);    // bottom
+                    box(-w2 - o, -h2 + o, -w2 + o, h2 - o, stroke);  // left
+                    box(w2 - o, -h2 + o, w2 + o, h2 - o, stroke);    // right
+                }
+            }
+            return;
+        }
+        fillPolygon(transformAll(m, rectPoints(r.width, r.height)), fill, true);
+        if (sw > 0 && stroke.a > 0) {
+            if (r.width - sw <= 0 || r.height - sw <= 0)
+                fillPolygon(transformAll(m, rectPoints(r.width + sw, r.height + sw)), stroke, true);
+            else
+                fillRing(transformAll(m, rectPoints(r.width + sw, r.height + sw)),
+                         transformAll(m, rectPoints(r.width - sw, r.height - sw)), stroke, true);
+        }
+        return;
+    }
+
+    // Rounded rectangles and circles are rasterised once per size and colour into a sprite with
+    // exact soft edges, then blitted: far cheaper than many triangles in software.
+    double w = 0, h = 0, radius = 0;
+    if (obj.kind() == DisplayObject::Kind::RoundedRect) {
+        const auto& r = static_cast<const RoundedRectShape&>(obj);
+        w = r.width, h = r.height;
+        radius = std::clamp(r.radius, 0.0, std::min(w, h) / 2);
+    } else {
+        const auto& c = static_cast<const CircleShape&>(obj);
+        w = h = 2 * c.radius;
+        radius = c.radius;
+    }
+    if (w <= 0 || h <= 0) return;
+    const double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+    SDL_Color bakedFill = shade(shape.fill, shape.tint, 1.0);
+    SDL_Color bakedStroke = shade(shape.strokeColor, shape.tint, 1.0);
+    ShapeSprite* sprite = shapeSprite(w, h, radius, sw, bakedFill, bakedStroke, sx, sy);
+    if (!sprite || !sprite->texture) return;
+    const SDL_Color mod{255, 255, 255, channel(255 * alpha)};
+    const double hw = sprite->width / 2.0 / sx, hh = sprite->height / 2.0 / sy;
+    if (aligned) {
+        const Point centre = m.apply(Point{0, 0});
+        const double x0 = std::round(centre.x - sprite->width / 2.0), y0 = std::round(centre.y - sprite->height / 2.0);
+        const Point corners[4] = {{x0, y0}, {x0 + sprite->width, y0}, {x0 + sprite->width, y0 + sprite->height},
+                                  {x0, y0 + sprite->height}};
+        texturedQuad(sprite->texture, corners, mod);
+        return;
+    }
+    const Point corners[4] = {m.apply(Point{-hw, -hh}), m.apply(Point{hw, -hh}), m.apply(Point{hw, hh}),
+                              m.apply(Point{-hw, hh})};
+    texturedQuad(sprite->texture, corners, mod);
+}
+
+Renderer::ShapeSprite* Renderer::shapeSprite(double w, double h, double radius, double stroke, SDL_Color fill,
+                                             SDL_Color strokeColor, double sx, double sy) {
+    auto q = [](double v) { return static_cast<int>(std::lround(v * 8)); };  // eighth-pixel steps
+    auto rgba = [](SDL_Color c) {
+        return (static_cast<std::uint32_t>(c.r) << 24) | (static_cast<std::uint32_t>(c.g) << 16) |
+               (static_cast<std::uint32_t>(c.b) << 8) | c.a;
+    };
+    if (stroke <= 0 || strokeColor.a == 0) stroke = 0;
+    const ShapeKey key{q(w * sx), q(h * sy), q(radius * sx), q(radius * sy), q(stroke * (sx + sy) / 2),
+                       rgba(fill), stroke > 0 ? rgba(strokeColor) : 0u};
+    if (auto it = shapes_.find(key); it != shapes_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    ShapeSprite sprite;
+    sprite.lastUsed = frame_;
+    // Everything in pixels from here: the shape's half extents, corner radii and stroke.
+    const double hx = w * sx / 2, hy = h * sy / 2, rx = radius * sx, ry = radius * sy;
+    const double sp = stroke * (sx + sy) / 2;
+    const int W = 2 * static_cast<int>(std::ceil(hx + sp / 2 + 1.5));
+    const int H = 2 * static_cast<int>(std::ceil(hy + sp / 2 + 1.5));
+    if (W > 4096 || H > 4096) return nullptr;
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surf) return nullptr;
+    SDL_LockSurface(surf);
+    // Signed distance to the outline (negative inside), with elliptical corners so that a
+    // stretched screen stretches the shape, then coverage over one pixel around the edge.
+    const double rmin = std::max(1e-9, std::min(rx, ry));
+    for (int y = 0; y < H; ++y) {
+        auto* row = static_cast<std::uint32_t*>(static_cast<void*>(static_cast<std::uint8_t*>(surf->pixels) + y * surf->pitch));
+        const double py = std::abs(y + 0.5 - H / 2.0);
+        for (int x = 0; x < W; ++x) {
+            const double px = std::abs(x + 0.5 - W / 2.0);
+            double d;
+            const double cx = px - (hx - rx), cy = py - (hy - ry);
+            if (cx > 0 && cy > 0 && rx > 0 && ry > 0) {
+                // In the corner: distance to an ellipse, approximated by scaling to a circle.
+                const double ex = cx * rmin / rx, ey = cy * rmin / ry;
+                d = std::hypot(ex, ey) - rmin;
+            } else {
+                d = std::max(px - hx, py - hy);
+            }
+            const double fillCover = std::clamp(0.5 - d, 0.0, 1.0);
+            const double strokeCover = sp > 0 ? std::clamp(0.5 - (std::abs(d) - sp / 2), 0.0, 1.0) : 0.0;
+            // Stroke over fill.
+            const double fa = fillCover * fill.a / 255.0, sa = strokeCover * strokeColor.a / 255.0;
+            const double a = sa + fa * (1 - sa);
+            if (a <= 0) {
+                row[x] = 0;
+                continue;
+            }
+            const double r = (strokeColor.r * sa + fill.r * fa * (1 - sa)) / a;
+            const double g = (strokeColor.g * sa + fill.g * fa * (1 - sa)) / a;
+            const double b = (strokeColor.b * sa + fill.b * fa * (1 - sa)) / a;
+            row[x] = (static_cast<std::uint32_t>(channel(a * 255)) << 24) | (static_cast<std::uint32_t>(channel(r)) << 16) |
+                     (static_cast<std::uint32_t>(channel(g)) << 8) | channel(b);
+        }
+    }
+    SDL_UnlockSurface(surf);
+    sprite.texture = SDL_CreateTextureFromSurface(sdl_, surf);
+    sprite.width = W;
+    sprite.height = H;
+    SDL_FreeSurface(surf);
+    if (sprite.texture) {
+        SDL_SetTextureBlendMode(sprite.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(sprite.texture, SDL_ScaleModeLinear);
+    }
+    auto& stored = shapes_[key] = sprite;
+    return &stored;
+}
+
+void Renderer::texturedQuad(SDL_Texture* tex, const Point corners[4], SDL_Color c) {
+    flush();
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    const bool aligned = corners[0].y == corners[1].y && corners[1].x == corners[2].x && corners[2].y == corners[3].y &&
+                         corners[3].x == corners[0].x && corners[0].x < corners[1].x && corners[0].y < corners[3].y;
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    if (aligned) {
+        const SDL_FRect dst{static_cast<float>(corners[0].x), static_cast<float>(corners[0].y),
+                            static_cast<float>(corners[1].x - corners[0].x), static_cast<float>(corners[3].y - corners[0].y)};
+        SDL_RenderCopyF(sdl_, tex, nullptr, &dst);
+        return;
+    }
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    // SDL's software triangle blitter overflows when texture size times triangle area gets
+    // large, so big quads go down as a grid of smaller ones (exact: the mapping is affine).
+    const double area = std::abs((corners[1].x - corners[0].x) * (corners[3].y - corners[0].y) -
+                                 (corners[3].x - corners[0].x) * (corners[1].y - corners[0].y));
+    const double budget = 2.0e8 / std::max(1, std::max(tw, th));
+    const int k = std::clamp(static_cast<int>(std::ceil(std::sqrt(area / budget))), 1, 64);
+    auto at = [&](double u, double v) {
+        return Point{corners[0].x + (corners[1].x - corners[0].x) * u + (corners[3].x - corners[0].x) * v,
+                     corners[0].y + (corners[1].y - corners[0].y) * u + (corners[3].y - corners[0].y) * v};
+    };
+    for (int j = 0; j <= k; ++j)
+        for (int i = 0; i <= k; ++i) {
+            const double u = static_cast<double>(i) / k, v = static_cast<double>(j) / k;
+            verts_.push_back(vertex(at(u, v), c, static_cast<float>(u), static_cast<float>(v)));
+        }
+    for (int j = 0; j < k; ++j)
+        for (int i = 0; i < k; ++i) {
+            const int a = j * (k + 1) + i, b = a + 1, d = a + (k + 1), e = d + 1;
+            for (int q : {a, b, e, a, e, d}) indices_.push_back(q);
+        }
+    flush(tex);
+}
+
+SDL_Texture* Renderer::imageTexture(const std::string& path, bool flipX, bool flipY) {
+    auto key = std::make_tuple(path, flipX, flipY);
+    if (auto it = images_.find(key); it != images_.end()) return it->second;
+    SDL_Surface* s = runtime_->images().peek(path);
+    if (!s) return nullptr;  // not cached: the file may turn up later
+    SDL_Texture* t = nullptr;
+    if (!flipX && !flipY) {
+        t = SDL_CreateTextureFromSurface(sdl_, s);
+    } else if (SDL_Surface* f = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_RGBA32)) {
+        // Mirrored copies are made once: SDL's own flipped copy is slow in software (and
+        // crashes on some sizes).
+        SDL_LockSurface(s);
+        SDL_LockSurface(f);
+        for (int y = 0; y < s->h; ++y) {
+            const auto* src = static_cast<const std::uint32_t*>(
+                static_cast<const void*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch));
+            auto* dst = static_cast<std::uint32_t*>(
+                static_cast<void*>(static_cast<std::uint8_t*>(f->pixels) + (flipY ? s->h - 1 - y : y) * f->pitch));
+            for (int x = 0; x < s->w; ++x) dst[flipX ? s->w - 1 - x : x] = src[x];
+        }
+        SDL_UnlockSurface(f);
+        SDL_UnlockSurface(s);
+        t = SDL_CreateTextureFromSurface(sdl_, f);
+        SDL_FreeSurface(f);
+    }
+    if (t) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    }
+    images_[key] = t;
+    return t;
+}
+
+void Renderer::drawImage(const Image& img, const Affine& m, double alpha) {
+    const Rect local = img.localBounds();
+    if (!visibleOnTarget(m, local)) return;
+    const SDL_Color c = shade(kWhite, img.tint, alpha);
+    if (c.a == 0) return;
+    if (axisAligned(m)) {
+        const Point p = m.apply(Point{local.xMin, local.yMin}), q = m.apply(Point{local.xMax, local.yMax});
+        SDL_Texture* tex = imageTexture(img.path, m.a < 0, m.d < 0);
+        if (!tex) return;
+        const double x0 = std::min(p.x, q.x), x1 = std::max(p.x, q.x), y0 = std::min(p.y, q.y), y1 = std::max(p.y, q.y);
+        const Point corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        texturedQuad(tex, corners, c);
+        return;
+    }
+    SDL_Texture* tex = imageTexture(img.path, false, false);
+    if (!tex) return;
+    const Point corners[4] = {m.apply(Point{local.xMin, local.yMin}), m.apply(Point{local.xMax, local.yMin}),
+                              m.apply(Point{local.xMax, local.yMax}), m.apply(Point{local.xMin, local.yMax})};
+    texturedQuad(tex, corners, c);
+}
+
+Renderer::TextTexture* Renderer::textTexture(const std::string& font, int px, const std::string& text) {
+    auto key = std::make_tuple(font, px, text);
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture ? &it->second : nullptr;
+    }
+    TextTexture entry;
+    entry.lastUsed = frame_;
+    if (TTF_Font* f = runtime_->fonts().get(font, px)) {
+        // White glyphs: the colour comes from the colour mod, so one texture serves every colour.
+        if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+            entry.texture = SDL_CreateTextureFromSurface(sdl_, s);
+            entry.width = s->w;
+            entry.height = s->h;
+            SDL_FreeSurface(s);
+            if (entry.texture) {
+                SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+            }
+        }
+    }
+    auto& stored = texts_[key] = entry;
+    return stored.texture ? &stored : nullptr;
+}
+
+void Renderer::drawText(const Text& text, const Affine& m, double alpha) {
+    if (text.text().empty() || text.size() <= 0) return;
+    if (!visibleOnTarget(m, text.localBounds())) return;
+    // Rasterise at the size the text has on screen, so it stays sharp at any stretch or scale.
+    const double onScreen = text.size() * std::hypot(m.c, m.d);
+    if (onScreen < 1) return;
+    const int px = std::min(kMaxTextPixels, static_cast<int>(std::lround(onScreen)));
+    TextTexture* t = textTexture(text.font(), px, text.text());
+    if (!t) return;
+    const SDL_Color c = shade(text.color, text.tint, alpha);
+    if (c.a == 0) return;
+    const double k = text.size() / px;  // local points per texture pixel
+    const double w = t->width * k, h = t->height * k;
+    const Point corners[4] = {m.apply(Point{-w / 2, -h / 2}), m.apply(Point{w / 2, -h / 2}),
+                              m.apply(Point{w / 2, h / 2}), m.apply(Point{-w / 2, h / 2})};
+    texturedQuad(t->texture, corners, c);
+}
+
+void Renderer::evict() {
+    // Drop what was not drawn lately once a cache grows: scale animations and changing
+    // numbers make a new texture each frame.
+    auto trim = [this](auto& cache, std::size_t limit, std::size_t keep) {
+        if (cache.size() <= limit) return;
+        std::vector<std::pair<std::uint64_t, typename std::remove_reference_t<decltype(cache)>::iterator>> old;
+        for (auto it = cache.begin(); it != cache.end(); ++it)
+            if (it->second.lastUsed < frame_) old.emplace_back(it->second.lastUsed, it);
+        std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [used, it] : old) {
+            if (cache.size() <= keep) break;
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            cache.erase(it);
+        }
+    };
+    trim(texts_, kMaxTextTextures, kTextTexturesAfterEviction);
+    trim(shapes_, kMaxTextTextures, kTextTexturesAfterEviction);
+}
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/display/display_object.h"
+#include "engine/display/geometry.h"
+
+namespace engine {
+
+class Runtime;
+class ScrollView;
+
+// Where the 320 x 568 content area lands on the target, in target pixels; the content is
+// stretched over it ("zoomStretch").
+struct Viewport {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Draws a runtime's display tree with an SDL renderer: shapes as triangles (with a half-pixel
+// soft edge where they are not axis-aligned), pictures as textured quads (tint as colour mod,
+// rotation and mirroring from the transform), texts rendered at their on-screen pixel size,
+// containers clipping, scroll views optionally masked, alpha multiplied down the tree.
+// Textures belong to the SDL renderer given here, so each SDL renderer has its own Renderer.
+class Renderer {
+public:
+    explicit Renderer(SDL_Renderer* renderer);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Clears the whole target to black and draws the stage over `viewport`.
+    void draw(Runtime& runtime, const Viewport& viewport);
+
+    struct Stats {
+        std::size_t imageTextures = 0, textTextures = 0, shapeTextures = 0;
+        std::uint64_t frames = 0;
+    };
+    Stats stats() const;
+    void clearCaches();
+
+private:
+    struct TextTexture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    struct ShapeSprite {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    using ShapeKey = std::tuple<int, int, int, int, int, std::uint32_t, std::uint32_t>;
+    struct Clip {
+        bool on = false;
+        SDL_Rect rect{0, 0, 0, 0};
+    };
+
+    void drawNode(const DisplayObject& obj, const Affine& parent, double alpha);
+    void drawChildren(const Group& group, const Affine& m, double alpha);
+    void drawClipped(const Group& group, const Affine& m, double alpha);
+    void drawMasked(const ScrollView& view, const Affine& m, double alpha, const SDL_Rect& area,
+                    const SDL_Rect& full);
+    void drawShape(const DisplayObject& obj, const Affine& m, double alpha);
+    void drawImage(const Image& img, const Affine& m, double alpha);
+    void drawText(const Text& text, const Affine& m, double alpha);
+
+    void fillPolygon(const std::vector<Point>& pts, SDL_Color c, bool smooth);
+    void fillRing(const std::vector<Point>& outer, const std::vector<Point>& inner, SDL_Color c, bool smooth);
+    void fillQuadRect(Point a, Point b, SDL_Color c);  // axis-aligned, corners a (min) and b (max)
+    void texturedQuad(SDL_Texture* tex, const Point corners[4], SDL_Color c);
+    void flush(SDL_Texture* tex = nullptr);
+    void flushSolid(SDL_Color c);
+    void applyClip();
+    bool visibleOnTarget(const Affine& m, const Rect& local) const;
+
+    SDL_Texture* imageTexture(const std::string& path, bool flipX, bool flipY);
+    TextTexture* textTexture(const std::string& font, int pixelSize, const std::string& text);
+    SDL_Texture* maskScratch(int w, int h, bool target);
+    ShapeSprite* shapeSprite(double w, double h, double radius, double stroke, SDL_Color fill, SDL_Color strokeColor,
+                             double sx, double sy);
+    void evict();
+
+    SDL_Renderer* sdl_;
+    Runtime* runtime_ = nullptr;
+    Clip clip_;
+    SDL_Rect bounds_{0, 0, 0, 0};  // the current target's size
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> indices_;
+
+    std::map<std::tuple<std::string, bool, bool>, SDL_Texture*> images_;
+    std::uint64_t imagesGeneration_ = 0;
+    std::map<std::tuple<std::string, int, std::string>, TextTexture> texts_;
+    std::map<std::tuple<int, int, bool>, SDL_Texture*> scratch_;
+    std::map<ShapeKey, ShapeSprite> shapes_;
+    std::uint64_t frame_ = 0;
+};
+
+}  // namespace engine
