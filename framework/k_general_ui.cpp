@@ -269,10 +269,13 @@ void Loader::show(App& app, const LoaderOptions& opt) {
 
     auto g = engine::newGroup(&app.runtime.stage());
     g->name = "loader";
+    // It blocks touches from the start, also while it fades in from transparent.
+    g->isHitTestable = true;
     group = g;
     auto p = engine::newRect(g.get(), app.cx, app.cy, app.screenWidth, app.screenHeight);
     p->fill = engine::kBlack;
     p->alpha = 0.6;
+    p->isHitTestable = true;
     plate = p;
     graphic = app.runtime.newImage(g.get(), "k_options/loader.png", graphicSize, graphicSize);
     if (graphic) {

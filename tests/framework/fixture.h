@@ -78,6 +78,7 @@ struct Harness {
         c.releaseBuild = releaseBuild;
         c.clock = [this] { return clock; };
         c.logSink = [this](const std::string& line) { log.push_back(line); };
+        c.openAudio = false;
         return c;
     }
     // A fresh App with only its engine pieces.
