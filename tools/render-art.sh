@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders every picture source in tools/art/svg/ to its file under assets/ and rewrites
 # assets/manifest.json. tools/art/svg/images/tile_white.png.svg -> assets/images/tile_white.png.
-# Needs rsvg-convert (librsvg2-bin), and convert (imagemagick) for the .jpg targets.
+# Needs rsvg-convert (librsvg2-bin), convert (imagemagick) for the .jpg targets, and the
+# Comfortaa font (fonts-comfortaa) for the lettering of the logos.
 # The SVGs are regenerated from tools/art/make_art.py first; pass --no-generate to render
 # hand-edited SVGs as they stand.
 set -euo pipefail
