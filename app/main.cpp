@@ -1,1 +1,226 @@
-int main() { return 0; }
+// The desktop program: command line, device profile, then either the window loop or a
+// headless run on virtual time (screenshot or control channel).
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "app/app_config.h"
+#include "app/game_entry.h"
+#include "engine/input/input.h"
+#include "engine/loop/control.h"
+#include "engine/loop/loop.h"
+#include "engine/loop/window.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/test_scene.h"
+#include "engine/runtime.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Answers of the control channel. Everything else the process writes to stdout is sent to
+// stderr, so a stray print cannot break the one-line-per-command protocol.
+class AnswerChannel {
+public:
+    AnswerChannel() {
+        std::fflush(stdout);
+        const int fd = dup(STDOUT_FILENO);
+        out_ = fd >= 0 ? fdopen(fd, "w") : nullptr;
+        if (out_) dup2(STDERR_FILENO, STDOUT_FILENO);
+        else out_ = stdout;
+    }
+    ~AnswerChannel() {
+        if (out_ && out_ != stdout) std::fclose(out_);
+    }
+    void send(const nlohmann::json& j) {
+        const std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        std::fputs(line.c_str(), out_);
+        std::fputc('\n', out_);
+        std::fflush(out_);
+    }
+
+private:
+    FILE* out_ = nullptr;
+};
+
+// Reads control commands on a thread of its own while the window loop runs, and hands each
+// line to the main thread.
+struct StdinPump {
+    std::mutex mutex;
+    engine::Dispatcher* dispatcher = nullptr;
+    bool open = true;
+};
+
+void startStdinPump(const std::shared_ptr<StdinPump>& pump, std::function<void(std::string)> onLine,
+                    std::function<void()> onEnd) {
+    std::thread([pump, onLine = std::move(onLine), onEnd = std::move(onEnd)] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            std::lock_guard<std::mutex> lock(pump->mutex);
+            if (!pump->open) return;
+            pump->dispatcher->post([onLine, line] { onLine(line); });
+        }
+        std::lock_guard<std::mutex> lock(pump->mutex);
+        if (pump->open) pump->dispatcher->post(onEnd);
+    }).detach();
+}
+
+std::shared_ptr<void> buildScene(engine::Runtime& runtime, const AppConfig& cfg) {
+    if (cfg.testScene) {
+        engine::buildTestScene(runtime, cfg.temporaryDir + "/test-scene");
+        return nullptr;
+    }
+    return startGame(runtime, cfg);
+}
+
+int runHeadless(engine::Runtime& runtime, const AppConfig& cfg, engine::ControlRegistry& registry,
+                AnswerChannel* answers, bool& quit) {
+    if (cfg.afterMs > 0) runtime.advance(cfg.afterMs);
+    if (!cfg.screenshotFile.empty()) {
+        std::string error;
+        if (!engine::saveScreenshot(runtime, cfg.screenshotFile, &error)) {
+            std::fprintf(stderr, "riddle: could not write %s: %s\n", cfg.screenshotFile.c_str(), error.c_str());
+            return 1;
+        }
+    }
+    if (!answers) return 0;
+    std::string line;
+    while (!quit && std::getline(std::cin, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        answers->send(registry.handle(line));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto started = Clock::now();
+    std::string error;
+    bool help = false;
+    auto parsed = parseCommandLine(std::vector<std::string>(argv, argv + argc), &error, &help);
+    if (!parsed) {
+        std::fprintf(stderr, "riddle: %s\n%s", error.c_str(), usageText());
+        return 2;
+    }
+    if (help) {
+        std::fputs(usageText(), stdout);
+        return 0;
+    }
+    AppConfig cfg = std::move(*parsed);
+
+    std::unique_ptr<AnswerChannel> answers;
+    if (cfg.controlMode) answers = std::make_unique<AnswerChannel>();
+    if (cfg.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+    if (SDL_Init(cfg.headless ? 0 : SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "riddle: SDL could not start: %s\n", SDL_GetError());
+        return 1;
+    }
+    TTF_Init();
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+
+    int status = 0;
+    engine::LoopStats stats;
+    {
+        engine::Runtime runtime(cfg.profile, cfg.resourceDir);
+        engine::Lifecycle lifecycle(runtime);
+        engine::ControlRegistry registry;
+        cfg.controls = cfg.controlMode ? &registry : nullptr;
+
+        std::unique_ptr<engine::Window> window;
+        if (!cfg.headless) {
+            engine::WindowOptions wo;
+            wo.accelerated = cfg.accelerated;
+            window = engine::Window::open(cfg.profile, &error, wo);
+            if (!window) {
+                std::fprintf(stderr, "riddle: no window (%s); try --headless\n", error.c_str());
+                SDL_Quit();
+                return 1;
+            }
+        }
+        std::unique_ptr<engine::Loop> loop;
+        if (window) loop = std::make_unique<engine::Loop>(runtime, *window, lifecycle);
+
+        bool quit = false;
+        engine::ControlContext ctx;
+        ctx.runtime = &runtime;
+        ctx.lifecycle = &lifecycle;
+        if (loop) ctx.advance = [&loop](double ms) { loop->skip(ms); };
+        ctx.quit = [&quit, &loop] {
+            quit = true;
+            if (loop) loop->quit();
+        };
+        engine::addStandardCommands(registry, ctx);
+
+        std::shared_ptr<void> game = buildScene(runtime, cfg);
+        lifecycle.start();
+
+        if (!loop) {
+            status = runHeadless(runtime, cfg, registry, answers.get(), quit);
+        } else {
+            if (cfg.reportFrames) {
+                loop->onPresent = [started](std::uint64_t n) {
+                    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+                    std::fprintf(stderr, "frame %llu %.1f\n", static_cast<unsigned long long>(n), ms);
+                    std::fflush(stderr);
+                };
+            }
+            auto pump = std::make_shared<StdinPump>();
+            pump->dispatcher = &runtime.dispatcher();
+            if (answers) {
+                startStdinPump(
+                    pump,
+                    [&registry, &answers](const std::string& line) {
+                        if (line.find_first_not_of(" \t\r") != std::string::npos) answers->send(registry.handle(line));
+                    },
+                    [&loop] { loop->quit(); });
+            }
+            loop->run();
+            {
+                std::lock_guard<std::mutex> lock(pump->mutex);
+                pump->open = false;
+            }
+            stats = loop->stats();
+        }
+        lifecycle.exit();
+        runtime.drainDispatcher();
+        game.reset();  // the game goes before the engine it stands on
+        loop.reset();
+        window.reset();
+    }
+
+    if (!cfg.statsFile.empty()) {
+        nlohmann::json j = {{"redraws", stats.redraws},
+                            {"firstFrameMs", stats.firstFrameMs},
+                            {"cpuSeconds", cpuSeconds()},
+                            {"wallMs", std::chrono::duration<double, std::milli>(Clock::now() - started).count()}};
+        std::ofstream(cfg.statsFile) << j.dump() << "\n";
+    }
+    IMG_Quit();
+    TTF_Quit();
+    SDL_Quit();
+    return status;
+}

@@ -339,10 +339,11 @@ void Renderer::fillQuadRect(Point a, Point b, SDL_Color c) {
     if (c.a == 0 || b.x <= a.x || b.y <= a.y) return;
     flush();
     SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
-    const SDL_FRect r{static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(b.x - a.x),
-                      static_cast<float>(b.y - a.y)};
+    // Edges snap to whole pixels, so rectangles that touch (a stroke's sides) meet exactly.
+    const SDL_Rect r = roundRect(Rect{a.x, a.y, b.x, b.y, false});
+    if (r.w <= 0 || r.h <= 0) return;
     if (c.a == 255) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRectF(sdl_, &r);
+    SDL_RenderFillRect(sdl_, &r);
     if (c.a == 255) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
 }
 
@@ -590,9 +591,8 @@ void Renderer::texturedQuad(SDL_Texture* tex, const Point corners[4], SDL_Color 
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
     if (aligned) {
-        const SDL_FRect dst{static_cast<float>(corners[0].x), static_cast<float>(corners[0].y),
-                            static_cast<float>(corners[1].x - corners[0].x), static_cast<float>(corners[3].y - corners[0].y)};
-        SDL_RenderCopyF(sdl_, tex, nullptr, &dst);
+        const SDL_Rect dst = roundRect(Rect{corners[0].x, corners[0].y, corners[2].x, corners[2].y, false});
+        if (dst.w > 0 && dst.h > 0) SDL_RenderCopy(sdl_, tex, nullptr, &dst);
         return;
     }
     SDL_SetTextureColorMod(tex, 255, 255, 255);

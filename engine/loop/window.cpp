@@ -1,0 +1,72 @@
+#include "engine/loop/window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/loop/window_fit.h"
+#include "engine/runtime.h"
+
+namespace engine {
+
+std::unique_ptr<Window> Window::open(const DeviceProfile& profile, std::string* error, const WindowOptions& options) {
+    // Without this the software renderer goes through OpenGL for the window surface.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+    const WindowSize size = fitWindow(profile.pixelWidth, profile.pixelHeight, usable.w, usable.h);
+    SDL_Window* w = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                     size.height, SDL_WINDOW_RESIZABLE);
+    if (!w) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateRenderer(w, -1, options.accelerated ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE);
+    if (!r && options.accelerated) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        if (error) *error = SDL_GetError();
+        SDL_DestroyWindow(w);
+        return nullptr;
+    }
+    return std::unique_ptr<Window>(new Window(profile, w, r));
+}
+
+Window::Window(const DeviceProfile& profile, SDL_Window* w, SDL_Renderer* r)
+    : profile_(profile), window_(w), sdl_(r), renderer_(std::make_unique<Renderer>(r)) {}
+
+Window::~Window() {
+    renderer_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+Viewport Window::viewport() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    // Largest area of the screen's proportions that fits, centred.
+    const double scale = std::min(static_cast<double>(w) / profile_.pixelWidth, static_cast<double>(h) / profile_.pixelHeight);
+    const int vw = std::max(1, static_cast<int>(std::lround(profile_.pixelWidth * scale)));
+    const int vh = std::max(1, static_cast<int>(std::lround(profile_.pixelHeight * scale)));
+    return Viewport{(w - vw) / 2, (h - vh) / 2, vw, vh};
+}
+
+Point Window::windowToContent(double x, double y) const {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+    const double px = ww > 0 ? x * ow / ww : x, py = wh > 0 ? y * oh / wh : y;
+    const Viewport v = viewport();
+    return Point{(px - v.x) * Runtime::kContentWidth / v.width, (py - v.y) * Runtime::kContentHeight / v.height};
+}
+
+Point Window::normalizedToContent(double nx, double ny) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    return windowToContent(nx * ww, ny * wh);
+}
+
+void Window::present(Runtime& runtime) {
+    renderer_->draw(runtime, viewport());
+    SDL_RenderPresent(sdl_);
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "engine/display/geometry.h"
+#include "engine/render/renderer.h"
+#include "engine/system/device.h"
+
+namespace engine {
+
+class Runtime;
+
+struct WindowOptions {
+    std::string title = "Riddle";
+    // The software renderer draws the same pixels as the screenshots; an accelerated one may
+    // start slower and differ slightly.
+    bool accelerated = false;
+};
+
+// A desktop window showing the device's screen scaled to fit; resizing keeps the proportions
+// (bars around). Needs SDL's video subsystem.
+class Window {
+public:
+    static std::unique_ptr<Window> open(const DeviceProfile& profile, std::string* error = nullptr,
+                                        const WindowOptions& options = {});
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Draws the stage and shows it.
+    void present(Runtime& runtime);
+    // Where the content lands, in renderer output pixels.
+    Viewport viewport() const;
+    Point windowToContent(double x, double y) const;
+    Point normalizedToContent(double nx, double ny) const;
+    SDL_Window* sdl() const { return window_; }
+    SDL_Renderer* sdlRenderer() const { return sdl_; }
+    Renderer& renderer() { return *renderer_; }
+
+private:
+    Window(const DeviceProfile& profile, SDL_Window* w, SDL_Renderer* r);
+    DeviceProfile profile_;
+    SDL_Window* window_;
+    SDL_Renderer* sdl_;
+    std::unique_ptr<Renderer> renderer_;
+};
+
+}  // namespace engine
