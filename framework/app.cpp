@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/files/files.h"
+#include "engine/native/native_ui.h"
 #include "engine/net/http.h"
 #include "engine/services/analytics.h"
 #include "engine/services/notifications.h"
@@ -69,6 +70,7 @@ App::App(StartConfig config, engine::Runtime* external)
     random.seed(std::random_device{}());
     audio.open();
     system.setLaunchArgs(config_.launchArgs);
+    nativeUI = std::make_unique<engine::NativeUI>(runtime, system);
 }
 
 App::~App() {

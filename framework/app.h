@@ -29,6 +29,7 @@ class SystemServices;
 class Analytics;
 class Http;
 class LocalNotifications;
+class NativeUI;
 }  // namespace engine
 
 namespace riddle {
@@ -118,6 +119,8 @@ public:
     engine::Http& http;
     engine::LocalNotifications& notifications;
     std::unique_ptr<engine::Storage> storage;  // opened by the store module
+    // Alerts, composers, the rating popup and text boxes, drawn by the engine.
+    std::unique_ptr<engine::NativeUI> nativeUI;
     EasingPackage easing;
     std::mt19937 random;  // the shared random generator
     double epochNow() const;
@@ -222,6 +225,21 @@ public:
         std::function<void(const std::string& source)> showCoinsAlert;
         // Social network: posts the player's score (the next riddle number).
         std::function<void(long long score)> postScore;
+        // Social network: a login whose listener hears {success} or {isError, errorMessage}.
+        std::function<void(const std::string& id, std::function<void(const nlohmann::json&)> listener)>
+            fbLoginWithListener;
+        // Social network: a message post through the compose panel; `post` holds showUI, id,
+        // message, caption and linkURL; the listener hears {success: true} only for a post.
+        std::function<void(const nlohmann::json& post, std::function<void(const nlohmann::json&)> listener)>
+            postMessage;
+        // Banner and ad plate: shown for the play screens, hidden for the main menu.
+        std::function<void()> showAds;
+        std::function<void()> hideAds;
+        // The rating link from a button ("mainmenu").
+        std::function<void(const std::string& source)> rateTheApp;
+        // The main menu's more-apps button and carousel.
+        std::function<engine::ObjectPtr()> createMoreAppsButton;
+        std::function<engine::ObjectPtr()> createCarousel;
     } hooks;
 
 };

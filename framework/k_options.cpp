@@ -7,6 +7,7 @@
 #include "framework/k_db.h"
 #include "framework/k_general.h"
 #include "framework/k_includes.h"
+#include "framework/k_language.h"
 #include "framework/k_sound.h"
 #include "game/content_options.h"
 
@@ -144,13 +145,14 @@ void load(App& app) {
     // The modules, each loaded once, in this order. The ad library, the UTF-8 library, the
     // timer package, the widget and easing packages and the storage package are parts of the
     // engine and need no set-up. Modules of later subsystems join the list at their place:
-    // info screen, more-apps button and carousel, language picker, rating, promotions, share
+    // info screen, more-apps button and carousel before the language picker; rating, promotions, share
     // channels and rewarded video after the general module; push registration (not on
     // Android) before the store; bonus file, developer tools (test builds), social network,
     // full-screen ads, interstitials and reminder notifications after it.
     static constexpr Module kModules[] = {
         {"k_sound", &k_sound::load},
         {"k_general", &k_general::load},
+        {"k_language", &k_language::load},
         {"k_db", [](App& a) { a.db.open(); }},
     };
     for (const auto& m : kModules) {

@@ -8,6 +8,10 @@
 #include "framework/k_includes.h"
 #include "framework/k_sound.h"
 #include "game/content.h"
+#include "game/main_menu.h"
+#include "game/main_play.h"
+#include "game/main_topbar.h"
+#include "game/main_win.h"
 
 namespace riddle {
 
@@ -158,6 +162,12 @@ void startMain(App& app) {
     content_da::load(app);
     content_sv::load(app);
     setupLevels(app);
+
+    // The game's screens: slides and reward toast, top bar, main menu, win overlay.
+    main_play::load(app);
+    main_topbar::load(app);
+    main_menu::load(app);
+    main_win::load(app);
 
     if (!app.inapp.unlocked && app.hooks.setupAds) app.hooks.setupAds();
 

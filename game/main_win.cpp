@@ -1,0 +1,613 @@
+#include "game/main_win.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "engine/runtime.h"
+#include "framework/app.h"
+#include "framework/k_general.h"
+#include "framework/k_general_ui.h"
+#include "framework/k_sound.h"
+#include "game/main_question.h"
+#include "game/main_sparkles.h"
+#include "game/main_topbar.h"
+
+namespace riddle {
+
+using engine::Color;
+using engine::Group;
+using engine::ObjectPtr;
+using engine::RefPoint;
+using engine::TouchEvent;
+using engine::TouchPhase;
+using engine::Tween;
+
+namespace {
+
+constexpr Color kGold = Color::rgb(250, 220, 60);
+constexpr Color kNextColor = Color::rgb(15, 220, 70);
+constexpr Color kFriendsColor = Color::rgb(15, 120, 210);
+constexpr Color kShareColor = Color::rgb(0, 180, 255);
+constexpr Color kGrey = Color::rgb(200, 200, 200);
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+    if (from.empty()) return s;
+    std::size_t pos = 0;
+    while ((pos = s.find(from, pos)) != std::string::npos) {
+        s.replace(pos, from.size(), to);
+        pos += to.size();
+    }
+    return s;
+}
+
+int randomInt(App& app, int from, int to) {
+    std::uniform_int_distribution<int> pick(from, to);
+    return pick(app.random);
+}
+
+// A part's entrance: from a tenth of its size and transparent to full, after `delay` ms.
+void enter(App& app, const ObjectPtr& obj, double delay, double time, bool scale = true,
+           engine::Easing easing = nullptr) {
+    if (!obj) return;
+    obj->alpha = 0;
+    Tween t;
+    t.alpha = 1;
+    if (scale) {
+        obj->setReferencePoint(RefPoint::Center);
+        obj->xScale = obj->yScale = 0.1;
+        t.xScale = 1;
+        t.yScale = 1;
+    }
+    t.delay = delay;
+    t.time = time;
+    t.easing = easing ? easing : app.easing.outElastic;
+    app.runtime.to(obj, t);
+}
+
+// Wraps `inner` in a group of its own, so an entrance can scale the whole while the inner part
+// keeps its narrowing.
+std::shared_ptr<Group> wrap(Group* parent, const ObjectPtr& inner) {
+    auto g = engine::newGroup(parent);
+    g->insert(inner);
+    return g;
+}
+
+std::shared_ptr<engine::Group> wrappedShadowText(App& app, const std::string& text, const std::string& font,
+                                                 double size, Color color, double width, double lineHeight,
+                                                 double shadowAlpha, double dy) {
+    auto g = engine::newGroup();
+    WrapOptions w;
+    w.font = font;
+    w.size = size;
+    w.maxWidth = width;
+    w.lineHeight = lineHeight;
+    if (shadowAlpha > 0) {
+        w.color = engine::kBlack;
+        if (auto back = autoWrappedText(app, text, w)) {
+            back->alpha = shadowAlpha;
+            back->x = 0;
+            back->y = dy;
+            g->insert(back);
+        }
+    }
+    w.color = color;
+    if (auto front = autoWrappedText(app, text, w)) {
+        front->x = 0;
+        front->y = 0;
+        g->insert(front);
+    }
+    return g;
+}
+
+}  // namespace
+
+BonusScan scanLevels(const std::vector<int>& levels, int number) {
+    BonusScan s;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        if (levels[i] == number) {
+            s.found = true;
+            s.isLevelBonus = true;
+            s.levelBonusStep = static_cast<int>(i) + 1;
+            return s;
+        }
+        if (levels[i] > number) {
+            s.found = true;
+            s.levelBonusStep = static_cast<int>(i) + 1;
+            s.nextLevel = levels[i];
+            return s;
+        }
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Overlay parts
+
+std::shared_ptr<WinButton> WinGroup::createNextButton(const std::string& caption, Color color,
+                                                      std::function<void()> tapAction, const std::string& icon,
+                                                      int amount) {
+    auto b = std::make_shared<WinButton>();
+    b->action = std::move(tapAction);
+    if (auto img = app.runtime.newImage(b.get(), "images/hintsmenu_button_white.png", 256, 64)) {
+        img->tint = color;
+        b->plate = img;
+    } else {
+        auto r = engine::newRoundedRect(b.get(), 0, 0, 256, 64, 14);
+        r->fill = color;
+        b->plate = r;
+    }
+    b->arrow = app.runtime.newImage(b.get(), "images/hintsmenu_plate_arrow_white.png", 16, 24);
+    if (b->arrow) b->arrow->x = 128 - 14;
+    auto cap = newShadowText(app, b.get(), caption, app.options.headlineFont, 28, engine::kWhite, 1, 0, 2);
+    scaleToBox(cap.get(), 160);
+    cap->setReferencePoint(RefPoint::CenterRight);
+    cap->x = 128 - 24;
+    cap->y = 0;
+
+    if (icon == "coins") {
+        const int n = amount >= 0 ? amount : app.options.fbShareRankBonusCoinsAmount;
+        auto g = engine::newGroup(b.get());
+        g->name = "coinIcon";
+        newImageOr(app, g.get(), "images/hintsmenu_hinticon.png", 32, 32, Color::rgb(250, 200, 40));
+        auto x = app.runtime.newText(g.get(), "x", 22, 4, app.options.headlineFont, 16);
+        x->color = engine::kWhite;
+        auto num = newShadowText(app, g.get(), std::to_string(n), app.options.headlineFont, 24, engine::kWhite, 0.6, 0,
+                                 2);
+        num->setReferencePoint(RefPoint::CenterLeft);
+        num->x = 30;
+        num->y = 2;
+        g->x = -128 + 28;
+        b->icon = g;
+    } else if (!icon.empty()) {
+        b->icon = newImageOr(app, b.get(), icon, 32, 32, engine::kWhite, -128 + 28, 0);
+    }
+
+    std::weak_ptr<WinButton> wb = b;
+    b->addTouchListener([this_app = &app, wb](const TouchEvent& e) {
+        auto btn = wb.lock();
+        if (!btn || !btn->exists() || !btn->canClick) return true;
+        if (e.phase == TouchPhase::Began) {
+            btn->y = btn->restY + 4;
+        } else {
+            btn->y = btn->restY;
+            if (e.phase == TouchPhase::Ended) {
+                playButtonSound(*this_app);
+                if (btn->action) btn->action();
+            }
+        }
+        return true;
+    });
+    return b;
+}
+
+void WinGroup::triggerLock(const std::string& kind) {
+    const int amount = kind == "rank" ? app.options.fbShareRankBonusCoinsAmount : app.options.fbShareLevelCoinsAmount;
+    trackEvent(app, "fbshare_" + kind, "winscreen");
+    if (fbBtn) {
+        fbBtn->alpha = 0;
+        fbBtn->canClick = false;
+    }
+    App* a = &app;
+    // Paid even when the screen has gone meanwhile.
+    app.runtime.performWithDelay(500, [a, amount] {
+        playFX(*a, "ka_ching");
+        a->db.changeCoins(amount);
+    });
+}
+
+ObjectPtr WinGroup::createBonusGroup(const std::string& kind, int amount) {
+    auto g = engine::newGroup();
+    g->name = "bonus_" + kind;
+    auto img = newImageOr(app, g.get(), "images/bonus_icon_" + kind + ".png", 64, 64, Color::rgb(250, 200, 40));
+    auto x = newShadowText(app, g.get(), "x", app.options.headlineFont, 22, engine::kWhite, 0.4, 0, 2);
+    x->x = 32;
+    x->y = 8;
+    auto num = newShadowText(app, g.get(), std::to_string(amount), app.options.headlineFont, 42, engine::kWhite, 0.4,
+                             0, 3);
+    num->setReferencePoint(RefPoint::CenterLeft);
+    num->x = 32 + 8;
+    num->y = 0;
+    return g;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The overlay
+
+void showWinGroup(App& app, QuestionGroup& q) {
+    auto& o = app.options;
+    if (o.hintpopper) {
+        app.runtime.timers().cancel(o.hintpopper);
+        o.hintpopper = 0;
+    }
+    if (o.currentSlideType == "mainmenu" || !q.exists()) return;
+
+    auto w = std::make_shared<WinGroup>(app);
+    w->name = "winGroup";
+    w->q = std::static_pointer_cast<QuestionGroup>(q.shared_from_this());
+    auto plate = createTouchCancelPlate(app);
+    plate->alpha = 0.8;
+    w->insert(plate);
+    w->plate = plate;
+    q.insert(w);
+    q.winGroup = w;
+    animateAlpha(app, w, w->aniTime);
+    const double T = w->aniTime;
+
+    q.isLevelUp = q.willRankUp;
+    const double maxW = 0.8 * app.screenWidth;
+
+    // Headline.
+    if (q.isLevelUp) {
+        const std::string rankName = app.lang.get("bar_rank_" + std::to_string(o.currentRank));
+        auto name = newShadowText(app, nullptr, rankName, o.headlineFont, 80, kGold, 1, 2, 4);
+        const double nameW = name->contentWidth();
+        scaleToBox(name.get(), maxW);
+        auto holder = wrap(w.get(), name);
+        holder->name = "rankName";
+        holder->x = app.cx;
+        holder->y = 210;
+        w->headline = holder;
+
+        SparkleGroupOptions so;
+        so.w = std::min(nameW, maxW);
+        so.h = so.w / 2;
+        auto sparks = createSparkleGroup(app, so);
+        sparks->x = app.cx;
+        sparks->y = 210;
+        w->insert(sparks);
+        w->sparkles = sparks;
+
+        auto up = newShadowText(app, nullptr, app.lang.get("rank_rankedup"), o.headlineFont, 32, engine::kWhite, 1, 0,
+                                3);
+        scaleToBox(up.get(), maxW);
+        auto upHolder = wrap(w.get(), up);
+        upHolder->name = "rankedUp";
+        upHolder->x = app.cx;
+        upHolder->y = 130;
+        w->rankedUp = upHolder;
+        auto yours = newShadowText(app, nullptr, app.lang.get("rank_yournewrank"), o.headlineFont, 18,
+                                   engine::kWhite, 1, 0, 2);
+        scaleToBox(yours.get(), maxW);
+        auto yoursHolder = wrap(w.get(), yours);
+        yoursHolder->name = "yourNewRank";
+        yoursHolder->x = app.cx;
+        yoursHolder->y = 130 + 28;
+        w->yourNewRank = yoursHolder;
+
+        enter(app, upHolder, 2 * T, T);
+        enter(app, yoursHolder, 2 * T, T);
+        enter(app, holder, 3 * T, 2 * T);
+        enter(app, sparks, 3 * T, 2 * T, false);
+    } else {
+        auto praise = newShadowText(app, nullptr, app.lang.get("wintext_" + std::to_string(randomInt(app, 1, 10))),
+                                    o.headlineFont, 32, engine::kWhite, 1, 0, 6);
+        scaleToBox(praise.get(), maxW);
+        auto holder = wrap(w.get(), praise);
+        holder->name = "praise";
+        holder->x = app.cx;
+        holder->y = 130;
+        w->headline = holder;
+        enter(app, holder, 200, T);
+
+        // The answer, as fixed white tiles laid out like the answer row.
+        w->tileG = engine::newGroup();
+        w->tileG->name = "winTiles";
+        const int n = static_cast<int>(q.wordArray.size());
+        int shown = 0;
+        for (int i = 0; i < n; ++i) {
+            ObjectPtr tile = q.wc ? q.wc->createTile(q.wordArray[i], false, -1, nullptr, true, true) : nullptr;
+            if (!tile) continue;
+            tile->x = (i - (n - 1) / 2.0) * 36;
+            tile->y = 0;
+            w->tileG->insert(tile);
+            w->tiles.push_back(tile);
+            if (q.wordArray[i] == " ") continue;
+            ++shown;
+            enter(app, tile, 720 + 50.0 * shown, 200, true, app.easing.outQuad);
+        }
+        const double rowW = n * 36.0;
+        auto row = wrap(w.get(), w->tileG);
+        if (rowW > maxW) w->tileG->xScale = maxW / rowW;
+        row->x = app.cx;
+        row->y = 180;
+    }
+
+    // Buttons, bottom up.
+    const double btnH = 64;
+    w->nextButton = w->createNextButton(app.lang.get("win_nextwordbutton"), kNextColor, {}, "images/icon_ffw.png");
+    w->nextButton->name = "nextButton";
+    {
+        std::weak_ptr<WinButton> wn = w->nextButton;
+        std::weak_ptr<QuestionGroup> wq = w->q;
+        w->nextButton->action = [&app, wn, wq] {
+            // Read before the call: the controller may replace the screen.
+            auto btn = wn.lock();
+            if (app.options.nextQuestion) app.options.nextQuestion();
+            if (btn) btn->canClick = false;
+            if (auto qq = wq.lock(); qq && qq->animateOut) qq->animateOut();
+        };
+    }
+    w->hiScoreButton = w->createNextButton(app.lang.get("fb_friendshiscore_button"), kFriendsColor,
+                                           [&app] {
+                                               if (app.hooks.getUsersFriendsList)
+                                                   app.hooks.getUsersFriendsList("betweener");
+                                           },
+                                           "images/icon_trophy.png");
+    w->hiScoreButton->name = "hiScoreButton";
+    auto place = [&](const std::shared_ptr<WinButton>& b, double y) {
+        auto holder = wrap(w.get(), b);
+        holder->x = app.cx;
+        holder->y = y;
+        b->restY = 0;
+        return holder;
+    };
+    auto nextHolder = place(w->nextButton, 500);
+    auto hiHolder = place(w->hiScoreButton, 500 - btnH - 10);
+    enter(app, hiHolder, 1800, 2 * T);
+    enter(app, nextHolder, 2000, 2 * T);
+
+    // The share button, its explanation above it.
+    auto addShare = [&](const std::string& kind, const std::string& captionKey, int amount, const std::string& text) {
+        const double y = 500 - 2 * (btnH + 10);
+        auto b = w->createNextButton(app.lang.get(captionKey), kShareColor, {}, "coins", amount);
+        b->name = kind == "rank" ? "shareRankButton" : "shareProgressButton";
+        b->kind = kind;
+        w->fbBtn = b;
+        auto holder = place(b, y);
+        auto info = wrappedShadowText(app, text, o.appFont, 18, kGrey, 300, 1.3 * 18, 0, 0);
+        info->name = "shareText";
+        info->setReferencePoint(RefPoint::BottomCenter);
+        info->x = app.cx;
+        info->y = y - btnH / 2 - 8;
+        w->insert(info);
+        w->fbTextLong = info;
+        enter(app, holder, 4 * T, 2 * T);
+        enter(app, info, 4 * T, 2 * T, false);
+
+        std::weak_ptr<WinButton> wb = b;
+        std::weak_ptr<WinGroup> ww = w;
+        const int number = q.number;
+        b->action = [&app, wb, ww, kind, number] {
+            auto btn = wb.lock();
+            if (!btn || !btn->canClick) return;
+            btn->canClick = false;
+            app.runtime.performWithDelay(
+                3000,
+                [wb] {
+                    if (auto bb = wb.lock(); bb && bb->exists() && bb->alpha > 0) bb->canClick = true;
+                },
+                1, btn->weak());
+            std::string message, caption, id;
+            if (kind == "rank") {
+                message = replaceAll(replaceMessage(app, app.lang.get("win_bonus_ranksharefbmessage")), "XRANKX",
+                                     app.lang.get("bar_rank_" + std::to_string(app.options.currentRank)));
+                caption = replaceMessage(app, app.lang.get("win_bonus_ranksharefbcaption"));
+                id = "sharerank";
+            } else {
+                message = replaceAll(replaceMessage(app, app.lang.get("fb_between_share_fbmessage")), "XLEVELX",
+                                     std::to_string(number));
+                caption = replaceMessage(app, app.lang.get("fb_between_share_fbcaption"));
+                id = "shareprogress";
+            }
+            if (!app.hooks.postMessage) return;
+            nlohmann::json post = {{"showUI", true},
+                                   {"id", id},
+                                   {"message", message},
+                                   {"caption", caption},
+                                   {"linkURL", app.options.fbUrl + "/" + app.language}};
+            app.hooks.postMessage(post, [wb, ww, kind](const nlohmann::json& result) {
+                const bool ok = result.is_object() && result.value("success", false) == true;
+                if (ok) {
+                    if (auto win = ww.lock()) win->triggerLock(kind);
+                } else if (auto bb = wb.lock(); bb && bb->exists() && bb->alpha > 0) {
+                    bb->canClick = true;
+                }
+            });
+        };
+    };
+
+    if (q.categoryIsComplete) {
+        auto text = wrappedShadowText(app, app.lang.get("win_coinbonus_alreadycomplete"), o.appFont, 24,
+                                      engine::kWhite, 280, 32, 0, 0);
+        text->name = "alreadyComplete";
+        text->alpha = 0.8;
+        auto holder = wrap(w.get(), text);
+        holder->x = app.cx;
+        holder->y = 280;
+        w->noBonusText = holder;
+        enter(app, holder, 3 * T, 2 * T);
+        return;
+    }
+
+    std::vector<int> none;
+    const auto it = o.levels.find(q.category);
+    const BonusScan scan = scanLevels(it == o.levels.end() ? none : it->second, q.number);
+    q.isLevelBonus = scan.isLevelBonus;
+    q.levelBonusStep = scan.levelBonusStep;
+    q.nextLevel = scan.nextLevel;
+
+    w->cbg = engine::newGroup(w.get());
+    w->cbg->name = "bonusSection";
+    if (scan.isLevelBonus && q.isLevelUp) {
+        addShare("rank", "win_bonus_rankupbuttontext", o.fbShareRankBonusCoinsAmount,
+                 replaceAll(app.lang.get("win_bonus_rankuptext"), "XBONUSCOINSX",
+                            std::to_string(o.fbShareRankBonusCoinsAmount)));
+    } else if (scan.isLevelBonus) {
+        const int every = o.fbShareLevelButtonShowAmount > 0 ? o.fbShareLevelButtonShowAmount : 1;
+        if (q.number == 1 || q.number % every == 0)
+            addShare("score", "fb_between_shareprogress", o.fbShareLevelCoinsAmount,
+                     replaceAll(app.lang.get("fb_between_shareprogresstext"), "XFBONUSCOINSX",
+                                std::to_string(o.fbShareLevelCoinsAmount)));
+
+        auto hl = newShadowText(app, nullptr, app.lang.get("win_bonus_headline"), o.headlineFont, 32, engine::kWhite,
+                                0.4, 0, 3);
+        scaleToBox(hl.get(), 120);
+        auto hlHolder = wrap(w->cbg.get(), hl);
+        hlHolder->name = "bonusHeadline";
+        hlHolder->setReferencePoint(RefPoint::CenterRight);
+        hlHolder->x = app.cx - 8;
+        hlHolder->y = 220;
+
+        const int step = scan.levelBonusStep;
+        w->thePrices = step >= 1 && step <= static_cast<int>(o.levelBonuses.size()) ? o.levelBonuses[step - 1]
+                                                                                     : o.levelBonusStandard;
+        const std::pair<const char*, int> kinds[] = {
+            {"coins", w->thePrices.coins}, {"bombs", w->thePrices.bombs}, {"reveals", w->thePrices.reveals}};
+        for (const auto& [kind, amount] : kinds) {
+            if (amount <= 0) continue;
+            auto line = w->createBonusGroup(kind, amount);
+            w->cbg->insert(line);
+            w->bonusGroups.push_back(line);
+            const std::string k = kind;
+            if (k == "bombs") app.db.changeBombs(amount, true);
+            if (k == "reveals") app.db.changeReveals(amount, true);
+            if (k == "coins") app.db.changeCoins(amount, true);
+        }
+        // One line starts 8 points right of the centre; more stack below the first.
+        for (std::size_t i = 0; i < w->bonusGroups.size(); ++i) {
+            auto& line = w->bonusGroups[i];
+            line->setReferencePoint(RefPoint::CenterLeft);
+            line->x = app.cx + 8;
+            line->y = 220 + 70.0 * static_cast<double>(i);
+        }
+        enter(app, w->cbg, 3 * T, 2 * T);
+    } else if (scan.found) {
+        const int left = scan.nextLevel - q.number;
+        std::string text = left == 1
+                               ? app.lang.get("win_coinbonus_noreward_oneleft_" + std::to_string(randomInt(app, 1, 3)))
+                               : app.lang.get("win_coinbonus_noreward_" + std::to_string(randomInt(app, 1, 5)));
+        text = replaceAll(text, "XNUMBERX", std::to_string(left));
+        auto block = wrappedShadowText(app, text, o.appFont, 24, engine::kWhite, 280, 32, 0, 0);
+        block->name = "noBonusText";
+        auto holder = wrap(w.get(), block);
+        holder->x = app.cx;
+        holder->y = 380;
+        w->noBonusText = holder;
+        enter(app, holder, 3 * T, 2 * T);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The first-play tutorial
+
+namespace {
+
+struct SlideSpec {
+    struct Arrow {
+        double x, y, rotation;
+    };
+    std::vector<Arrow> arrows;
+    RefPoint anchor;
+    double tx, ty;
+    double width;
+    double maxHeight;  // 0: none
+};
+
+std::vector<SlideSpec> slideSpecs(const App& app) {
+    const double cx = app.cx, cy = app.cy;
+    return {
+        {{{cx, 300, -90}}, RefPoint::TopCenter, cx, 320, 260, 0},
+        {{{cx, 400, 90}}, RefPoint::BottomCenter, cx, 380, 140, 0},
+        {{{cx, 360, 90}, {60, 360, 140}, {260, 360, 50}}, RefPoint::BottomCenter, cx, 340, 170, 190},
+        {{{cx - 100, 210, 135}}, RefPoint::BottomCenter, cx, cy - 100, 260, 0},
+        {{{cx + 100, 210, 45}}, RefPoint::BottomCenter, cx, cy - 100, 260, 0},
+    };
+}
+
+void createSlide(App& app, Tutorial& tut, int n) {
+    if (tut.slide) tut.slide->removeSelf();
+    const auto specs = slideSpecs(app);
+    const SlideSpec& s = specs[static_cast<std::size_t>(n - 1)];
+    auto slide = engine::newGroup(&tut);
+    slide->name = "tutorialSlide_" + std::to_string(n);
+    for (const auto& a : s.arrows) {
+        ObjectPtr arrow = app.runtime.newImage(slide.get(), "images/tutorial_arrow.png", 32, 32);
+        if (!arrow) {
+            auto t = app.runtime.newText(slide.get(), ">", 0, 0, app.options.headlineFont, 32);
+            t->color = kGold;
+            arrow = t;
+        }
+        arrow->x = a.x;
+        arrow->y = a.y;
+        arrow->rotation = a.rotation;
+    }
+    auto text = wrappedShadowText(app, app.lang.get("tutorial_text_" + std::to_string(n)), app.options.appFont, 24,
+                                  engine::kWhite, s.width, 24, 0.8, 2);
+    scaleToBox(text.get(), 1.2 * s.width, s.maxHeight > 0 ? std::optional<double>(s.maxHeight) : std::nullopt);
+    text->setReferencePoint(s.anchor);
+    text->x = s.tx;
+    text->y = s.ty;
+    slide->insert(text);
+    tut.slide = slide;
+    tut.current = n;
+    animateAlpha(app, slide, 200);
+    popEffect(app, slide);
+}
+
+}  // namespace
+
+void showTutorial(App& app, QuestionGroup& q) {
+    auto tut = std::make_shared<Tutorial>();
+    tut->name = "tutorial";
+    auto plate = engine::newRect(tut.get(), app.cx, app.cy + q.tutorialExtraY, app.screenWidth, app.screenHeight);
+    plate->fill = Color::rgb(0, 0, 0, 140);
+    plate->name = "tutorialPlate";
+    tut->plate = plate;
+    q.insert(tut);
+    q.tut = tut;
+    animateAlpha(app, tut, 200);
+    createSlide(app, *tut, 1);
+
+    std::weak_ptr<Tutorial> wt = tut;
+    plate->addTouchListener([&app, wt](const TouchEvent& e) {
+        auto t = wt.lock();
+        if (!t || !t->exists() || t->done) return true;
+        if (e.phase != TouchPhase::Began) return true;
+        playFX(app, "pop_effect");
+        if (t->current < 5) {
+            createSlide(app, *t, t->current + 1);
+            return true;
+        }
+        t->done = true;
+        t->plate->clearTouchListeners();
+        Tween out;
+        out.alpha = 0;
+        out.time = 400;
+        out.onComplete = [wt] {
+            if (auto tt = wt.lock()) tt->removeSelf();
+        };
+        app.runtime.to(t, out);
+        return true;
+    });
+}
+
+namespace main_win {
+
+void load(App& app) {
+    app.hooks.defineWinGroup = [&app](QuestionGroup& q) {
+        std::weak_ptr<QuestionGroup> wq = std::static_pointer_cast<QuestionGroup>(q.shared_from_this());
+        q.showWinGroup = [&app, wq] {
+            if (auto qq = wq.lock(); qq && qq->exists()) showWinGroup(app, *qq);
+        };
+        q.animateOut = [&app, wq] {
+            auto qq = wq.lock();
+            if (!qq || !qq->exists()) return;
+            Tween fade;
+            fade.alpha = 0;
+            fade.time = 200;
+            app.runtime.to(qq, fade);
+        };
+        q.showTutorial = [&app, wq] {
+            if (auto qq = wq.lock(); qq && qq->exists()) showTutorial(app, *qq);
+        };
+        if (!app.db.isUnlocked("first_play")) {
+            app.db.unlock("first_play");
+            if (app.options.releaseBuild) q.showTutorial();
+        }
+    };
+}
+
+}  // namespace main_win
+
+}  // namespace riddle

@@ -1,0 +1,178 @@
+#pragma once
+
+// The whole game started as the program starts it (the game's start-up on a temporary
+// documents directory), with the operations of modules not built yet recorded, and helpers
+// to find, read and tap what is on screen.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/native/native_ui.h"
+#include "engine/runtime.h"
+#include "engine/services/analytics.h"
+#include "engine/system/utf8.h"
+#include "framework/app.h"
+#include "framework/fixture.h"
+#include "framework/k_general.h"
+#include "game/main.h"
+#include "game/main_menu.h"
+#include "game/main_play.h"
+#include "game/main_question.h"
+#include "game/main_settings.h"
+#include "game/main_topbar.h"
+#include "game/main_win.h"
+
+namespace riddle::test {
+
+struct GameHarness : Harness {
+    std::vector<std::pair<std::string, std::string>> calls;  // optional operations called
+    // Answers of the social network's message post; empty: no answer at all.
+    std::function<void(const nlohmann::json&, std::function<void(const nlohmann::json&)>)> onPost;
+    std::function<void(const nlohmann::json&)> pendingPost;  // the listener of the latest post
+    std::function<void(const nlohmann::json&)> pendingLogin;
+    std::function<void(App&)> beforeStart;
+
+    int count(const std::string& name) const {
+        int n = 0;
+        for (const auto& c : calls) n += c.first == name;
+        return n;
+    }
+
+    void recordHooks(App& a) {
+        auto rec = [this](const std::string& name, const std::string& arg = {}) { calls.emplace_back(name, arg); };
+        auto& h = a.hooks;
+        h.showAds = [rec] { rec("showAds"); };
+        h.hideAds = [rec] { rec("hideAds"); };
+        h.rateTheApp = [rec](const std::string& s) { rec("rateTheApp", s); };
+        h.showBuyMenu = [rec](const std::string& r) { rec("showBuyMenu", r); };
+        h.showCoinsAlert = [rec](const std::string& s) { rec("showCoinsAlert", s); };
+        h.getUsersFriendsList = [rec](const std::string& s) { rec("getUsersFriendsList", s); };
+        h.fbLogOut = [rec](const std::string& s, bool silent) { rec("fbLogOut", s + (silent ? ":silent" : "")); };
+        h.fbLoginWithListener = [this, rec](const std::string& id, std::function<void(const nlohmann::json&)> l) {
+            rec("fbLogin", id);
+            pendingLogin = std::move(l);
+        };
+        h.postMessage = [this, rec](const nlohmann::json& post, std::function<void(const nlohmann::json&)> l) {
+            rec("postMessage", post.value("id", ""));
+            pendingPost = l;
+            if (onPost) onPost(post, l);
+        };
+    }
+
+    // Starts the game as the program does and lets the launch fade end.
+    App& startGame() {
+        build();
+        recordHooks(*app);
+        if (beforeStart) beforeStart(*app);
+        startMain(*app);
+        advance(700);
+        return *app;
+    }
+    App& restartGame() { return startGame(); }
+
+    void advance(double ms) { app->runtime.advance(ms); }
+
+    bool tapAt(double x, double y) {
+        app->runtime.touch(engine::TouchPhase::Began, x, y);
+        return app->runtime.touch(engine::TouchPhase::Ended, x, y);
+    }
+    bool tap(const engine::DisplayObject& obj) {
+        const auto b = obj.contentBounds();
+        return tapAt(b.centerX(), b.centerY());
+    }
+    bool tap(const engine::ObjectPtr& obj) {
+        EXPECT_TRUE(obj);
+        return obj ? tap(*obj) : false;
+    }
+
+    // The first object named `name` below `root` (the stage by default).
+    engine::DisplayObject* find(const std::string& name, engine::DisplayObject* root = nullptr) {
+        engine::DisplayObject* found = nullptr;
+        engine::walk(root ? *root : app->runtime.stage(), [&](engine::DisplayObject& o, int) {
+            if (!found && o.name == name && o.exists()) found = &o;
+        });
+        return found;
+    }
+    // Every text shown on screen (visible along its whole chain).
+    std::vector<std::string> shownTexts(engine::DisplayObject* root = nullptr) {
+        std::vector<std::string> out;
+        engine::walk(root ? *root : app->runtime.stage(), [&](engine::DisplayObject& o, int) {
+            if (o.kind() == engine::DisplayObject::Kind::Text && o.isShown())
+                out.push_back(static_cast<engine::Text&>(o).text());
+        });
+        return out;
+    }
+    bool showsText(const std::string& text, engine::DisplayObject* root = nullptr) {
+        for (const auto& t : shownTexts(root))
+            if (t.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    TopBar* bar() { return topBar(*app); }
+    MainMenu* menu() { return app->mg ? dynamic_cast<MainMenu*>(app->mg->main.get()) : nullptr; }
+    CategoryGroup* category() { return app->mg ? dynamic_cast<CategoryGroup*>(app->mg->cat.get()) : nullptr; }
+    QuestionGroup* question() {
+        auto* c = category();
+        return c ? dynamic_cast<QuestionGroup*>(c->q.get()) : nullptr;
+    }
+    WinGroup* win() {
+        auto* q = question();
+        return q ? dynamic_cast<WinGroup*>(q->winGroup.get()) : nullptr;
+    }
+    SettingsMenu* settings() { return dynamic_cast<SettingsMenu*>(app->options.infoGroup.lock().get()); }
+    MenuButton* menuButton(const std::string& type) {
+        return dynamic_cast<MenuButton*>(find("menuButton_" + type));
+    }
+
+    // Main menu -> the play screen, slide ended.
+    void pressPlay() {
+        ASSERT_TRUE(menuButton("play"));
+        tap(*menuButton("play"));
+        advance(600);
+    }
+    // Taps the answer's tiles (correct ones first), then waits for the win overlay.
+    void solve() {
+        auto* q = question();
+        ASSERT_TRUE(q);
+        for (const auto& ch : engine::utf8Chars(q->wordNoSpace)) {
+            std::shared_ptr<KeyTile> pick;
+            for (const auto& t : q->kb->tiles)
+                if (t->value == ch && t->isVisible && (!pick || (t->isCorrect && !pick->isCorrect))) pick = t;
+            ASSERT_TRUE(pick) << "no tile for " << ch;
+            tap(*pick);
+        }
+        advance(40.0 * static_cast<double>(q->wordArray.size()) + 900);
+    }
+    // After a win: "next", and the new screen's slide.
+    void next() {
+        ASSERT_TRUE(win());
+        tap(*win()->nextButton);
+        advance(600);
+    }
+    void back() {
+        ASSERT_TRUE(bar());
+        tap(*bar()->backIcon);
+        advance(600);
+    }
+
+    long long coins() { return app->db.getCoins(); }
+    long long riddleNumber() { return app->db.getScore(app->options.currentCategory); }
+    const std::deque<std::string>& events() const { return app->analytics.events(); }
+    bool sent(const std::string& event) const {
+        for (const auto& e : events())
+            if (e == event) return true;
+        return false;
+    }
+    int soundCount(const std::string& name) const {
+        int n = 0;
+        for (const auto& s : app->playedSounds) n += s.name == name;
+        return n;
+    }
+};
+
+}  // namespace riddle::test
