@@ -68,7 +68,7 @@ App::App(StartConfig config, engine::Runtime* external)
       db(*this),
       lang(*this) {
     random.seed(std::random_device{}());
-    audio.open();
+    if (config_.openAudio) audio.open();
     system.setLaunchArgs(config_.launchArgs);
     nativeUI = std::make_unique<engine::NativeUI>(runtime, system);
 }

@@ -52,6 +52,8 @@ struct StartConfig {
     std::function<void(const std::string&)> logSink;
     // Let the URL opener ask the desktop to open links (off for tests and headless runs).
     bool openUrlsOnDesktop = false;
+    // Open the sound device (tests leave it closed: sounds then play as silence).
+    bool openAudio = true;
 };
 
 // The layer of screens and panels; `info` is the one open modal panel.
