@@ -1,0 +1,232 @@
+// The play controller: which screen a stored riddle number opens, the road from riddle to
+// riddle, the category-completed screen with its reset, the squeeze for the banner, and a
+// restart in the middle of a category.
+
+#include "engine/system/system.h"
+#include "play_fixture.h"
+
+namespace riddle::test {
+namespace {
+
+RiddleEntry entry(const std::string& word) {
+    return RiddleEntry{word, "What am I?", "qzxjkvbpyghmwfcludno"};
+}
+
+CompletedGroup* completed(PlayHarness& h) {
+    auto* c = h.category();
+    return c ? dynamic_cast<CompletedGroup*>(c->q.get()) : nullptr;
+}
+
+TEST(PlayController, ANewInstallOpensRiddleOneAndTheBarSwitchesToQuiz) {
+    PlayHarness h;
+    h.startGame();
+    auto cat = h.play();
+    auto* q = h.question();
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->number, 1);
+    const auto& key = h.app->contentMaster["en"][0];
+    EXPECT_EQ(q->wordKey, key);
+    EXPECT_EQ(q->word, h.app->contentNames["en"][key].word);
+    EXPECT_EQ(q->categoryLength, static_cast<int>(h.app->contentMaster["en"].size()));
+    EXPECT_EQ(q->parentG.lock(), cat);
+    EXPECT_EQ(h.hooks.last("setMode"), "quiz");
+    EXPECT_TRUE(h.sent("game_showCategory_en"));
+    EXPECT_TRUE(h.sent("game_showCategory"));
+    EXPECT_TRUE(h.sent("game_newQuestion_en"));
+    EXPECT_EQ(h.app->options.currentSlideType, "quiz");
+    EXPECT_TRUE(h.app->options.nextQuestion);
+}
+
+TEST(PlayController, NextSlidesTheFollowingRiddleInAndTheOldOneOut) {
+    PlayHarness h;
+    h.startGame(false);
+    h.useRiddles("en", {entry("cat"), entry("dog")});
+    h.play();
+    auto first = h.category()->q;
+    h.solve();
+    EXPECT_EQ(h.app->db.getScore("en"), 2);
+    h.advance(1500);
+    h.app->options.nextQuestion();
+    auto* q = h.question();
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->word, "dog");
+    EXPECT_EQ(h.category()->prev, first);
+    EXPECT_DOUBLE_EQ(q->x, 320);
+    h.advance(250);
+    EXPECT_LT(q->x, 320);      // a back ease-out: past 0 already, settling back
+    EXPECT_LT(first->x, 160);  // its centre, on its way to -320
+    h.advance(250);
+    EXPECT_DOUBLE_EQ(q->x, 0);
+    EXPECT_FALSE(first->exists());
+}
+
+TEST(PlayController, TheLastRiddleLeadsToTheCompletedScreenWhoseResetStartsAgain) {
+    PlayHarness h;
+    h.startGame(false);
+    h.useRiddles("en", {entry("cat"), entry("dog"), entry("owl")});
+    h.app->db.updateScore("en", 3);  // the stored number equals the list's length
+    h.play();
+    ASSERT_EQ(h.question()->word, "owl");
+    h.solve();
+    h.advance(1500);
+    EXPECT_EQ(h.app->db.getScore("en"), 4);
+    h.app->options.nextQuestion();
+    h.advance(600);
+    auto* done = completed(h);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(h.app->db.isUnlocked("completed_en"));
+    EXPECT_TRUE(h.sent("game_completedGategory"));
+    EXPECT_TRUE(h.sent("game_completedGategory_en"));
+    EXPECT_EQ(h.soundCount("final_screen"), 1);
+
+    // The more-apps button opens its link each time.
+    h.app->options.completedMoreAppsButtonLink = "https://example.org/apps";
+    h.tap(*done->nextButton);
+    h.tap(*done->nextButton);
+    EXPECT_EQ(std::count(h.app->system.openedUrls().begin(), h.app->system.openedUrls().end(),
+                         "https://example.org/apps"),
+              2);
+    EXPECT_TRUE(h.sent("completed_checkMoreApps"));
+
+    h.tap(*done->resetButton);
+    EXPECT_TRUE(h.sent("game_categoryReset"));
+    EXPECT_EQ(h.app->db.getScore("en"), 1);  // forced, though smaller
+    auto* q = h.question();
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->number, 1);
+    EXPECT_EQ(q->word, "cat");
+    // Replayed riddles pay no level bonus; the furthest numbers and the flag stay.
+    EXPECT_TRUE(q->categoryIsComplete);
+    EXPECT_EQ(h.app->db.getCompletedScore("en"), 4);
+    EXPECT_TRUE(h.app->db.isUnlocked("completed_en"));
+
+    // A second press on the reset button does nothing (it is still sliding out).
+    h.app->runtime.touch(engine::TouchPhase::Began, done->resetButton->contentBounds().centerX(),
+                         done->resetButton->contentBounds().centerY());
+    h.app->runtime.touch(engine::TouchPhase::Ended, done->resetButton->contentBounds().centerX(),
+                         done->resetButton->contentBounds().centerY());
+    EXPECT_EQ(std::count(h.events().begin(), h.events().end(), "game_categoryReset"), 1);
+    EXPECT_EQ(h.question(), q);
+}
+
+TEST(PlayController, PlayPastTheEndOpensTheCompletedScreenDirectly) {
+    PlayHarness h;
+    h.startGame();
+    h.useRiddles("en", {entry("cat")});
+    h.app->db.updateScore("en", 2);
+    h.play();
+    EXPECT_TRUE(completed(h));
+    EXPECT_FALSE(h.question());
+}
+
+TEST(PlayController, ACategoryWithoutAListIsCompleteAtOnce) {
+    PlayHarness h;
+    h.startGame();
+    h.play("medium");
+    EXPECT_TRUE(completed(h));
+}
+
+TEST(PlayController, ARestartInTheMiddleOfACategoryGoesOnWhereItStopped) {
+    PlayHarness h;
+    h.startGame();
+    const auto& list = h.app->contentMaster["en"];
+    ASSERT_GT(list.size(), 3u);
+    h.play();
+    for (int i = 0; i < 2; ++i) {
+        h.solve();
+        h.advance(1500);
+        h.app->options.nextQuestion();
+        h.advance(600);
+    }
+    EXPECT_EQ(h.question()->number, 3);
+    const long long coins = h.app->db.getCoins();
+
+    // A fresh App on the same documents directory.
+    h.hooks = {};
+    h.startGame();
+    EXPECT_EQ(h.app->db.getScore("en"), 3);
+    EXPECT_EQ(h.app->db.getCoins(), coins);
+    h.play();
+    auto* q = h.question();
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->number, 3);
+    EXPECT_EQ(q->wordKey, h.app->contentMaster["en"][2]);
+    EXPECT_FALSE(q->categoryIsComplete);
+}
+
+TEST(PlayController, EveryRiddleOfEachLanguageCanBeBuiltAndSolved) {
+    // The real content: every answer's characters land on a keyboard of 14 tiles.
+    for (const char* lang : {"en", "da", "sv"}) {
+        SCOPED_TRACE(lang);
+        PlayHarness h;
+        h.profile = profileNamed("iphone5", lang);
+        h.startGame();
+        ASSERT_EQ(h.app->language, lang);
+        const auto& list = h.app->contentMaster[lang];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            QuestionOptions opt;
+            const auto& e = h.app->contentNames[lang][list[i]];
+            opt.word = e.word;
+            opt.letters = e.letters;
+            opt.category = lang;
+            opt.number = static_cast<int>(i + 1);
+            auto q = newQuestionGroup(*h.app, opt);
+            ASSERT_EQ(q->kb->tiles.size(), 14u) << e.word;
+            std::size_t needed = 0;
+            for (const auto& s : q->wc->letters) needed += !s->isRemovable;
+            ASSERT_EQ(q->kb->correctTiles.size(), needed) << e.word;
+            q->removeSelf();
+        }
+    }
+}
+
+struct SqueezeCase {
+    const char* device;
+    bool ads;
+    double plate;  // the ad plate's height
+};
+
+TEST(PlayController, WithAdsTheScreenIsSqueezedSoTheKeyboardEndsAboveTheAdPlate) {
+    const SqueezeCase cases[] = {
+        {"iphone5", true, 50},        {"iphone4", true, 60}, {"android-phone", true, 60},
+        {"android-tablet", true, 60}, {"iphone5", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.device) + (c.ads ? " ads" : " no ads"));
+        PlayHarness h;
+        h.profile = profileNamed(c.device);
+        h.startGame(c.ads);
+        h.useRiddles("en", {entry("cat")});
+        auto cat = h.play();
+        auto* q = h.question();
+        ASSERT_TRUE(q);
+        double bottom = 0, top = 1e9;
+        for (const auto& t : q->kb->tiles) {
+            bottom = std::max(bottom, t->contentBounds().yMax);
+            top = std::min(top, t->contentBounds().yMin);
+        }
+        if (!c.ads) {
+            EXPECT_DOUBLE_EQ(cat->yScale, 1);
+            EXPECT_DOUBLE_EQ(bottom, 560);
+            continue;
+        }
+        EXPECT_NEAR(cat->yScale, 0.87, 0.01);
+        EXPECT_LE(bottom, 568 - c.plate);
+        EXPECT_GT(bottom, 568 - c.plate - 10);
+        // The hint buttons stay clear of the keyboard, the riddle text below the top bar.
+        for (auto& [type, b] : q->hg->hintButtons) EXPECT_LT(b->contentBounds().yMax, top) << type;
+        EXPECT_GT(q->riddleText->contentBounds().yMin, 60);
+
+        // The completed screen shares the squeeze.
+        h.solve();
+        h.advance(1500);
+        h.app->options.nextQuestion();
+        h.advance(600);
+        auto* done = completed(h);
+        ASSERT_TRUE(done);
+        EXPECT_LE(done->resetButton->contentBounds().yMax, 568 - c.plate);
+    }
+}
+
+}  // namespace
+}  // namespace riddle::test
