@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/files/json.h"
+#include "engine/native/native_ui.h"
 #include "engine/services/analytics.h"
 #include "engine/system/utf8.h"
 #include "framework/app.h"
@@ -56,6 +57,10 @@ bool checkIfFileExists(App& app, std::string_view name, engine::BaseDir baseDir)
     }
     trackEvent(app, found ? "FileExists" : "FileDoesNOTExist", "filehandling");
     return found;
+}
+
+void debugAlert(App& app, const std::string& text) {
+    if (app.nativeUI) app.nativeUI->showAlert("Debug", text, {"OK"});
 }
 
 std::mt19937& sharedRandom(App& app) { return app.random; }

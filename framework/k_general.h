@@ -27,6 +27,8 @@ std::optional<nlohmann::json> getJson(App& app, std::string_view source, bool as
 bool trackEvent(App& app, std::string_view name, std::string_view category = "misc");
 std::string makeUppercase(std::string_view text);
 bool checkIfFileExists(App& app, std::string_view name, engine::BaseDir baseDir = engine::BaseDir::Resource);
+// A native alert titled "Debug" with one "OK" button.
+void debugAlert(App& app, const std::string& text);
 
 // Re-seeds the shared generator from the clock (whole seconds), then shuffles in place.
 void reseedFromClock(App& app);

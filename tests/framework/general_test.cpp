@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/native/native_ui.h"
 #include "framework/k_general.h"
 #include "tests/framework/fixture.h"
 
@@ -95,6 +96,24 @@ TEST(General, FileChecksReportTheirAnswer) {
     EXPECT_FALSE(checkIfFileExists(app, "s.cfg/../../x", engine::BaseDir::Documents));
     EXPECT_EQ(h.log, (std::vector<std::string>{"filehandling_FileExists", "filehandling_FileDoesNOTExist",
                                                "filehandling_FileDoesNOTExist"}));
+}
+
+}  // namespace
+}  // namespace riddle::test
+
+namespace riddle::test {
+namespace {
+
+TEST(General, DebugAlertHasOneOkButton) {
+    Harness h;
+    auto& app = h.start();
+    debugAlert(app, "state dumped");
+    const auto* alert = app.nativeUI->openAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, "Debug");
+    EXPECT_EQ(alert->message, "state dumped");
+    EXPECT_EQ(alert->buttons, std::vector<std::string>{"OK"});
+    EXPECT_TRUE(app.nativeUI->answerAlert(0));
 }
 
 }  // namespace
