@@ -127,6 +127,10 @@ void DisplayObject::toBack() {
     p->insert(0, self);
 }
 
+Group::~Group() {
+    for (auto& c : children_) c->parent_ = nullptr;
+}
+
 void Group::insert(const ObjectPtr& child) { insert(static_cast<std::size_t>(-1), child); }
 
 void Group::insert(std::size_t index, const ObjectPtr& child) {

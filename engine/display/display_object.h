@@ -124,6 +124,8 @@ inline bool exists(const WeakObject& w) {
 class Group : public DisplayObject {
 public:
     Group() : DisplayObject(Kind::Group) {}
+    // Children that outlive the group (held elsewhere) must not point back at it.
+    ~Group() override;
 
     // Appends on top; a child held by another group moves here.
     void insert(const ObjectPtr& child);

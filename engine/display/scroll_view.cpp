@@ -163,15 +163,24 @@ void ScrollView::release(const TouchEvent& event) {
 void ScrollView::startMotion(Motion m) {
     m.start = runtime_.now();
     motion_ = m;
-    if (ticker_ == 0 || !runtime_.timers().active(ticker_)) {
-        WeakObject self = weak();
-        ticker_ = runtime_.performWithDelay(
-            kTickMs,
-            [self] {
-                if (auto p = self.lock(); p && p->exists()) static_cast<ScrollView*>(p.get())->step();
-            },
-            0, self);
+    scheduleStep();
+}
+
+void ScrollView::scheduleStep() {
+    if (ticker_) runtime_.timers().cancel(ticker_);
+    // One frame ahead, but never past the end of a glide, so it lands exactly on time.
+    double delay = kTickMs;
+    if (motion_.kind == Motion::Glide) {
+        const double left = motion_.start + motion_.duration - runtime_.now();
+        delay = std::clamp(left, 0.0, kTickMs);
     }
+    WeakObject self = weak();
+    ticker_ = runtime_.performWithDelay(
+        delay,
+        [self] {
+            if (auto p = self.lock(); p && p->exists()) static_cast<ScrollView*>(p.get())->step();
+        },
+        1, self);
 }
 
 void ScrollView::stopMotion() {
@@ -181,13 +190,17 @@ void ScrollView::stopMotion() {
 }
 
 void ScrollView::step() {
+    ticker_ = 0;  // this tick has run
     const double t = runtime_.now() - motion_.start;
     if (motion_.kind == Motion::Glide) {
         const double u = motion_.duration > 0 ? std::min(1.0, t / motion_.duration) : 1.0;
         const double e = easing::outQuad(u);
         setPosition({motion_.from.x + (motion_.to.x - motion_.from.x) * e,
                      motion_.from.y + (motion_.to.y - motion_.from.y) * e});
-        if (u >= 1) stopMotion();
+        if (u >= 1)
+            stopMotion();
+        else
+            scheduleStep();
         return;
     }
     if (motion_.kind == Motion::Fling) {
@@ -202,7 +215,10 @@ void ScrollView::step() {
         const double speed = std::hypot(motion_.velocity.x, motion_.velocity.y) * decay;
         const bool blockedX = motion_.velocity.x == 0 || got.x != want.x;
         const bool blockedY = motion_.velocity.y == 0 || got.y != want.y;
-        if (speed < kStopSpeed || (blockedX && blockedY)) stopMotion();
+        if (speed < kStopSpeed || (blockedX && blockedY))
+            stopMotion();
+        else
+            scheduleStep();
         return;
     }
     stopMotion();

@@ -54,6 +54,10 @@ public:
     // Called by a child's touch handler: the view takes the rest of this touch.
     void takeFocus(const TouchEvent& event);
 
+    // Stops a fling where the content is now; a settle back into range goes on.
+    void stop() {
+        if (motion_.kind == Motion::Fling) stopMotion();
+    }
     bool isDragging() const { return dragging_; }
     bool isMoving() const { return motion_.kind != Motion::None; }
     const std::string& maskPath() const { return maskPath_; }
@@ -79,6 +83,7 @@ private:
     void setPosition(Point p);
     Point clamp(Point p) const;
     void startMotion(Motion m);
+    void scheduleStep();
     void step();
     void stopMotion();
     void release(const TouchEvent& event);

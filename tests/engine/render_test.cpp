@@ -1,0 +1,176 @@
+// Drawing: the same bytes on every run, a stored picture of the test scene, and pixel checks
+// of what each kind of object must do on the device's pixels.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <SDL_image.h>
+
+#include "engine/display/scroll_view.h"
+#include "engine/render/renderer.h"
+#include "engine/render/test_scene.h"
+#include "support/test_app.h"
+
+using namespace engine;
+using testkit::pixel;
+using testkit::Rgb;
+
+namespace {
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A solid picture file of the given colour.
+std::string writePicture(const std::string& path, int w, int h, Uint32 rgba) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, rgba >> 24, (rgba >> 16) & 0xff, (rgba >> 8) & 0xff, rgba & 0xff));
+    // Left half darker, so mirroring shows.
+    SDL_Rect left{0, 0, w / 2, h};
+    SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 0, 0, 0, 255));
+    EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+    SDL_FreeSurface(s);
+    return path;
+}
+
+}  // namespace
+
+TEST(Render, TwoHeadlessRunsWriteTheSamePngBytes) {
+    std::string files[2];
+    testkit::TempDir out("shots");
+    for (int run = 0; run < 2; ++run) {
+        testkit::TestApp app("iphone5", testkit::fixtureResources());
+        buildTestScene(app.runtime(), app.temporaryDir());
+        app.advance(100);
+        files[run] = out.file("run" + std::to_string(run) + ".png");
+        std::string error;
+        ASSERT_TRUE(saveScreenshot(app.runtime(), files[run], &error)) << error;
+    }
+    const std::string a = readBytes(files[0]), b = readBytes(files[1]);
+    EXPECT_GT(a.size(), 1000u);
+    EXPECT_EQ(a, b);
+}
+
+TEST(Render, TestSceneMatchesItsStoredPicture) {
+    for (const char* device : {"iphone5", "iphone4"}) {
+        SCOPED_TRACE(device);
+        testkit::TestApp app(device, testkit::fixtureResources());
+        buildTestScene(app.runtime(), app.temporaryDir());
+        EXPECT_TRUE(app.matchesGolden(std::string("test_scene_") + device));
+    }
+}
+
+TEST(Render, ContentIsStretchedToTheDevicesPixels) {
+    struct Case {
+        const char* device;
+        int w, h;
+    };
+    for (const Case c : {Case{"iphone5", 640, 1136}, Case{"iphone4", 640, 960}, Case{"ipad", 768, 1024},
+                         Case{"android-phone", 720, 1280}}) {
+        SCOPED_TRACE(c.device);
+        testkit::TestApp app(c.device);
+        // A red block over the content's lower-right quarter.
+        auto r = newRect(&app.stage(), 240, 426, 160, 284);
+        r->fill = Color::rgb(255, 0, 0);
+        const RgbImage img = app.screenshot();
+        ASSERT_EQ(img.width, c.w);
+        ASSERT_EQ(img.height, c.h);
+        EXPECT_EQ(pixel(img, c.w / 2 + 2, c.h / 2 + 2), (Rgb{255, 0, 0}));
+        EXPECT_EQ(pixel(img, c.w / 2 - 2, c.h / 2 + 2), (Rgb{0, 0, 0}));
+        EXPECT_EQ(pixel(img, c.w - 1, c.h - 1), (Rgb{255, 0, 0}));
+    }
+}
+
+TEST(Render, AlphaClippingVisibilityAndMirroring) {
+    testkit::TestApp app;  // 2 pixels per point
+    auto& rt = app.runtime();
+    auto white = newRect(&rt.stage(), 160, 284, 320, 568);
+    white->fill = Color::rgb(255, 255, 255);
+
+    auto half = newGroup(&rt.stage());
+    half->alpha = 0.5;
+    auto black = newRect(half.get(), 40, 40, 40, 40);
+    black->fill = Color::rgb(0, 0, 0);
+    black->alpha = 0.5;  // a quarter in all
+
+    auto clip = newContainer(&rt.stage(), 40, 40);
+    clip->x = 120, clip->y = 40;
+    auto wide = newRect(clip.get(), 0, 0, 200, 20);
+    wide->fill = Color::rgb(0, 0, 255);
+
+    auto hidden = newRect(&rt.stage(), 200, 40, 40, 40);
+    hidden->fill = Color::rgb(0, 255, 0);
+    hidden->isVisible = false;
+
+    const std::string file = writePicture(app.temporaryDir() + "/half.png", 20, 20, 0xffc000ff);
+    auto plain = rt.newImage(&rt.stage(), file, 40, 40);
+    ASSERT_NE(plain, nullptr);
+    plain->x = 60, plain->y = 120;
+    auto mirrored = rt.newImage(&rt.stage(), file, 40, 40);
+    mirrored->x = 160, mirrored->y = 120;
+    mirrored->xScale = -1;
+    auto tinted = rt.newImage(&rt.stage(), file, 40, 40);
+    tinted->x = 260, tinted->y = 120;
+    tinted->tint = Color::rgb(0, 255, 255);
+
+    const RgbImage img = app.screenshot();
+    const Rgb quarter = pixel(img, 80, 80);
+    EXPECT_NEAR(quarter.r, 191, 2);
+    EXPECT_EQ(pixel(img, 240, 80), (Rgb{0, 0, 255}));      // inside the container
+    EXPECT_EQ(pixel(img, 240 - 60, 80), (Rgb{255, 255, 255}));  // the rest of the wide rect is clipped
+    EXPECT_EQ(pixel(img, 400, 80), (Rgb{255, 255, 255}));  // invisible draws nothing
+    EXPECT_EQ(pixel(img, 100, 240), (Rgb{0, 0, 0}));       // left half dark
+    EXPECT_EQ(pixel(img, 140, 240), (Rgb{255, 192, 0}));
+    EXPECT_EQ(pixel(img, 300, 240), (Rgb{255, 192, 0}));   // mirrored: dark half on the right
+    EXPECT_EQ(pixel(img, 340, 240), (Rgb{0, 0, 0}));
+    EXPECT_EQ(pixel(img, 540, 240), (Rgb{0, 192, 0}));     // tint multiplies
+}
+
+TEST(Render, AMissingPictureIsReportedAndAReplacedOneIsReloaded) {
+    testkit::TestApp app;
+    auto& rt = app.runtime();
+    const std::string file = app.documentsDir() + "/later.png";
+    EXPECT_EQ(rt.newImage(&rt.stage(), file), nullptr);
+    EXPECT_EQ(rt.newImage(&rt.stage(), app.documentsDir() + "/../documents/none.jpg"), nullptr);
+    writePicture(file, 8, 8, 0xff0000ff);  // a download brings it later
+    auto img = rt.newImage(&rt.stage(), file, 20, 20);
+    ASSERT_NE(img, nullptr);
+    img->x = 10, img->y = 10;
+    EXPECT_EQ(pixel(app.screenshot(), 30, 10), (Rgb{255, 0, 0}));
+    std::filesystem::remove(file);
+    writePicture(file, 16, 8, 0x00ff00ff);  // replaced on disk with other contents and size
+    auto again = rt.newImage(&rt.stage(), file, 20, 20);
+    ASSERT_NE(again, nullptr);
+    again->x = 50, again->y = 10;
+    const RgbImage shot = app.screenshot();
+    EXPECT_EQ(pixel(shot, 110, 10), (Rgb{0, 255, 0}));
+}
+
+TEST(Render, MaskedScrollViewHidesWhereTheMaskIsBlack) {
+    testkit::TestApp app;
+    auto& rt = app.runtime();
+    // Mask: white top half, black bottom half.
+    SDL_Surface* m = SDL_CreateRGBSurfaceWithFormat(0, 10, 10, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(m, nullptr, SDL_MapRGBA(m->format, 255, 255, 255, 255));
+    SDL_Rect bottom{0, 5, 10, 5};
+    SDL_FillRect(m, &bottom, SDL_MapRGBA(m->format, 0, 0, 0, 255));
+    const std::string mask = app.temporaryDir() + "/mask.png";
+    IMG_SavePNG(m, mask.c_str());
+    SDL_FreeSurface(m);
+    ScrollViewOptions o;
+    o.left = 0, o.top = 0, o.width = 100, o.height = 100;
+    o.maskFile = mask;
+    auto view = newScrollView(rt, &rt.stage(), o);
+    auto fill = newRect(nullptr, 50, 50, 100, 100);
+    fill->fill = Color::rgb(255, 128, 0);
+    view->insert(fill);
+    const RgbImage img = app.screenshot();
+    EXPECT_EQ(pixel(img, 100, 40), (Rgb{255, 128, 0}));
+    EXPECT_EQ(pixel(img, 100, 160), (Rgb{0, 0, 0}));
+}

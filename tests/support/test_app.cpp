@@ -1,0 +1,175 @@
+#include "test_app.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "engine/loop/control.h"
+
+namespace testkit {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir(const std::string& tag) {
+    static std::atomic<int> counter{0};
+    fs::path p = fs::temp_directory_path() /
+                 ("riddle-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::error_code ec;
+    fs::remove_all(p, ec);
+    fs::create_directories(p, ec);
+    path_ = p.string();
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+engine::DeviceProfile profile(const std::string& name, const std::string& language) {
+    const engine::DeviceProfile* p = engine::findDeviceProfile(name);
+    EXPECT_NE(p, nullptr) << "no device profile named " << name;
+    engine::DeviceProfile out = p ? *p : engine::deviceProfiles().front();
+    out.interfaceLanguage = language;
+    out.localeLanguage = language;
+    return out;
+}
+
+std::string sourceDir() { return RIDDLE_SOURCE_DIR; }
+std::string fixtureResources() { return std::string(RIDDLE_SOURCE_DIR) + "/tests/support/resources"; }
+
+TestApp::TestApp(const std::string& device, const std::string& resourceDir) : TestApp(profile(device), resourceDir) {}
+
+TestApp::TestApp(const engine::DeviceProfile& p, const std::string& resourceDir)
+    : root_(std::make_unique<TempDir>("app")),
+      documents_(root_->file("documents")),
+      temporary_(root_->file("tmp")),
+      runtime_(std::make_unique<engine::Runtime>(p, resourceDir)),
+      lifecycle_(std::make_unique<engine::Lifecycle>(*runtime_)) {
+    std::error_code ec;
+    fs::create_directories(documents_, ec);
+    fs::create_directories(temporary_, ec);
+}
+
+TestApp::~TestApp() {
+    lifecycle_.reset();
+    runtime_.reset();  // before the folders go
+}
+
+bool TestApp::tap(const engine::DisplayObject& obj) {
+    const engine::Rect b = obj.contentBounds();
+    EXPECT_FALSE(b.empty) << "tap on an object without bounds: " << obj.name;
+    return tap(b.centerX(), b.centerY());
+}
+
+bool TestApp::tap(double x, double y) {
+    const bool a = runtime_->touch(engine::TouchPhase::Began, x, y);
+    const bool b = runtime_->touch(engine::TouchPhase::Ended, x, y);
+    return a || b;
+}
+
+void TestApp::drag(double x0, double y0, double x1, double y1, int steps, double msPerStep) {
+    runtime_->touch(engine::TouchPhase::Began, x0, y0);
+    for (int i = 1; i <= steps; ++i) {
+        runtime_->advance(msPerStep);
+        const double t = static_cast<double>(i) / steps;
+        runtime_->touch(engine::TouchPhase::Moved, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t);
+    }
+    runtime_->touch(engine::TouchPhase::Ended, x1, y1);
+}
+
+bool TestApp::key(const std::string& name) {
+    const bool down = engine::sendKey(*runtime_, name, "down");
+    const bool up = engine::sendKey(*runtime_, name, "up");
+    return down || up;
+}
+
+static engine::DisplayObject* findFirst(engine::DisplayObject& root,
+                                        const std::function<bool(const engine::DisplayObject&)>& match) {
+    engine::DisplayObject* hidden = nullptr;
+    engine::DisplayObject* shown = nullptr;
+    engine::walk(root, [&](engine::DisplayObject& o, int) {
+        if (shown || !match(o)) return;
+        if (o.isShown())
+            shown = &o;
+        else if (!hidden)
+            hidden = &o;
+    });
+    return shown ? shown : hidden;
+}
+
+engine::DisplayObject* TestApp::findByName(const std::string& name) {
+    return findFirst(stage(), [&](const engine::DisplayObject& o) { return o.name == name; });
+}
+
+engine::DisplayObject* TestApp::findByText(const std::string& text) {
+    return findFirst(stage(), [&](const engine::DisplayObject& o) {
+        return o.kind() == engine::DisplayObject::Kind::Text && static_cast<const engine::Text&>(o).text() == text;
+    });
+}
+
+std::vector<engine::DisplayObject*> TestApp::findAllByName(const std::string& name) {
+    std::vector<engine::DisplayObject*> out;
+    engine::walk(stage(), [&](engine::DisplayObject& o, int) {
+        if (o.name == name) out.push_back(&o);
+    });
+    return out;
+}
+
+std::string TestApp::dumpTree() { return engine::describeTree(stage()).dump(2); }
+
+engine::RgbImage TestApp::screenshot() { return engine::renderStage(*runtime_); }
+
+::testing::AssertionResult samePicture(const engine::RgbImage& expected, const engine::RgbImage& actual) {
+    if (expected.width != actual.width || expected.height != actual.height)
+        return ::testing::AssertionFailure() << "size " << actual.width << "x" << actual.height << ", expected "
+                                             << expected.width << "x" << expected.height;
+    std::size_t differing = 0, first = 0;
+    for (std::size_t i = 0; i + 2 < actual.pixels.size(); i += 3) {
+        if (actual.pixels[i] != expected.pixels[i] || actual.pixels[i + 1] != expected.pixels[i + 1] ||
+            actual.pixels[i + 2] != expected.pixels[i + 2]) {
+            if (differing++ == 0) first = i / 3;
+        }
+    }
+    if (differing == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differing << " pixels differ, the first at ("
+                                         << first % static_cast<std::size_t>(actual.width) << ", "
+                                         << first / static_cast<std::size_t>(actual.width) << ")";
+}
+
+::testing::AssertionResult TestApp::matchesGolden(const std::string& name) {
+    const std::string golden = sourceDir() + "/tests/golden/" + name + ".png";
+    const engine::RgbImage actual = screenshot();
+    if (actual.empty()) return ::testing::AssertionFailure() << "nothing was drawn";
+    const char* update = std::getenv("RIDDLE_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        std::string error;
+        if (!engine::savePng(actual, golden, &error))
+            return ::testing::AssertionFailure() << "could not write " << golden << ": " << error;
+        return ::testing::AssertionSuccess() << "wrote " << golden;
+    }
+    auto expected = engine::loadPicture(golden);
+    if (!expected)
+        return ::testing::AssertionFailure() << "no stored picture " << golden
+                                             << " (RIDDLE_UPDATE_GOLDEN=1 writes it; look at it before committing)";
+    auto result = samePicture(*expected, actual);
+    if (!result) {
+        // Keep what was drawn where a person can look at it; the test's folder is removed.
+        const std::string kept = (fs::temp_directory_path() / ("riddle-golden-" + name + "-actual.png")).string();
+        engine::savePng(actual, kept);
+        result << "; drawn picture kept at " << kept;
+    }
+    return result;
+}
+
+Rgb pixel(const engine::RgbImage& img, int x, int y) {
+    if (x < 0 || y < 0 || x >= img.width || y >= img.height) return {-1, -1, -1};
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + static_cast<std::size_t>(x)) * 3;
+    return {img.pixels[i], img.pixels[i + 1], img.pixels[i + 2]};
+}
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+
+}  // namespace testkit
