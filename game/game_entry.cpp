@@ -2,9 +2,51 @@
 
 #include "app/game_entry.h"
 
+#include <chrono>
+#include <cmath>
+
+#include "engine/loop/control.h"
 #include "engine/runtime.h"
 #include "framework/app.h"
 #include "game/main.h"
+
+namespace {
+
+// Commands of the control channel that read the game's state and move its calendar clock
+// (time stamps such as the suspend time), so a long suspension can be tried without waiting.
+void addControlCommands(engine::ControlRegistry& controls, const std::shared_ptr<riddle::App>& app,
+                        const std::shared_ptr<double>& clockOffset) {
+    std::weak_ptr<riddle::App> weak = app;
+    controls.add(
+        "state",
+        [weak](const engine::ControlRegistry::Args&) -> nlohmann::json {
+            auto a = weak.lock();
+            if (!a) return {{"error", "the game is not running"}};
+            return {{"ok", true},
+                    {"language", a->language},
+                    {"category", a->options.currentCategory},
+                    {"coins", a->db.getCoins()},
+                    {"bombs", a->db.getBombs()},
+                    {"reveals", a->db.getReveals()},
+                    {"score", a->db.getScore(a->options.currentCategory)},
+                    {"sound", a->options.soundStatus},
+                    {"releaseBuild", a->options.releaseBuild},
+                    {"adsOff", a->inapp.unlocked},
+                    {"pushItWasSuspended", a->options.pushItWasSuspended}};
+        },
+        "state: language, coins, hints, riddle number, sound switch and build");
+    controls.add(
+        "clock",
+        [clockOffset](const engine::ControlRegistry::Args& args) -> nlohmann::json {
+            const double seconds = engine::ControlRegistry::number(args, 0, "seconds");
+            if (!std::isfinite(seconds) || std::abs(seconds) > 1e9) return {{"error", "seconds out of range"}};
+            *clockOffset += seconds;
+            return {{"ok", true}, {"offset", *clockOffset}};
+        },
+        "clock SECONDS: moves the calendar clock on (suspend and server-check times)");
+}
+
+}  // namespace
 
 std::shared_ptr<void> startGame(engine::Runtime& runtime, const AppConfig& config) {
     riddle::StartConfig start;
@@ -16,7 +58,13 @@ std::shared_ptr<void> startGame(engine::Runtime& runtime, const AppConfig& confi
     start.releaseBuild = config.release.value_or(true);
     // Links go to the desktop only from a real window that a person uses.
     start.openUrlsOnDesktop = !config.headless && !config.controlMode && config.screenshotFile.empty();
+    auto clockOffset = std::make_shared<double>(0);
+    start.clock = [clockOffset] {
+        using namespace std::chrono;
+        return duration<double>(system_clock::now().time_since_epoch()).count() + *clockOffset;
+    };
     auto app = std::make_shared<riddle::App>(std::move(start), &runtime);
+    if (config.controls) addControlCommands(*config.controls, app, clockOffset);
     riddle::startMain(*app);
     return app;
 }

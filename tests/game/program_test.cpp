@@ -1,0 +1,109 @@
+// The built program on a fresh documents directory: a start, a long suspension, quitting,
+// and a second start that reads the settings file and the store back.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/storage/storage.h"
+#include "tests/framework/fixture.h"
+
+namespace riddle::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// build/<preset>/tests/game_tests -> build/<preset>/app/riddle, unless RIDDLE_PROGRAM says.
+std::string programPath() {
+    if (const char* p = std::getenv("RIDDLE_PROGRAM")) return p;
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return (self.parent_path().parent_path() / "app" / "riddle").string();
+}
+
+// Runs the program in control mode with `language` as the desktop's language; the answers,
+// one JSON object per line.
+std::vector<nlohmann::json> run(const fs::path& dir, const std::vector<std::string>& args, const std::string& input,
+                                const std::string& language) {
+    const std::string in = (dir / "stdin.txt").string(), out = (dir / "stdout.txt").string();
+    std::ofstream(in) << input;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!freopen(in.c_str(), "r", stdin) || !freopen(out.c_str(), "w", stdout) ||
+            !freopen("/dev/null", "w", stderr))
+            _exit(126);
+        setenv("LANGUAGE", language.c_str(), 1);
+        setenv("LANG", (language + ".UTF-8").c_str(), 1);
+        unsetenv("LC_ALL");
+        unsetenv("LC_MESSAGES");
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::string prog = programPath();
+        std::vector<std::string> copy = args;
+        std::vector<char*> argv{prog.data()};
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(prog.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::vector<nlohmann::json> answers;
+    std::ifstream o(out);
+    for (std::string line; std::getline(o, line);) answers.push_back(nlohmann::json::parse(line, nullptr, false));
+    return answers;
+}
+
+TEST(Program, ASecondStartReadsBackWhatTheFirstLeft) {
+    ASSERT_TRUE(fs::exists(programPath())) << programPath();
+    const fs::path dir = makeTempDir("program");
+    const std::string docs = (dir / "docs").string();
+    const std::vector<std::string> args{"--headless", "--control", "--documents", docs};
+
+    auto first = run(dir, args,
+                     "state\nsuspend\nclock 11\nresume\nstate\nadvance 2500\nstate\nquit\n", "da_DK");
+    ASSERT_EQ(first.size(), 8u);
+    EXPECT_EQ(first[0]["language"], "da");
+    EXPECT_EQ(first[0]["coins"], 100);
+    EXPECT_EQ(first[0]["releaseBuild"], true);
+    EXPECT_EQ(first[4]["pushItWasSuspended"], true);  // a long resume clears it 2000 ms later
+    EXPECT_EQ(first[6]["pushItWasSuspended"], false);
+    EXPECT_EQ(readAll(fs::path(docs) / "s.cfg"), "language=da\n");
+    {
+        engine::Storage store(engine::Storage::defaultPath(docs));
+        EXPECT_GE(store.box("snd").keys().size(), 4u);  // at least the three counters and the note
+    }
+
+    // The settings overlay's switch, as it would have stored it.
+    std::ofstream(fs::path(docs) / "s.cfg", std::ios::app) << "sound=false\n";
+    auto second = run(dir, args, "state\nquit\n", "en_GB");
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0]["language"], "da");  // the stored choice, not the desktop's
+    EXPECT_EQ(second[0]["category"], "da");
+    EXPECT_EQ(second[0]["sound"], false);
+    EXPECT_EQ(second[0]["coins"], 100);
+    EXPECT_EQ(second[0]["bombs"], 2);
+    EXPECT_EQ(second[0]["reveals"], 3);
+
+    // A test build starts from an empty store and says so.
+    auto test = run(dir, {"--headless", "--control", "--test-build", "--documents", docs}, "state\ntree\nquit\n",
+                    "en_GB");
+    ASSERT_EQ(test.size(), 3u);
+    EXPECT_EQ(test[0]["releaseBuild"], false);
+    EXPECT_NE(test[1].dump().find("TEST VERSION"), std::string::npos);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+}  // namespace
+}  // namespace riddle::test
