@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/system/device.h"
+
+union SDL_Event;
 
 namespace engine {
 class ControlRegistry;
@@ -30,6 +33,10 @@ struct AppConfig {
     // Set by the program before the game starts: the --control command table, or nullptr when
     // the program runs without --control. The game adds its own commands here.
     engine::ControlRegistry* controls = nullptr;
+    // Set by the program when it runs a window: the loop's hook that sees every window event
+    // first (true = used up). The game may install a handler here (the native text boxes
+    // take the keyboard through it).
+    std::function<bool(const SDL_Event&)>* windowEvents = nullptr;
 };
 
 const char* usageText();

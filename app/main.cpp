@@ -163,6 +163,7 @@ int main(int argc, char** argv) {
         }
         std::unique_ptr<engine::Loop> loop;
         if (window) loop = std::make_unique<engine::Loop>(runtime, *window, lifecycle);
+        cfg.windowEvents = loop ? &loop->onEvent : nullptr;
 
         bool quit = false;
         engine::ControlContext ctx;

@@ -91,6 +91,23 @@ void Runtime::advanceTo(double target) {
     timers_.now_ = target;
     transitions_.now_ = target;
     if (transitions_.update(target)) dirty_ = true;
+    raiseKeptOnTop();
+}
+
+void Runtime::keepOnTop(const ObjectPtr& obj) {
+    if (obj) onTop_.push_back(obj);
+    raiseKeptOnTop();
+}
+
+void Runtime::raiseKeptOnTop() {
+    std::erase_if(onTop_, [](const WeakObject& w) { return !engine::exists(w); });
+    for (const auto& w : onTop_) {
+        auto o = w.lock();
+        if (o->parent() == stage_.get() && stage_->children().back() != o) {
+            o->toFront();
+            dirty_ = true;
+        }
+    }
 }
 
 static bool mayTakeTouch(const DisplayObject& o) { return (o.isVisible && o.alpha > 0) || o.isHitTestable; }
@@ -197,6 +214,7 @@ void Runtime::handOverTouch(int id, ScrollView* view) {
 bool Runtime::touch(TouchPhase phase, double x, double y, int id) {
     dirty_ = true;
     auto& st = touches_[id];
+    if (st.depth == 0) raiseKeptOnTop();
     if (phase == TouchPhase::Began && st.depth == 0) {
         st = TouchState{};
         st.xStart = x;
@@ -224,6 +242,20 @@ bool Runtime::touch(TouchPhase phase, double x, double y, int id) {
         }
     }
     const bool handled = dispatchTouch(st, ev);
+    if (phase == TouchPhase::Began) {
+        // Only a scroll view holding the object that took the touch may take it over later:
+        // a drag on a modal plate must not scroll a list lying beneath it.
+        if (auto owner = st.owner.lock()) {
+            // An owner removed by its own handler leaves nothing to take over from.
+            if (!owner->exists()) st.watchers.clear();
+            std::erase_if(st.watchers, [&](const WeakObject& w) {
+                auto v = w.lock();
+                for (const DisplayObject* o = owner.get(); o; o = o->parent())
+                    if (o == v.get()) return false;
+                return true;
+            });
+        }
+    }
     if (auto v = st.handOver.lock()) {
         st.handOver.reset();
         if (v->exists() && v.get() != focus(id)) takeOver(id, v, ev);

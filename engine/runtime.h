@@ -103,6 +103,9 @@ public:
     DisplayObject* focus(int id = 0) const;
     // The topmost objects under a point that may take touches, topmost first.
     std::vector<ObjectPtr> hitTest(double x, double y);
+    // Keeps a top-level object (the native panels' layer) above whatever the app puts on the
+    // stage later: it is raised back to the top before each touch and after each advance.
+    void keepOnTop(const ObjectPtr& obj);
 
     // Runtime events.
     ListenerId addEventListener(const std::string& name, EventListener fn);
@@ -143,6 +146,8 @@ private:
     bool dispatchTouch(TouchState& st, const TouchEvent& ev);
     void takeOver(int id, const ObjectPtr& view, const TouchEvent& ev);
     std::map<int, TouchState> touches_;
+    std::vector<WeakObject> onTop_;
+    void raiseKeptOnTop();
     struct Listener {
         ListenerId id;
         std::string name;

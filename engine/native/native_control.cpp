@@ -1,7 +1,9 @@
 #include "engine/native/native_control.h"
 
 #include <charconv>
+#include <map>
 
+#include "engine/loop/control.h"
 #include "engine/native/native_ui.h"
 
 namespace engine {
@@ -130,6 +132,42 @@ std::optional<nlohmann::json> runNativeControl(NativeUI& ui, std::string_view na
         return nlohmann::json{{"urls", list}};
     }
     return std::nullopt;
+}
+
+void addNativeCommands(ControlRegistry& registry, NativeUI& ui) {
+    static const std::map<std::string, std::string> usage = {
+        {"alert", "alert"},
+        {"alert-answer", "alert-answer N (0 = the first button)"},
+        {"alert-cancel", "alert-cancel"},
+        {"composer", "composer"},
+        {"composer-finish", "composer-finish sent|cancelled"},
+        {"textbox", "textbox"},
+        {"type", "type TEXT"},
+        {"keyboard-delete", "keyboard-delete [N]"},
+        {"keyboard-submit", "keyboard-submit"},
+        {"urls", "urls"}};
+    for (const auto& name : nativeControlCommands()) {
+        registry.add(
+            name,
+            [&ui, token = ui.lifetime(), name](const ControlRegistry::Args& args) {
+                if (token.expired()) return error("the native panels are gone");
+                std::string rest;
+                for (const auto& a : args) rest += " " + a;
+                auto answer = runNativeControl(ui, name, rest);
+                return answer ? *answer : error("unknown command: " + name);
+            },
+            usage.count(name) ? usage.at(name) : name);
+    }
+}
+
+void connectNativeUI(NativeUI& ui, ControlRegistry* controls, std::function<bool(const SDL_Event&)>* windowEvents) {
+    if (controls) addNativeCommands(*controls, ui);
+    if (!windowEvents) return;
+    auto previous = std::move(*windowEvents);
+    *windowEvents = [token = ui.lifetime(), &ui, previous](const SDL_Event& e) {
+        if (!token.expired() && ui.handleSdlEvent(e)) return true;
+        return previous ? previous(e) : false;
+    };
 }
 
 }  // namespace engine

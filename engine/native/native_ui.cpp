@@ -92,6 +92,7 @@ const char* toString(PanelKind kind) {
 NativeUI::NativeUI(Runtime& runtime, SystemServices& system) : runtime_(runtime), system_(system) {
     layer_ = newGroup(&runtime_.stage());
     layer_->name = "nativeUI";
+    runtime_.keepOnTop(layer_);
     keyListener_ = runtime_.addEventListener("key", [this](const Event& e) { return onKey(e); });
 }
 
@@ -110,6 +111,7 @@ void NativeUI::raise() {
         // Someone cleared the stage with us on it: start a fresh layer and redraw what is open.
         layer_ = newGroup(&runtime_.stage());
         layer_->name = "nativeUI";
+        runtime_.keepOnTop(layer_);
         if (!panels_.empty() && panels_.front().view) {
             panels_.front().view.reset();
             buildView(panels_.front());

@@ -71,9 +71,8 @@ const char* toString(PanelKind kind);
 //
 // Every panel is modal: a dim plate over the whole screen swallows touches, and only one
 // panel is open at a time; later ones wait in a queue and open when the one in front ends.
-// Panels live in one top-level layer ("nativeUI") that is raised above everything the app
-// draws whenever a panel opens and after each answer; call raise() from a loop that wants to
-// be sure. Answers reach their listener on a later tick, never from inside the call that
+// Panels live in one top-level layer ("nativeUI") that the runtime keeps above everything
+// the app puts on the stage, also what it adds after the panel opened. Answers reach their listener on a later tick, never from inside the call that
 // showed the panel or from inside the tap that answered it.
 class NativeUI {
 public:
@@ -147,6 +146,9 @@ public:
     // Every URL asked for so far, here or straight from the system services, in order,
     // whether it opened or not.
     const std::vector<std::string>& requestedUrls() const;
+
+    // Expires when this object is destroyed, for closures that may outlive it.
+    std::weak_ptr<void> lifetime() const { return alive_; }
 
     Group& layer() { return *layer_; }
     const std::shared_ptr<Group>& layerPtr() const { return layer_; }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/display/scroll_view.h"
+#include "engine/loop/control.h"
 #include "engine/native/native_control.h"
 #include "engine/native/native_ui.h"
 #include "engine/runtime.h"
@@ -183,18 +185,47 @@ TEST(NativeAlert, SwallowsTouchesMeantForTheAppAndStaysOnTop) {
     f.tapAt(160, 284);  // on the panel, between its texts
     EXPECT_EQ(appTouches, 0);
 
-    // Something the app puts on the stage while the alert is open goes beneath it once the
-    // next answer is delivered.
+    // Something the app puts on the stage while the alert is open, from a timer or straight
+    // away, still lies beneath the alert when the next touch comes.
+    int lateTouches = 0;
     auto late = newRect(&f.runtime->stage(), 160, 284, 320, 568);
-    f.ui->showAlert("Next", "", {"OK"});
-    f.ui->answerAlert(0);
-    f.runtime->advance(0);
+    late->addTouchListener([&](const TouchEvent&) { return ++lateTouches > 0; });
+    f.tapAt(160, 40);
+    f.runtime->performWithDelay(10, [&] { newGroup(&f.runtime->stage())->name = "later"; });
+    f.runtime->advance(20);
     EXPECT_EQ(f.runtime->stage().children().back(), f.ui->layerPtr());
+    f.tapAt(160, 40);
+    EXPECT_EQ(lateTouches, 0);
+    EXPECT_EQ(appTouches, 0);
     f.ui->answerAlert(0);
     f.runtime->advance(0);
     late->removeSelf();
     f.tapAt(160, 40);
     EXPECT_EQ(appTouches, 1);
+}
+
+TEST(NativeAlert, ADragOnThePlateDoesNotScrollAListBeneath) {
+    NativeFixture f;
+    ScrollViewOptions o;
+    auto list = newScrollView(*f.runtime, &f.runtime->stage(), o);
+    newRect(list.get(), 160, 600, 300, 1200);
+    std::optional<AlertResult> answer;
+    f.ui->showAlert("Hold on", "", {"OK"}, [&](const AlertResult& r) { answer = r; });
+    auto drag = [&] {
+        // From the plate below the panel, upwards across it.
+        f.runtime->touch(TouchPhase::Began, 160, 540);
+        for (double y : {500.0, 450.0, 400.0}) f.runtime->touch(TouchPhase::Moved, 160, y);
+        f.runtime->touch(TouchPhase::Ended, 160, 400);
+        f.runtime->advance(1000);
+    };
+    drag();
+    EXPECT_EQ(list->scrollPosition().y, 0);
+    EXPECT_FALSE(answer);
+    // With the alert gone the same drag scrolls it.
+    f.ui->answerAlert(0);
+    f.runtime->advance(0);
+    drag();
+    EXPECT_LT(list->scrollPosition().y, 0);
 }
 
 TEST(NativeAlert, AlertWithoutButtonsGetsOneOkAndAndroidBackCancels) {
@@ -438,6 +469,50 @@ TEST(NativeControl, BadCommandsAnswerErrors) {
     for (const char* line : {"alert-answer", "alert-answer 2", "alert-answer -1", "alert-answer x"})
         EXPECT_TRUE(f.control(line).contains("error")) << line;
     EXPECT_NE(f.ui->openAlert(), nullptr);
+}
+
+TEST(NativeControl, CommandsWorkThroughTheProgramsRegistry) {
+    NativeFixture f;
+    ControlRegistry registry;
+    addNativeCommands(registry, *f.ui);
+    std::optional<AlertResult> result;
+    f.ui->showAlert("Title", "Text", {"Cancel", "OK"}, [&](const AlertResult& r) { result = r; });
+    auto open = registry.handle("alert");
+    EXPECT_EQ(open["buttons"], (std::vector<std::string>{"Cancel", "OK"}));
+    EXPECT_EQ(registry.handle("alert-answer 1")["button"], "OK");
+    f.runtime->advance(0);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->index, 1);
+
+    auto box = f.ui->newTextBox(&f.runtime->stage(), 160, 100, 300, 130, {true, ""});
+    f.ui->setKeyboardFocus(box.get());
+    EXPECT_EQ(registry.handle(R"(type "two  spaces\\nnext")")["text"], "two  spaces\nnext");
+    EXPECT_EQ(registry.handle("type and more")["text"], "two  spaces\nnextand more");
+    EXPECT_TRUE(registry.handle("composer-finish").contains("error"));
+    EXPECT_EQ(registry.handle("urls")["urls"].size(), 0u);
+}
+
+TEST(NativeControl, ConnectsTheWindowKeyboardAheadOfTheProgramsOwnHandler) {
+    NativeFixture f;
+    int passedOn = 0;
+    std::function<bool(const SDL_Event&)> hook = [&](const SDL_Event&) { return ++passedOn > 0; };
+    ControlRegistry registry;
+    connectNativeUI(*f.ui, &registry, &hook);
+    EXPECT_TRUE(registry.has("alert-answer"));
+    auto box = f.ui->newTextBox(&f.runtime->stage(), 160, 100, 300, 40, {false, ""});
+    f.ui->setKeyboardFocus(box.get());
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    SDL_strlcpy(text.text.text, "å", sizeof text.text.text);
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    EXPECT_TRUE(hook(text));
+    EXPECT_TRUE(hook(click));
+    EXPECT_EQ(passedOn, 1);
+    EXPECT_EQ(box->text(), "å");
+    f.ui.reset();
+    EXPECT_TRUE(hook(text));
+    EXPECT_EQ(passedOn, 2);
 }
 
 TEST(NativeUI, PanelsAndListenersEndWithTheService) {
