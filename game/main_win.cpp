@@ -562,7 +562,14 @@ void showTutorial(App& app, QuestionGroup& q) {
     std::weak_ptr<Tutorial> wt = tut;
     plate->addTouchListener([&app, wt](const TouchEvent& e) {
         auto t = wt.lock();
-        if (!t || !t->exists() || t->done) return true;
+        if (!t || !t->exists()) return true;
+        if (t->done) {
+            // Fading out, it takes no new touches, but the rest of the touch that closed it
+            // stays here instead of pressing what lies beneath.
+            if (e.id != t->closingTouch) return false;
+            if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled) t->plate->clearTouchListeners();
+            return true;
+        }
         if (e.phase != TouchPhase::Began) return true;
         playFX(app, "pop_effect");
         if (t->current < 5) {
@@ -570,7 +577,7 @@ void showTutorial(App& app, QuestionGroup& q) {
             return true;
         }
         t->done = true;
-        t->plate->clearTouchListeners();
+        t->closingTouch = e.id;
         Tween out;
         out.alpha = 0;
         out.time = 400;

@@ -66,6 +66,7 @@ struct WinGroup : engine::Group {
 struct Tutorial : engine::Group {
     int current = 0;
     bool done = false;
+    int closingTouch = -1;
     engine::ObjectPtr plate;
     engine::ObjectPtr slide;
 };

@@ -19,6 +19,7 @@
 #include "framework/app.h"
 #include "framework/fixture.h"
 #include "framework/k_general.h"
+#include "framework/k_sound.h"
 #include "game/main.h"
 #include "game/main_menu.h"
 #include "game/main_play.h"
@@ -64,12 +65,15 @@ struct GameHarness : Harness {
         };
     }
 
-    // Starts the game as the program does and lets the launch fade end.
+    // Starts the game as the program does and lets the launch fade end. Unless told, the
+    // first-play tutorial counts as seen, so it does not cover the first riddle.
+    bool tutorialSeen = true;
     App& startGame() {
         build();
         recordHooks(*app);
         if (beforeStart) beforeStart(*app);
         startMain(*app);
+        if (tutorialSeen) app->db.unlock("first_play");
         advance(700);
         return *app;
     }
@@ -148,9 +152,10 @@ struct GameHarness : Harness {
         }
         advance(40.0 * static_cast<double>(q->wordArray.size()) + 900);
     }
-    // After a win: "next", and the new screen's slide.
+    // After a win: "next" once it has come in, and the new screen's slide.
     void next() {
         ASSERT_TRUE(win());
+        advance(2500);  // the button comes in 2 s after the overlay
         tap(*win()->nextButton);
         advance(600);
     }
