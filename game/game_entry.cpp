@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/loop/control.h"
+#include "engine/native/native_control.h"
 #include "engine/runtime.h"
 #include "framework/app.h"
 #include "game/main.h"
@@ -65,6 +66,8 @@ std::shared_ptr<void> startGame(engine::Runtime& runtime, const AppConfig& confi
     };
     auto app = std::make_shared<riddle::App>(std::move(start), &runtime);
     if (config.controls) addControlCommands(*config.controls, app, clockOffset);
+    // Alerts, composers and text boxes answer on the control channel and take the keyboard.
+    if (app->nativeUI) engine::connectNativeUI(*app->nativeUI, config.controls, config.windowEvents);
     riddle::startMain(*app);
     return app;
 }
