@@ -29,6 +29,7 @@ constexpr double kPlacedSize = 41;  // 36 x 1.15, rounded down
 constexpr double kKeySize = 44;
 constexpr double kKeyDown = 46;
 constexpr int kKeysPerRow = 7;
+constexpr double kRankBarBottom = 88;  // the shown rank bar's lower edge in the top bar
 
 // Stand-in colours for tiles whose picture is missing.
 constexpr Color kWhiteTile = Color::rgb(250, 248, 240);
@@ -491,7 +492,10 @@ std::shared_ptr<QuestionGroup> newQuestionGroup(App& app, const QuestionOptions&
         }
         rg->x = app.cx;
         rg->y = q->layout.riddleY;
-        scaleToBox(rg.get(), wrapWidth, 200);
+        // At most 200 high, and clear of the top bar's rank bar (stretched on screens that are
+        // not tall), which a long riddle would otherwise reach on the layout without ads.
+        const double barBottom = kRankBarBottom * (app.isTall ? 1 : o.regularIphoneScale) + 4;
+        scaleToBox(rg.get(), wrapWidth, std::min(200.0, 2 * (q->layout.riddleY - barBottom)));
         q->riddleText = rg;
     }
 

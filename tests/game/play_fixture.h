@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/screenshot.h"
 #include "engine/runtime.h"
 #include "engine/services/analytics.h"
 #include "engine/system/utf8.h"
@@ -24,6 +25,7 @@
 #include "game/main_play.h"
 #include "game/main_question.h"
 #include "game/main_slides.h"
+#include "support/test_app.h"
 
 namespace riddle::test {
 
@@ -50,6 +52,10 @@ struct PlayHarness : Harness {
     App& startGame(bool ads = true) {
         App& a = start();
         auto& rt = a.runtime;
+        if (auto bg = rt.newImage(&rt.stage(), "images/bgr.png", 320, 568)) {
+            bg->x = 160;
+            bg->y = 284;
+        }
         a.sg = std::make_shared<ScreenLayer>();
         rt.stage().insert(a.sg);
         a.pg = engine::newGroup(&rt.stage());
@@ -61,6 +67,7 @@ struct PlayHarness : Harness {
         o.letterKeyboardAmount = 14;
         o.coinsAmount = static_cast<int>(a.db.getCoins());
         o.adHeight = 50;
+        o.regularIphoneScale = 1.1833333333333333;
         o.currentCategory = a.language;
         content_master::load(a);
         content_en::load(a);
@@ -160,6 +167,29 @@ struct PlayHarness : Harness {
         std::string s;
         for (const auto& slot : question()->wc->letters) s += slot->isEmpty ? "_" : slot->tileValue;
         return s;
+    }
+
+    // The stage at content size against tests/golden/<name>.png (RIDDLE_UPDATE_GOLDEN=1 writes it).
+    ::testing::AssertionResult matchesGolden(const std::string& name) {
+        const std::string golden = std::string(RIDDLE_SOURCE_DIR) + "/tests/golden/" + name + ".png";
+        const engine::RgbImage actual = engine::renderStage(app->runtime, 320, 568);
+        if (actual.empty()) return ::testing::AssertionFailure() << "nothing was drawn";
+        const char* update = std::getenv("RIDDLE_UPDATE_GOLDEN");
+        if (update && std::string(update) == "1") {
+            std::string error;
+            if (!engine::savePng(actual, golden, &error)) return ::testing::AssertionFailure() << error;
+            return ::testing::AssertionSuccess();
+        }
+        auto expected = engine::loadPicture(golden);
+        if (!expected) return ::testing::AssertionFailure() << "no stored picture " << golden;
+        auto result = testkit::samePicture(*expected, actual);
+        if (!result) {
+            const auto kept =
+                std::filesystem::temp_directory_path() / ("riddle-golden-" + name + "-actual.png");
+            engine::savePng(actual, kept.string());
+            result << "; drawn picture kept at " << kept.string();
+        }
+        return result;
     }
 
     const std::deque<std::string>& events() const { return app->analytics.events(); }

@@ -228,5 +228,40 @@ TEST(PlayController, WithAdsTheScreenIsSqueezedSoTheKeyboardEndsAboveTheAdPlate)
     }
 }
 
+TEST(PlayScreens, LookAsStored) {
+    struct Case {
+        const char* name;
+        const char* device;
+        const char* language;
+        bool ads;
+        int riddles;  // solved before the picture; past the list's end shows the completed screen
+    };
+    const Case cases[] = {
+        {"question_en_iphone5", "iphone5", "en", true, 0},
+        {"question_da_iphone4", "iphone4", "da", true, 0},
+        {"question_sv_ipad", "ipad", "sv", false, 0},
+        {"completed_en_iphone5", "iphone5", "en", true, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayHarness h;
+        h.profile = profileNamed(c.device, c.language);
+        h.startGame(c.ads);
+        ASSERT_EQ(h.app->language, c.language);
+        if (c.riddles < 0)
+            h.app->db.updateScore(c.language,
+                                  static_cast<long long>(h.app->contentMaster[c.language].size()) + 1);
+        h.play();
+        if (auto* q = h.question()) {
+            // One letter revealed (orange), then one tile placed (white).
+            h.app->db.changeCoins(100, true);
+            h.tap(*q->hg->hintButtons.at("reveal"));
+            h.tap(*q->kb->correctTiles.front());
+        }
+        h.advance(2000);
+        EXPECT_TRUE(h.matchesGolden(c.name));
+    }
+}
+
 }  // namespace
 }  // namespace riddle::test

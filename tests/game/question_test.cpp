@@ -89,7 +89,7 @@ TEST(QuestionScreen, LayoutFollowsTheScreenShapeAndTheAds) {
     const LayoutCase cases[] = {
         {"iphone5", false, 190, 190, 380, 434, 560},      {"iphone5", true, 210, 210, 390, 440, 560},
         {"iphone4", false, 182, 186, 390, 440, 560},      {"iphone4", true, 210, 210, 384, 436, 550},
-        {"android-phone", true, 210, 210, 384, 436, 550},
+        {"android-phone", true, 210, 210, 384, 436, 550}, {"ipad", false, 182, 186, 390, 440, 560},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.device) + (c.ads ? " ads" : " no ads"));
@@ -99,7 +99,11 @@ TEST(QuestionScreen, LayoutFollowsTheScreenShapeAndTheAds) {
         h.play();
         auto* q = h.question();
         ASSERT_TRUE(q);
+        ASSERT_GT(q->riddle.size(), 60u);
         EXPECT_DOUBLE_EQ(q->riddleText->y, c.riddle);
+        // A long riddle (the first English one) stays clear of the top bar's rank bar.
+        const double barBottom = 88 * (h.app->isTall ? 1 : h.app->options.regularIphoneScale);
+        EXPECT_GT(q->riddleText->contentBounds().yMin, barBottom);
         EXPECT_DOUBLE_EQ(q->hg->shopBtn->y, c.side);
         EXPECT_DOUBLE_EQ(q->hg->freeBtn->y, c.side);
         EXPECT_DOUBLE_EQ(q->wc->y, c.row);
