@@ -78,6 +78,9 @@ App::~App() {
     for (auto* layer : {static_cast<engine::DisplayObject*>(sg.get()), static_cast<engine::DisplayObject*>(pg.get()),
                         static_cast<engine::DisplayObject*>(tg.get())})
         if (layer) layer->removeSelf();
+    const engine::ObjectPtr tops[] = {loader.group, options.status.lock(), touchBlocker};
+    for (const auto& top : tops)
+        if (top) top->removeSelf();
     for (auto id : listeners) runtime.removeEventListener(id);
 }
 

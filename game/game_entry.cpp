@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/loop/control.h"
 #include "engine/native/native_control.h"
@@ -57,6 +58,8 @@ std::shared_ptr<void> startGame(engine::Runtime& runtime, const AppConfig& confi
     start.temporaryDir = config.temporaryDir;
     // The player's program is the shipped build; --test-build asks for a test build.
     start.releaseBuild = config.release.value_or(true);
+    // Real ids and keys live in a copy of config/settings.json outside the repository.
+    if (const char* settings = std::getenv("RIDDLE_SETTINGS"); settings && *settings) start.settingsFile = settings;
     // Links go to the desktop only from a real window that a person uses.
     start.openUrlsOnDesktop = !config.headless && !config.controlMode && config.screenshotFile.empty();
     auto clockOffset = std::make_shared<double>(0);
