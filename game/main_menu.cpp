@@ -24,6 +24,13 @@ using engine::TouchPhase;
 
 namespace {
 
+// True only for an answer that says {success: true}; anything else (odd types included) is no.
+bool succeeded(const nlohmann::json& result) {
+    if (!result.is_object()) return false;
+    auto it = result.find("success");
+    return it != result.end() && it->is_boolean() && it->get<bool>();
+}
+
 Color buttonColor(const std::string& type) {
     if (type == "play") return Color::rgb(15, 200, 70);
     if (type == "shop") return Color::rgb(250, 170, 20);
@@ -103,11 +110,15 @@ std::shared_ptr<MenuButton> createBtn(App& app, MainMenu& menu, const std::strin
     return b;
 }
 
-ObjectPtr createSocialButton(App& app) {
-    auto b = createFacebookButton(app, makeUppercase(app.lang.get("fb_connect_mainscreen")), [&app] {
+ObjectPtr createSocialButton(App& app, MainMenu& menu) {
+    std::weak_ptr<MainMenu> wmenu = std::static_pointer_cast<MainMenu>(menu.shared_from_this());
+    auto b = createFacebookButton(app, makeUppercase(app.lang.get("fb_connect_mainscreen")), [&app, wmenu] {
         if (!app.hooks.fbLoginWithListener) return;
-        app.hooks.fbLoginWithListener("mainmenu", [&app](const nlohmann::json& result) {
-            if (result.is_object() && result.value("success", false)) reCreateMainMenu(app);
+        app.hooks.fbLoginWithListener("mainmenu", [&app, wmenu](const nlohmann::json& result) {
+            // A login answered after the player left this menu rebuilds nothing.
+            auto m = wmenu.lock();
+            if (!m || !m->exists() || m->buttonsPressed) return;
+            if (succeeded(result)) reCreateMainMenu(app);
         });
     });
     b->name = "menuButton_facebook";
@@ -141,7 +152,7 @@ std::shared_ptr<MainMenu> createMainMenu(App& app, bool recreate) {
     int i = 0;
     for (const auto& type : menu->buttonArray) {
         ++i;
-        ObjectPtr btn = type == "facebook" ? createSocialButton(app) : ObjectPtr(createBtn(app, *menu, type));
+        ObjectPtr btn = type == "facebook" ? createSocialButton(app, *menu) : ObjectPtr(createBtn(app, *menu, type));
         const double h = btn->contentHeight();
         const double gap = type == "facebook" ? 11 : 6;
         btn->x = app.cx;

@@ -25,6 +25,13 @@ using engine::Tween;
 
 namespace {
 
+// True only for an answer that says {success: true}; anything else (odd types included) is no.
+bool succeeded(const nlohmann::json& result) {
+    if (!result.is_object()) return false;
+    auto it = result.find("success");
+    return it != result.end() && it->is_boolean() && it->get<bool>();
+}
+
 constexpr Color kGold = Color::rgb(250, 220, 60);
 constexpr Color kNextColor = Color::rgb(15, 220, 70);
 constexpr Color kFriendsColor = Color::rgb(15, 120, 210);
@@ -181,19 +188,28 @@ std::shared_ptr<WinButton> WinGroup::createNextButton(const std::string& caption
     return b;
 }
 
-void WinGroup::triggerLock(const std::string& kind) {
+namespace {
+
+// The share reward: the event now, the coins with their toast 500 ms later, even when the
+// screen has gone meanwhile.
+void payShare(App& app, const std::string& kind) {
     const int amount = kind == "rank" ? app.options.fbShareRankBonusCoinsAmount : app.options.fbShareLevelCoinsAmount;
     trackEvent(app, "fbshare_" + kind, "winscreen");
-    if (fbBtn) {
-        fbBtn->alpha = 0;
-        fbBtn->canClick = false;
-    }
     App* a = &app;
-    // Paid even when the screen has gone meanwhile.
     app.runtime.performWithDelay(500, [a, amount] {
         playFX(*a, "ka_ching");
         a->db.changeCoins(amount);
     });
+}
+
+}  // namespace
+
+void WinGroup::triggerLock(const std::string& kind) {
+    if (fbBtn) {
+        fbBtn->alpha = 0;
+        fbBtn->canClick = false;
+    }
+    payShare(app, kind);
 }
 
 ObjectPtr WinGroup::createBonusGroup(const std::string& kind, int amount) {
@@ -396,10 +412,13 @@ void showWinGroup(App& app, QuestionGroup& q) {
                                    {"message", message},
                                    {"caption", caption},
                                    {"linkURL", app.options.fbUrl + "/" + app.language}};
-            app.hooks.postMessage(post, [wb, ww, kind](const nlohmann::json& result) {
-                const bool ok = result.is_object() && result.value("success", false) == true;
+            app.hooks.postMessage(post, [&app, wb, ww, kind](const nlohmann::json& result) {
+                const bool ok = succeeded(result);
                 if (ok) {
-                    if (auto win = ww.lock()) win->triggerLock(kind);
+                    if (auto win = ww.lock(); win && win->exists())
+                        win->triggerLock(kind);
+                    else
+                        payShare(app, kind);
                 } else if (auto bb = wb.lock(); bb && bb->exists() && bb->alpha > 0) {
                     bb->canClick = true;
                 }
