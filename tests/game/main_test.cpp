@@ -4,6 +4,7 @@
 
 #include "engine/storage/storage.h"
 #include "engine/system/system.h"
+#include "game/content.h"
 #include "game/main.h"
 #include "tests/framework/fixture.h"
 
@@ -360,6 +361,31 @@ TEST(Main, ARunLeavesTheSettingsFileAndTheStoreForTheNextStart) {
     EXPECT_TRUE(app.db.isUnlocked("first_play"));
     app.runtime.advance(1000);
     for (const auto& p : app.playedSounds) EXPECT_NE(p.name, "correct_screen");
+}
+
+TEST(Content, LoadersTakeWhatIsWellFormedAndSurviveBadFiles) {
+    Harness h;
+    const auto res = h.root / "res";
+    writeAll(res / "content" / "content_master.json",
+             R"({"en": ["no1", 7, "new_2"], "da": "not a list", "sv": []})");
+    writeAll(res / "content" / "content_en.json",
+             R"({"no1": {"word": "piano", "riddle": "Keys but no locks?", "letters": "abcdefghijklmnopqrst"},
+                 "new_2": {"word": 3}, "no3": "oops"})");
+    writeAll(res / "content" / "content_da.json", "{\"no1\": ");
+    h.resourceDir = res.string();
+    auto& app = h.build();
+    EXPECT_TRUE(content_master::load(app));
+    EXPECT_EQ(app.contentMaster.at("en"), (std::vector<std::string>{"no1", "new_2"}));
+    EXPECT_EQ(app.contentMaster.count("da"), 0u);
+    EXPECT_TRUE(app.contentMaster.at("sv").empty());
+    EXPECT_TRUE(content_en::load(app));
+    EXPECT_EQ(app.contentNames.at("en").at("no1").word, "piano");
+    EXPECT_EQ(app.contentNames.at("en").at("no1").letters.size(), 20u);
+    EXPECT_EQ(app.contentNames.at("en").at("new_2").word, "");
+    EXPECT_EQ(app.contentNames.at("en").count("no3"), 0u);
+    EXPECT_FALSE(content_da::load(app));
+    EXPECT_FALSE(content_sv::load(app));  // missing
+    EXPECT_TRUE(app.contentNames.at("da").empty());
 }
 
 }  // namespace
