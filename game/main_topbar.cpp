@@ -640,11 +640,11 @@ void TopBar::setCoins() {
                               0, 4);
     pair->xScale = pair->yScale = 0.5;
     scaleToBox(pair.get(), 18);
-    // The per-device offsets were tuned for a font whose text box sat higher than ours: the
-    // tall iPhone's value centres the amount on the plate, the others keep their difference.
+    // `coinTextY` keeps the per-device offsets, which were tuned against another engine's text
+    // boxes; ours draw the same on every device, so the amount is simply centred on the plate.
     pair->setReferencePoint(RefPoint::CenterLeft);
     pair->x = amount > 99 ? -10 : -4;
-    pair->y = 24 - coinTextY;
+    pair->y = 0;
     cg.coinText = outer;
     popEffect(app, outer);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/native/native_ui.h"
+#include "engine/render/screenshot.h"
 #include "engine/runtime.h"
 #include "engine/services/analytics.h"
 #include "engine/system/utf8.h"
@@ -27,6 +28,7 @@
 #include "game/main_settings.h"
 #include "game/main_topbar.h"
 #include "game/main_win.h"
+#include "support/test_app.h"
 
 namespace riddle::test {
 
@@ -163,6 +165,27 @@ struct GameHarness : Harness {
         ASSERT_TRUE(bar());
         tap(*bar()->backIcon);
         advance(600);
+    }
+
+    // The stage against tests/golden/<name>.png (RIDDLE_UPDATE_GOLDEN=1 writes it instead).
+    ::testing::AssertionResult matchesGolden(const std::string& name) {
+        const std::string golden = std::string(RIDDLE_SOURCE_DIR) + "/tests/golden/" + name + ".png";
+        const engine::RgbImage actual = engine::renderStage(app->runtime);
+        if (actual.empty()) return ::testing::AssertionFailure() << "nothing was drawn";
+        if (const char* u = std::getenv("RIDDLE_UPDATE_GOLDEN"); u && std::string(u) == "1") {
+            std::string error;
+            if (!engine::savePng(actual, golden, &error)) return ::testing::AssertionFailure() << error;
+            return ::testing::AssertionSuccess();
+        }
+        auto expected = engine::loadPicture(golden);
+        if (!expected) return ::testing::AssertionFailure() << "no stored picture " << golden;
+        auto result = testkit::samePicture(*expected, actual);
+        if (!result) {
+            const auto kept = std::filesystem::temp_directory_path() / ("riddle-golden-" + name + "-actual.png");
+            engine::savePng(actual, kept.string());
+            result << "; drawn picture kept at " << kept.string();
+        }
+        return result;
     }
 
     long long coins() { return app->db.getCoins(); }

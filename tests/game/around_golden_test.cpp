@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "around_fixture.h"
+
+namespace riddle::test {
+namespace {
+
+// Stored pictures of the main menu, the settings overlay and a rank-up, on three screen shapes.
+// Regenerate on purpose only (RIDDLE_UPDATE_GOLDEN=1), after looking at the new pictures.
+
+TEST(AroundGolden, MainMenuOnATallIphone) {
+    GameHarness h;
+    h.startGame();
+    h.advance(2000);
+    EXPECT_TRUE(h.matchesGolden("menu_en_iphone5"));
+}
+
+TEST(AroundGolden, SettingsInDanishOnAShortIphone) {
+    GameHarness h;
+    h.profile = profileNamed("iphone4", "da");
+    App& app = h.startGame();
+    ASSERT_EQ(app.language, "da");
+    h.tap(*h.menu()->settingsBtn);
+    h.advance(1000);
+    EXPECT_TRUE(h.matchesGolden("settings_da_iphone4"));
+}
+
+TEST(AroundGolden, RankUpOnAnIpad) {
+    GameHarness h;
+    h.profile = profileNamed("ipad");
+    App& app = h.startGame();
+    app.db.updateScore(app.options.currentCategory, 9, true);
+    h.bar()->updateRankBar();
+    h.pressPlay();
+    h.solve();
+    h.advance(4000);
+    // The sparkles blink at random places: the picture leaves them out.
+    ASSERT_TRUE(h.win()->sparkles);
+    h.win()->sparkles->removeSelf();
+    EXPECT_TRUE(h.matchesGolden("win_rankup_en_ipad"));
+}
+
+}  // namespace
+}  // namespace riddle::test
