@@ -2,6 +2,13 @@
 // riddle, the category-completed screen with its reset, the squeeze for the banner, and a
 // restart in the middle of a category.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
 #include "engine/system/system.h"
 #include "play_fixture.h"
 
@@ -261,6 +268,176 @@ TEST(PlayScreens, LookAsStored) {
         h.advance(2000);
         EXPECT_TRUE(h.matchesGolden(c.name));
     }
+}
+
+// The built program driven through --control, one command at a time, by reading the tree.
+class ControlSession {
+  public:
+    ControlSession(const std::string& docs, const std::string& language) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            if (!freopen("/dev/null", "w", stderr)) _exit(126);
+            close(in[1]);
+            close(out[0]);
+            setenv("LANGUAGE", language.c_str(), 1);
+            setenv("LANG", (language + ".UTF-8").c_str(), 1);
+            unsetenv("LC_ALL");
+            unsetenv("LC_MESSAGES");
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            std::string prog = programPath();
+            std::vector<std::string> args{prog, "--headless", "--control", "--documents", docs};
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(prog.c_str(), argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        to_ = fdopen(in[1], "w");
+        from_ = fdopen(out[0], "r");
+    }
+    ~ControlSession() {
+        if (to_) {
+            std::fputs("quit\n", to_);
+            std::fflush(to_);
+            std::fclose(to_);
+        }
+        if (from_) std::fclose(from_);
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    }
+    static std::string programPath() {
+        if (const char* p = std::getenv("RIDDLE_PROGRAM")) return p;
+        std::error_code ec;
+        const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return (self.parent_path().parent_path() / "app" / "riddle").string();
+    }
+    bool ok() const { return to_ && from_; }
+
+    nlohmann::json send(const std::string& command) {
+        std::fprintf(to_, "%s\n", command.c_str());
+        std::fflush(to_);
+        std::string line;
+        for (int c; (c = std::fgetc(from_)) != EOF && c != '\n';) line += static_cast<char>(c);
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        EXPECT_TRUE(j.is_object() && j.value("ok", false)) << command << " -> " << line;
+        return j;
+    }
+    nlohmann::json tree() { return send("tree")["tree"]; }
+    void advance(double ms) { send("advance " + std::to_string(static_cast<int>(ms))); }
+    void tap(const nlohmann::json& node) {
+        const auto& b = node["bounds"];
+        const double x = (b["xMin"].get<double>() + b["xMax"].get<double>()) / 2;
+        const double y = (b["yMin"].get<double>() + b["yMax"].get<double>()) / 2;
+        send("tap " + std::to_string(x) + " " + std::to_string(y));
+    }
+
+  private:
+    pid_t pid_ = -1;
+    FILE* to_ = nullptr;
+    FILE* from_ = nullptr;
+};
+
+// Nodes named `name` below `n`; `shown` keeps only those drawn on screen.
+void collect(const nlohmann::json& n, const std::string& name, bool shown, std::vector<nlohmann::json>& out,
+             bool parentShown = true) {
+    const bool vis = parentShown && n.value("isVisible", true) && n.value("alpha", 1.0) > 0;
+    if (n.value("name", "") == name && (vis || !shown)) out.push_back(n);
+    if (n.contains("children"))
+        for (const auto& c : n["children"]) collect(c, name, shown, out, vis);
+}
+std::vector<nlohmann::json> nodes(const nlohmann::json& tree, const std::string& name, bool shown = true) {
+    std::vector<nlohmann::json> out;
+    collect(tree, name, shown, out);
+    return out;
+}
+// The last text below a node (a tile's or slot's letter).
+std::string letterOf(const nlohmann::json& n) {
+    std::string t = n.value("text", "");
+    if (n.contains("children"))
+        for (const auto& c : n["children"]) {
+            auto s = letterOf(c);
+            if (!s.empty()) t = s;
+        }
+    return t;
+}
+
+TEST(PlayProgram, ARiddleIsPlayedThroughTheControlChannel) {
+    const auto dir = makeTempDir("control");
+    const std::string docs = (dir / "docs").string();
+    ASSERT_TRUE(std::filesystem::exists(ControlSession::programPath()));
+    {
+        ControlSession s(docs, "en_GB");
+        ASSERT_TRUE(s.ok());
+        s.advance(1500);
+        auto play = nodes(s.tree(), "menuButton_play");
+        ASSERT_FALSE(play.empty());
+        s.tap(play[0]);
+        s.advance(1000);
+        for (int i = 0; i < 5 && !nodes(s.tree(), "tutorial").empty(); ++i) {
+            s.send("tap 160 300");
+            s.advance(300);
+        }
+        s.advance(500);
+
+        // The answer stands, hidden, in the slots; the tiles on the keyboard.
+        auto t = s.tree();
+        std::string answer;
+        for (const auto& slot : nodes(t, "slot")) answer += letterOf(slot);
+        const auto letters = engine::utf8Chars(answer);
+        ASSERT_GE(letters.size(), 2u);
+        auto wrong = letters;
+        std::reverse(wrong.begin(), wrong.end());
+        if (wrong == letters) std::rotate(wrong.begin(), wrong.begin() + 1, wrong.end());
+        ASSERT_NE(wrong, letters) << answer;
+        auto keyTiles = [&](const nlohmann::json& tree) {
+            std::map<std::string, std::vector<nlohmann::json>> m;
+            for (const auto& k : nodes(tree, "keyTile")) m[letterOf(k)].push_back(k);
+            return m;
+        };
+        auto keys = keyTiles(t);
+        ASSERT_EQ(nodes(t, "keyTile").size(), 14u);
+
+        // Wrong order: the red wave, and a blocked keyboard.
+        std::map<std::string, int> used;
+        for (const auto& ch : wrong) s.tap(keys[ch].at(used[ch]++));
+        s.advance(100);
+        t = s.tree();
+        double red = 0;
+        for (const auto& r : nodes(t, "images/tile_red.png")) red = std::max(red, r.value("alpha", 0.0));
+        EXPECT_GT(red, 0);
+        EXPECT_FALSE(nodes(t, "word_wrong").empty());
+        s.tap(nodes(t, "keyTile")[0]);
+        EXPECT_EQ(nodes(s.tree(), "keyTile").size(), 14 - letters.size());
+
+        // Taking the tiles back reopens the keyboard; the right order wins.
+        s.advance(1000);
+        for (std::size_t i = 0; i < letters.size(); ++i) s.tap(nodes(s.tree(), "placedTile")[0]);
+        t = s.tree();
+        EXPECT_EQ(nodes(t, "keyTile").size(), 14u);
+        keys = keyTiles(t);
+        used.clear();
+        for (const auto& ch : letters) s.tap(keys[ch].at(used[ch]++));
+        s.advance(3500);
+        auto next = nodes(s.tree(), "nextButton");
+        ASSERT_FALSE(next.empty());
+        s.tap(next.back());
+        s.advance(700);
+        std::string badge;
+        for (const auto& b : nodes(s.tree(), "levelBadge")) badge = letterOf(b);
+        EXPECT_EQ(badge, "2");
+    }
+    // The next start opens on riddle 2.
+    ControlSession again(docs, "en_GB");
+    again.advance(1500);
+    auto badge = nodes(again.tree(), "levelBadge");
+    ASSERT_FALSE(badge.empty());
+    EXPECT_EQ(letterOf(badge[0]), "2");
 }
 
 }  // namespace
