@@ -40,9 +40,12 @@ std::shared_ptr<Text> Runtime::newText(Group* parent, const std::string& text, d
 
 std::shared_ptr<Image> Runtime::newImage(Group* parent, const std::string& file, double w, double h) {
     const std::string path = resourcePath(file);
-    SDL_Surface* s = images_->get(path);
-    if (!s) return nullptr;
-    auto img = std::make_shared<Image>(path, w > 0 ? w : s->w, h > 0 ? h : s->h);
+    // Shipped pictures are decoded when first drawn, many at once; downloaded ones (documents,
+    // temporary files) are decoded now, so a broken download is reported here.
+    const bool shipped = path.compare(0, resourceDir_.size() + 1, resourceDir_ + "/") == 0;
+    const auto size = images_->open(path, shipped);
+    if (!size) return nullptr;
+    auto img = std::make_shared<Image>(path, w > 0 ? w : size->width, h > 0 ? h : size->height);
     img->name = file;
     if (parent) parent->insert(img);
     return img;
@@ -176,6 +179,7 @@ bool Runtime::dispatchTouch(TouchState& st, const TouchEvent& ev) {
                     st.owner = o->weak();
                     return true;
                 }
+                if (!o->exists()) break;  // removed by its handler: its parents may be gone too
             }
             Group* up = o->parent();
             o = up ? up->shared_from_this() : nullptr;
@@ -225,8 +229,10 @@ bool Runtime::touch(TouchPhase phase, double x, double y, int id) {
     TouchEvent ev{phase, x, y, st.xStart, st.yStart, id, now_, nullptr};
     ++st.depth;
     if (phase == TouchPhase::Began) {
-        for (auto& o : hitTest(x, y))
-            if (o->kind() == DisplayObject::Kind::ScrollView) st.watchers.push_back(o);
+        for (auto& o : hitTest(x, y)) {
+            if (o->kind() != DisplayObject::Kind::ScrollView) continue;
+            st.watchers.push_back(o);
+        }
     } else if (phase == TouchPhase::Moved) {
         // A scroll view under the touch takes it from its child once it has moved far enough.
         DisplayObject* current = focus(id);
@@ -255,6 +261,9 @@ bool Runtime::touch(TouchPhase phase, double x, double y, int id) {
                 return true;
             });
         }
+        // A finger on a coasting list catches it.
+        for (auto& w : st.watchers)
+            if (auto v = w.lock()) static_cast<ScrollView*>(v.get())->stop();
     }
     if (auto v = st.handOver.lock()) {
         st.handOver.reset();

@@ -3,48 +3,160 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
 namespace engine {
+
+namespace {
+
+SDL_Surface* load(const std::string& path) {
+    SDL_Surface* s = IMG_Load(path.c_str());
+    // The software renderer's own format: drawing then needs no conversion per pixel.
+    if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(s);
+        s = conv;
+    }
+    return s;
+}
+
+std::uint32_t be32(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// Width and height from a PNG or JPEG header; nullopt for anything else or a broken header.
+std::optional<ImageCache::Size> headerSize(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    unsigned char buf[65536];
+    const std::size_t n = std::fread(buf, 1, sizeof buf, f);
+    std::fclose(f);
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (n >= 24 && std::equal(png, png + 8, buf) && std::equal(buf + 12, buf + 16, "IHDR")) {
+        const std::uint32_t w = be32(buf + 16), h = be32(buf + 20);
+        if (w == 0 || h == 0 || w > 16384 || h > 16384) return std::nullopt;
+        return ImageCache::Size{static_cast<int>(w), static_cast<int>(h)};
+    }
+    if (n >= 4 && buf[0] == 0xff && buf[1] == 0xd8) {
+        std::size_t i = 2;
+        while (i + 9 < n) {
+            if (buf[i] != 0xff) return std::nullopt;
+            const unsigned char m = buf[i + 1];
+            if (m == 0xff) {
+                ++i;
+                continue;
+            }
+            const std::size_t len = (std::size_t{buf[i + 2]} << 8) | buf[i + 3];
+            // Start-of-frame markers carry the size; C4, C8 and CC are other tables.
+            if (m >= 0xc0 && m <= 0xcf && m != 0xc4 && m != 0xc8 && m != 0xcc) {
+                const int h = (buf[i + 5] << 8) | buf[i + 6], w = (buf[i + 7] << 8) | buf[i + 8];
+                if (w <= 0 || h <= 0) return std::nullopt;
+                return ImageCache::Size{w, h};
+            }
+            if (len < 2) return std::nullopt;
+            i += 2 + len;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 ImageCache::~ImageCache() {
     for (auto& [p, e] : entries_)
         if (e.surface) SDL_FreeSurface(e.surface);
 }
 
-SDL_Surface* ImageCache::get(const std::string& path) {
+ImageCache::Entry* ImageCache::current(const std::string& path) {
     std::error_code ec;
     const auto mtime = std::filesystem::last_write_time(path, ec);
+    const auto size = ec ? 0 : std::filesystem::file_size(path, ec);
     if (ec) {
         forget(path);
         return nullptr;
     }
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        forget(path);
-        return nullptr;
+    auto it = entries_.find(path);
+    if (it != entries_.end() && it->second.mtime == mtime && it->second.size == size) return &it->second;
+    if (it != entries_.end()) forget(path);
+    Entry e;
+    e.mtime = mtime;
+    e.size = size;
+    e.pending = true;
+    ++pending_;
+    return &(entries_[path] = e);
+}
+
+void ImageCache::decode(Entry& e, const std::string& path) {
+    if (!e.pending) return;
+    e.surface = load(path);
+    e.pending = false;
+    --pending_;
+    if (e.surface) e.pixels = Size{e.surface->w, e.surface->h};
+}
+
+std::optional<ImageCache::Size> ImageCache::open(const std::string& path, bool lazy) {
+    Entry* e = current(path);
+    if (!e) return std::nullopt;
+    if (e->pending && lazy) {
+        if (auto s = headerSize(path)) {
+            e->pixels = *s;
+            return s;
+        }
     }
-    if (auto it = entries_.find(path); it != entries_.end()) {
-        if (it->second.mtime == mtime && it->second.size == size) return it->second.surface;
-        forget(path);
-    }
-    SDL_Surface* s = IMG_Load(path.c_str());
-    if (s && s->format->format != SDL_PIXELFORMAT_RGBA32) {
-        SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(s);
-        s = conv;
-    }
-    if (!s) return nullptr;
-    entries_[path] = Entry{s, mtime, size};
-    return s;
+    decode(*e, path);
+    if (!e->surface) return std::nullopt;
+    return e->pixels;
+}
+
+SDL_Surface* ImageCache::get(const std::string& path) {
+    Entry* e = current(path);
+    if (!e) return nullptr;
+    decode(*e, path);
+    return e->surface;
 }
 
 SDL_Surface* ImageCache::peek(const std::string& path) {
-    if (auto it = entries_.find(path); it != entries_.end()) return it->second.surface;
+    if (auto it = entries_.find(path); it != entries_.end()) {
+        decode(it->second, path);
+        return it->second.surface;
+    }
     return get(path);
+}
+
+void ImageCache::decodePending() {
+    if (pending_ == 0) return;
+    std::vector<std::pair<const std::string*, Entry*>> work;
+    for (auto& [p, e] : entries_)
+        if (e.pending) work.emplace_back(&p, &e);
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);  // once here, not racing inside the threads
+    std::vector<SDL_Surface*> out(work.size(), nullptr);
+    const unsigned threads =
+        std::min<unsigned>(static_cast<unsigned>(work.size()), std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    std::atomic<std::size_t> next{0};
+    auto run = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < work.size();) out[i] = load(*work[i].first);
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(run);
+    run();
+    for (auto& t : pool) t.join();
+    for (std::size_t i = 0; i < work.size(); ++i) {
+        Entry& e = *work[i].second;
+        e.surface = out[i];
+        e.pending = false;
+        if (e.surface) e.pixels = Size{e.surface->w, e.surface->h};
+    }
+    pending_ = 0;
 }
 
 void ImageCache::forget(const std::string& path) {
     if (auto it = entries_.find(path); it != entries_.end()) {
         if (it->second.surface) SDL_FreeSurface(it->second.surface);
+        if (it->second.pending) --pending_;
         entries_.erase(it);
         ++generation_;
     }

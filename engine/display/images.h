@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Surface;
@@ -13,18 +14,32 @@ namespace engine {
 // Decoded pictures, loaded once per file and loaded again when the file changes on disk (a
 // download replacing a cached picture). A file that cannot be read gives nullptr and is tried
 // again next time, since a download may bring it later.
+//
+// Shipped pictures can be opened lazily: the header gives the size and proves the file is a
+// picture, and the pixels are decoded later, all pending ones at once on several threads
+// (the renderer asks for that before it draws). That keeps start-up short.
 class ImageCache {
 public:
+    struct Size {
+        int width = 0, height = 0;
+    };
+
     ImageCache() = default;
     ~ImageCache();
     ImageCache(const ImageCache&) = delete;
     ImageCache& operator=(const ImageCache&) = delete;
 
-    // nullptr when the file is missing or unreadable.
+    // The picture's size, or nullopt when the file is missing or not a picture. With `lazy`,
+    // a PNG or JPEG is only checked now and decoded by decodePending().
+    std::optional<Size> open(const std::string& path, bool lazy);
+    // nullptr when the file is missing or unreadable. Pixels are ARGB8888.
     SDL_Surface* get(const std::string& path);
     // The picture as last loaded, without looking at the file (for drawing every frame);
     // loads it when it was never loaded.
     SDL_Surface* peek(const std::string& path);
+    // Decodes every picture opened lazily and not decoded yet.
+    void decodePending();
+    bool hasPending() const { return pending_ > 0; }
     void forget(const std::string& path);
     // Changes whenever a picture is dropped or replaced, so holders of derived data (textures)
     // know to drop theirs.
@@ -35,8 +50,13 @@ private:
         SDL_Surface* surface = nullptr;
         std::filesystem::file_time_type mtime{};
         std::uintmax_t size = 0;
+        bool pending = false;  // opened lazily, pixels not decoded yet
+        Size pixels;
     };
+    Entry* current(const std::string& path);  // the entry when the file is unchanged
+    void decode(Entry& e, const std::string& path);
     std::map<std::string, Entry> entries_;
+    std::size_t pending_ = 0;
     std::uint64_t generation_ = 0;
 };
 

@@ -35,6 +35,7 @@ Window::Window(const DeviceProfile& profile, SDL_Window* w, SDL_Renderer* r)
 
 Window::~Window() {
     renderer_.reset();
+    if (frame_) SDL_DestroyTexture(frame_);
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (window_) SDL_DestroyWindow(window_);
 }
@@ -65,7 +66,33 @@ Point Window::normalizedToContent(double nx, double ny) const {
 }
 
 void Window::present(Runtime& runtime) {
-    renderer_->draw(runtime, viewport());
+    const Viewport v = viewport();
+    if (v.width == profile_.pixelWidth && v.height == profile_.pixelHeight) {
+        renderer_->draw(runtime, v);
+        SDL_RenderPresent(sdl_);
+        return;
+    }
+    // A scaled window: draw the device's screen at its own pixel size, where every picture is
+    // copied one to one (fast in software, and the same pixels as a screenshot), then scale
+    // that single frame into the window.
+    if (!frame_) {
+        frame_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, profile_.pixelWidth,
+                                   profile_.pixelHeight);
+        if (frame_) SDL_SetTextureScaleMode(frame_, SDL_ScaleModeLinear);
+    }
+    if (!frame_ || SDL_SetRenderTarget(sdl_, frame_) != 0) {
+        renderer_->draw(runtime, v);
+        SDL_RenderPresent(sdl_);
+        return;
+    }
+    renderer_->draw(runtime, Viewport{0, 0, profile_.pixelWidth, profile_.pixelHeight});
+    SDL_SetRenderTarget(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+    const SDL_Rect dst{v.x, v.y, v.width, v.height};
+    SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(sdl_, frame_, nullptr, &dst);
     SDL_RenderPresent(sdl_);
 }
 

@@ -46,6 +46,7 @@ private:
     SDL_Window* window_;
     SDL_Renderer* sdl_;
     std::unique_ptr<Renderer> renderer_;
+    SDL_Texture* frame_ = nullptr;  // the screen at the device's pixel size, when the window differs
 };
 
 }  // namespace engine

@@ -138,7 +138,7 @@ Renderer::~Renderer() { clearCaches(); }
 
 void Renderer::clearCaches() {
     for (auto& [k, t] : images_)
-        if (t) SDL_DestroyTexture(t);
+        if (t.texture) SDL_DestroyTexture(t.texture);
     images_.clear();
     for (auto& [k, t] : texts_)
         if (t.texture) SDL_DestroyTexture(t.texture);
@@ -156,14 +156,18 @@ Renderer::Stats Renderer::stats() const { return Stats{images_.size(), texts_.si
 void Renderer::draw(Runtime& runtime, const Viewport& vp) {
     runtime_ = &runtime;
     ++frame_;
+    runtime.images().decodePending();
     if (runtime.images().generation() != imagesGeneration_) {
         for (auto& [k, t] : images_)
-            if (t) SDL_DestroyTexture(t);
+            if (t.texture) SDL_DestroyTexture(t.texture);
         images_.clear();
         imagesGeneration_ = runtime.images().generation();
     }
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    if (SDL_Texture* target = SDL_GetRenderTarget(sdl_))
+        SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
+    else
+        SDL_GetRendererOutputSize(sdl_, &w, &h);
     bounds_ = SDL_Rect{0, 0, w, h};
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
@@ -287,11 +291,11 @@ void Renderer::drawMasked(const ScrollView& view, const Affine& m, double alpha,
     if (read != 0) return;
 
     SDL_LockSurface(mask);
-    const auto* mp = static_cast<const std::uint8_t*>(mask->pixels);  // RGBA bytes
+    const auto* mp = static_cast<const std::uint8_t*>(mask->pixels);  // ARGB8888 words
     std::vector<int> column(static_cast<std::size_t>(area.w));
     for (int x = 0; x < area.w; ++x)
         column[static_cast<std::size_t>(x)] = std::clamp(
-            static_cast<int>((area.x - full.x + x + 0.5) * mask->w / std::max(1, full.w)), 0, mask->w - 1) * 4;
+            static_cast<int>((area.x - full.x + x + 0.5) * mask->w / std::max(1, full.w)), 0, mask->w - 1);
     // 255 / a in 16.16 fixed point, to undo the coverage already multiplied into the colour.
     std::uint32_t unmultiply[256];
     unmultiply[0] = 0;
@@ -299,14 +303,15 @@ void Renderer::drawMasked(const ScrollView& view, const Affine& m, double alpha,
     for (int y = 0; y < area.h; ++y) {
         const int my = std::clamp(
             static_cast<int>((area.y - full.y + y + 0.5) * mask->h / std::max(1, full.h)), 0, mask->h - 1);
-        const std::uint8_t* mrow = mp + my * mask->pitch;
+        const auto* mrow = static_cast<const std::uint32_t*>(static_cast<const void*>(mp + my * mask->pitch));
         std::uint32_t* row = px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(area.w);
         for (int x = 0; x < area.w; ++x) {
             std::uint32_t& p = row[x];
             const std::uint32_t a = p >> 24;
             if (a == 0) continue;
-            const std::uint8_t* mq = mrow + column[static_cast<std::size_t>(x)];
-            const std::uint32_t weight = (((77u * mq[0] + 150u * mq[1] + 29u * mq[2]) >> 8) * mq[3] + 127u) / 255u;
+            const std::uint32_t mq = mrow[column[static_cast<std::size_t>(x)]];
+            const std::uint32_t lum = (77u * ((mq >> 16) & 0xffu) + 150u * ((mq >> 8) & 0xffu) + 29u * (mq & 0xffu)) >> 8;
+            const std::uint32_t weight = (lum * (mq >> 24) + 127u) / 255u;
             if (weight == 0) {
                 p = 0;
                 continue;
@@ -582,7 +587,7 @@ Renderer::ShapeSprite* Renderer::shapeSprite(double w, double h, double radius, 
     return &stored;
 }
 
-void Renderer::texturedQuad(SDL_Texture* tex, const Point corners[4], SDL_Color c) {
+void Renderer::texturedQuad(SDL_Texture* tex, const Point corners[4], SDL_Color c, bool opaque) {
     flush();
     int tw = 0, th = 0;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
@@ -592,7 +597,10 @@ void Renderer::texturedQuad(SDL_Texture* tex, const Point corners[4], SDL_Color 
     SDL_SetTextureAlphaMod(tex, c.a);
     if (aligned) {
         const SDL_Rect dst = roundRect(Rect{corners[0].x, corners[0].y, corners[2].x, corners[2].y, false});
+        const bool copy = opaque && c.a == 255;
+        if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
         if (dst.w > 0 && dst.h > 0) SDL_RenderCopy(sdl_, tex, nullptr, &dst);
+        if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         return;
     }
     SDL_SetTextureColorMod(tex, 255, 255, 255);
@@ -620,15 +628,35 @@ void Renderer::texturedQuad(SDL_Texture* tex, const Point corners[4], SDL_Color 
     flush(tex);
 }
 
-SDL_Texture* Renderer::imageTexture(const std::string& path, bool flipX, bool flipY) {
+Renderer::ImageTexture Renderer::imageTexture(const std::string& path, bool flipX, bool flipY) {
     auto key = std::make_tuple(path, flipX, flipY);
     if (auto it = images_.find(key); it != images_.end()) return it->second;
     SDL_Surface* s = runtime_->images().peek(path);
-    if (!s) return nullptr;  // not cached: the file may turn up later
-    SDL_Texture* t = nullptr;
+    if (!s) return {};  // not cached: the file may turn up later
+    ImageTexture out;
+    // A picture without any transparent pixel is copied, not blended, when drawn unfaded.
+    out.opaque = true;
+    if (SDL_ISPIXELFORMAT_ALPHA(s->format->format) && s->format->BytesPerPixel == 4) {
+        SDL_LockSurface(s);
+        const std::uint32_t amask = s->format->Amask;
+        for (int y = 0; y < s->h && out.opaque; ++y) {
+            const auto* row = static_cast<const std::uint32_t*>(
+                static_cast<const void*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch));
+            for (int x = 0; x < s->w; ++x)
+                if ((row[x] & amask) != amask) {
+                    out.opaque = false;
+                    break;
+                }
+        }
+        SDL_UnlockSurface(s);
+    }
     if (!flipX && !flipY) {
-        t = SDL_CreateTextureFromSurface(sdl_, s);
-    } else if (SDL_Surface* f = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_RGBA32)) {
+        // An opaque picture goes in without its alpha channel: fading it then takes SDL's
+        // much quicker whole-surface alpha path.
+        SDL_Surface* solid = out.opaque ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
+        out.texture = SDL_CreateTextureFromSurface(sdl_, solid ? solid : s);
+        if (solid) SDL_FreeSurface(solid);
+    } else if (SDL_Surface* f = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, s->format->format)) {
         // Mirrored copies are made once: SDL's own flipped copy is slow in software (and
         // crashes on some sizes).
         SDL_LockSurface(s);
@@ -642,15 +670,15 @@ SDL_Texture* Renderer::imageTexture(const std::string& path, bool flipX, bool fl
         }
         SDL_UnlockSurface(f);
         SDL_UnlockSurface(s);
-        t = SDL_CreateTextureFromSurface(sdl_, f);
+        out.texture = SDL_CreateTextureFromSurface(sdl_, f);
         SDL_FreeSurface(f);
     }
-    if (t) {
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    if (out.texture) {
+        SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeLinear);
     }
-    images_[key] = t;
-    return t;
+    images_[key] = out;
+    return out;
 }
 
 void Renderer::drawImage(const Image& img, const Affine& m, double alpha) {
@@ -660,18 +688,18 @@ void Renderer::drawImage(const Image& img, const Affine& m, double alpha) {
     if (c.a == 0) return;
     if (axisAligned(m)) {
         const Point p = m.apply(Point{local.xMin, local.yMin}), q = m.apply(Point{local.xMax, local.yMax});
-        SDL_Texture* tex = imageTexture(img.path, m.a < 0, m.d < 0);
-        if (!tex) return;
+        const ImageTexture tex = imageTexture(img.path, m.a < 0, m.d < 0);
+        if (!tex.texture) return;
         const double x0 = std::min(p.x, q.x), x1 = std::max(p.x, q.x), y0 = std::min(p.y, q.y), y1 = std::max(p.y, q.y);
         const Point corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-        texturedQuad(tex, corners, c);
+        texturedQuad(tex.texture, corners, c, tex.opaque);
         return;
     }
-    SDL_Texture* tex = imageTexture(img.path, false, false);
-    if (!tex) return;
+    const ImageTexture tex = imageTexture(img.path, false, false);
+    if (!tex.texture) return;
     const Point corners[4] = {m.apply(Point{local.xMin, local.yMin}), m.apply(Point{local.xMax, local.yMin}),
                               m.apply(Point{local.xMax, local.yMax}), m.apply(Point{local.xMin, local.yMax})};
-    texturedQuad(tex, corners, c);
+    texturedQuad(tex.texture, corners, c);
 }
 
 Renderer::TextTexture* Renderer::textTexture(const std::string& font, int px, const std::string& text) {

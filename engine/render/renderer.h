@@ -74,13 +74,18 @@ private:
     void fillPolygon(const std::vector<Point>& pts, SDL_Color c, bool smooth);
     void fillRing(const std::vector<Point>& outer, const std::vector<Point>& inner, SDL_Color c, bool smooth);
     void fillQuadRect(Point a, Point b, SDL_Color c);  // axis-aligned, corners a (min) and b (max)
-    void texturedQuad(SDL_Texture* tex, const Point corners[4], SDL_Color c);
+    // `opaque`: every pixel of the texture is opaque, so an unfaded copy needs no blending.
+    void texturedQuad(SDL_Texture* tex, const Point corners[4], SDL_Color c, bool opaque = false);
     void flush(SDL_Texture* tex = nullptr);
     void flushSolid(SDL_Color c);
     void applyClip();
     bool visibleOnTarget(const Affine& m, const Rect& local) const;
 
-    SDL_Texture* imageTexture(const std::string& path, bool flipX, bool flipY);
+    struct ImageTexture {
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;
+    };
+    ImageTexture imageTexture(const std::string& path, bool flipX, bool flipY);
     TextTexture* textTexture(const std::string& font, int pixelSize, const std::string& text);
     SDL_Texture* maskScratch(int w, int h, bool target);
     ShapeSprite* shapeSprite(double w, double h, double radius, double stroke, SDL_Color fill, SDL_Color strokeColor,
@@ -94,7 +99,7 @@ private:
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
 
-    std::map<std::tuple<std::string, bool, bool>, SDL_Texture*> images_;
+    std::map<std::tuple<std::string, bool, bool>, ImageTexture> images_;
     std::uint64_t imagesGeneration_ = 0;
     std::map<std::tuple<std::string, int, std::string>, TextTexture> texts_;
     std::map<std::tuple<int, int, bool>, SDL_Texture*> scratch_;
