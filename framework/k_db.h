@@ -20,7 +20,7 @@ namespace riddle {
 class App;
 
 class Db {
-public:
+  public:
     explicit Db(App& app) : app_(app) {}
 
     // Opens the box, empties it in test builds and writes the start values.
@@ -40,8 +40,10 @@ public:
     long long getCompletedScore(const std::string& category = "arcade");
     long long getBonusCompletedScore(const std::string& category = "arcade");
     void updateScore(const std::string& category = "arcade", long long value = 0, bool force = false);
-    void updateCompletedScore(const std::string& category = "arcade", long long value = 0, bool force = false);
-    void updateBonusCompletedScore(const std::string& category = "arcade", long long value = 0, bool force = false);
+    void updateCompletedScore(const std::string& category = "arcade", long long value = 0,
+                              bool force = false);
+    void updateBonusCompletedScore(const std::string& category = "arcade", long long value = 0,
+                                   bool force = false);
 
     // Flags.
     bool isUnlocked(const std::string& name);
@@ -70,7 +72,7 @@ public:
 
     static constexpr std::string_view kNoteKey = "A1";
 
-private:
+  private:
     long long decodeOr1(const std::optional<std::string>& key);
     void update(const std::optional<std::string>& key, long long old, long long value, bool force);
     App& app_;

@@ -46,7 +46,9 @@ bool trackEvent(App& app, std::string_view name, std::string_view category) {
     return true;
 }
 
-std::string makeUppercase(std::string_view text) { return engine::utf8Upper(text); }
+std::string makeUppercase(std::string_view text) {
+    return engine::utf8Upper(text);
+}
 
 bool checkIfFileExists(App& app, std::string_view name, engine::BaseDir baseDir) {
     bool found = false;
@@ -63,10 +65,13 @@ void debugAlert(App& app, const std::string& text) {
     if (app.nativeUI) app.nativeUI->showAlert("Debug", text, {"OK"});
 }
 
-std::mt19937& sharedRandom(App& app) { return app.random; }
+std::mt19937& sharedRandom(App& app) {
+    return app.random;
+}
 
 void reseedFromClock(App& app) {
-    app.random.seed(static_cast<std::mt19937::result_type>(static_cast<long long>(std::floor(app.epochNow()))));
+    app.random.seed(
+        static_cast<std::mt19937::result_type>(static_cast<long long>(std::floor(app.epochNow()))));
 }
 
 namespace k_general {

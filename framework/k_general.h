@@ -3,14 +3,13 @@
 // Small services every module uses: text files and JSON, analytics events, UTF-8 upper case,
 // shuffling and file checks.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/files/files.h"
 

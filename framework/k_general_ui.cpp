@@ -30,8 +30,8 @@ bool isSeparator(char c) {
 
 // Measuring needs the font; the character-count estimate from the last measurement lets
 // most words through without one.
-std::vector<Row> wrapRows(App& app, const std::string& text, const std::string& font, double size, double maxWidth,
-                          int* measurements) {
+std::vector<Row> wrapRows(App& app, const std::string& text, const std::string& font, double size,
+                          double maxWidth, int* measurements) {
     std::vector<Row> rows;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -72,7 +72,9 @@ std::vector<Row> wrapRows(App& app, const std::string& text, const std::string& 
     return rows;
 }
 
-double lineHeightOf(const WrapOptions& opt) { return opt.lineHeight.value_or(1.3 * opt.size); }
+double lineHeightOf(const WrapOptions& opt) {
+    return opt.lineHeight.value_or(1.3 * opt.size);
+}
 
 void placeRow(App& app, engine::DisplayObject& row, const WrapOptions& opt, double y) {
     if (opt.leftAlign) {
@@ -401,8 +403,8 @@ bool showStatus(App& app, const std::string& text, std::optional<double> x, std:
     return true;
 }
 
-bool touchPop(App& app, const TouchEvent& event, Button& obj, double offset, const std::function<void()>& func,
-              bool rePressable) {
+bool touchPop(App& app, const TouchEvent& event, Button& obj, double offset,
+              const std::function<void()>& func, bool rePressable) {
     (void)app;
     if (obj.pressed) return true;
     if (!obj.yy) obj.yy = obj.y;
@@ -457,7 +459,8 @@ std::shared_ptr<Button> createTextButton(App& app, const TextButtonOptions& opt)
     return b;
 }
 
-std::shared_ptr<Button> createFacebookButton(App& app, std::optional<std::string> text, std::function<void()> func) {
+std::shared_ptr<Button> createFacebookButton(App& app, std::optional<std::string> text,
+                                             std::function<void()> func) {
     auto b = std::make_shared<Button>();
     b->name = "facebookButton";
     b->img = app.runtime.newImage(b.get(), "images/button_fb.png", 248, 64);

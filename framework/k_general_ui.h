@@ -73,7 +73,8 @@ std::shared_ptr<engine::Group> boxedText(App& app, const std::string& text, cons
 std::string replaceMessage(App& app, std::optional<std::string> text = std::nullopt);
 std::string replaceMessageAHref(App& app, std::optional<std::string> text = std::nullopt);
 
-bool scaleToBox(engine::DisplayObject* obj, std::optional<double> maxWidth, std::optional<double> maxHeight = {});
+bool scaleToBox(engine::DisplayObject* obj, std::optional<double> maxWidth,
+                std::optional<double> maxHeight = {});
 bool scaleToUniformBox(engine::DisplayObject* obj, double maxWidth);
 void alignObj(App& app, engine::DisplayObject& obj, bool horizontal = true, bool vertical = true);
 engine::TransitionId animateAlpha(App& app, const engine::ObjectPtr& obj, double time = 200, double to = 1,

@@ -9,7 +9,8 @@ namespace {
 
 void playNow(App& app, const std::string& name, const SoundOptions& opt) {
     const std::string file = "sound/" + name + ".mp3";
-    if (app.playedSounds.size() >= 256) app.playedSounds.erase(app.playedSounds.begin(), app.playedSounds.begin() + 128);
+    if (app.playedSounds.size() >= 256)
+        app.playedSounds.erase(app.playedSounds.begin(), app.playedSounds.begin() + 128);
     app.playedSounds.push_back({name, app.runtime.now()});
     // Loaded at each play; the audio layer keeps decoded sounds, so this costs a lookup.
     // A missing file plays as silence, and its completion still comes.
@@ -32,7 +33,9 @@ void playFX(App& app, const std::string& name, double delay, const SoundOptions&
     app.runtime.timers().packageTimer(delay, [&app, name, opt] { playNow(app, name, opt); });
 }
 
-void playButtonSound(App& app, double delay, const SoundOptions& opt) { playFX(app, "pop_effect", delay, opt); }
+void playButtonSound(App& app, double delay, const SoundOptions& opt) {
+    playFX(app, "pop_effect", delay, opt);
+}
 
 namespace k_sound {
 void load(App& app) {

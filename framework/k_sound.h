@@ -23,6 +23,6 @@ void playButtonSound(App& app, double delay = 0, const SoundOptions& opt = {});
 namespace k_sound {
 // Reads the sound switch from the settings bag.
 void load(App& app);
-}
+}  // namespace k_sound
 
 }  // namespace riddle

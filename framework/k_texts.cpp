@@ -26,7 +26,9 @@ void Lang::set(const std::string& code) {
     app_.propertyBag.setProperty("language", code);
 }
 
-const std::vector<std::string>& Lang::getList() const { return app_.languageList; }
+const std::vector<std::string>& Lang::getList() const {
+    return app_.languageList;
+}
 
 // A platform's language may come as "da", "da-DK" or "da_DK.UTF-8": the two-letter code.
 static std::string twoLetters(const std::string& s) {

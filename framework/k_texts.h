@@ -12,7 +12,7 @@ namespace riddle {
 class App;
 
 class Lang {
-public:
+  public:
     explicit Lang(App& app) : app_(app) {}
 
     // The text of `key` in the current language, else the key itself; "No input" for no key.
@@ -23,7 +23,7 @@ public:
     // The stored choice, else the device's language, else English.
     void initiate();
 
-private:
+  private:
     App& app_;
 };
 

@@ -71,7 +71,9 @@ PropValue PropertyBag::getProperty(const std::string& key, const PropValue& def)
     return v;
 }
 
-void PropertyBag::removeProperty(const std::string& key) { map_.erase(key); }
+void PropertyBag::removeProperty(const std::string& key) {
+    map_.erase(key);
+}
 
 // An entry the line format cannot carry would corrupt the file (a "=" in a key, a line feed
 // anywhere); such entries stay in memory but are not written.

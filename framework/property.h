@@ -17,7 +17,7 @@ class App;
 // A value of the bag: nothing, text, a boolean or a number. Values read from the file are
 // text; a boolean or number put in during a run stays one until the next start.
 class PropValue {
-public:
+  public:
     PropValue() = default;
     PropValue(std::string s) : v_(std::move(s)) {}
     PropValue(const char* s) : v_(std::string(s)) {}
@@ -38,7 +38,7 @@ public:
     std::optional<double> toNumber() const;
     friend bool operator==(const PropValue&, const PropValue&) = default;
 
-private:
+  private:
     std::variant<std::monostate, std::string, bool, double> v_;
 };
 
@@ -46,7 +46,7 @@ private:
 std::string formatNumber(double d);
 
 class PropertyBag {
-public:
+  public:
     static constexpr std::string_view kDefaultFile = "s.cfg";
     // Largest settings file read; a bigger one is treated as unreadable.
     static constexpr std::size_t kMaxFileBytes = 256 * 1024;
@@ -71,7 +71,7 @@ public:
     const std::string& filename() const { return filename_; }
     const std::map<std::string, PropValue>& entries() const { return map_; }
 
-private:
+  private:
     void readLine(std::string_view line);
     App& app_;
     std::string filename_ = std::string(kDefaultFile);

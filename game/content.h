@@ -12,19 +12,25 @@ class App;
 namespace content_master {
 // Reads content/content_master.json and empties `contentNames`.
 bool load(App& app);
-}
+}  // namespace content_master
 namespace content_lang {
 // Reads content/content_<code>.json into `contentNames[code]`.
 bool load(App& app, const std::string& code);
-}
+}  // namespace content_lang
 namespace content_en {
-inline bool load(App& app) { return content_lang::load(app, "en"); }
+inline bool load(App& app) {
+    return content_lang::load(app, "en");
 }
+}  // namespace content_en
 namespace content_da {
-inline bool load(App& app) { return content_lang::load(app, "da"); }
+inline bool load(App& app) {
+    return content_lang::load(app, "da");
 }
+}  // namespace content_da
 namespace content_sv {
-inline bool load(App& app) { return content_lang::load(app, "sv"); }
+inline bool load(App& app) {
+    return content_lang::load(app, "sv");
 }
+}  // namespace content_sv
 
 }  // namespace riddle

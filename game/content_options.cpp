@@ -27,22 +27,23 @@ void load(App& app) {
 
     // Android (and a desktop on a Mac, which takes the Android paths) asks for a rating
     // where iOS offers a tweet.
-    o.bonusActions = {"fbinvite", "facebook", "newsletter", app.isAndroid ? "rate" : "twitter", "vungle", "fblike"};
+    o.bonusActions = {"fbinvite", "facebook", "newsletter", app.isAndroid ? "rate" : "twitter",
+                      "vungle",   "fblike"};
 
     o.bonusActionsValues = {
-        {"rate", 25},       {"facebook", 25}, {"fbinvite", 75}, {"twitter", 25},       {"moreapps", 5},
-        {"newsletter", 5},  {"fblike", 5},    {"sms", 5},       {"twitterfollow", 5},  {"downloadapp", 10},
-        {"vungle", 5},
+        {"rate", 25},         {"facebook", 25},    {"fbinvite", 75}, {"twitter", 25},
+        {"moreapps", 5},      {"newsletter", 5},   {"fblike", 5},    {"sms", 5},
+        {"twitterfollow", 5}, {"downloadapp", 10}, {"vungle", 5},
     };
     for (int i = 1; i <= 6; ++i) o.bonusActionsValues["url" + std::to_string(i)] = 25;
 
     o.bonusActionsColors = {
-        {"rate", Color::rgb(10, 225, 100)},       {"facebook", Color::rgb(150, 50, 240)},
-        {"fbinvite", Color::rgb(0, 140, 255)},    {"twitter", Color::rgb(80, 220, 220)},
-        {"moreapps", Color::rgb(80, 240, 50)},    {"newsletter", Color::rgb(250, 80, 0)},
-        {"fblike", Color::rgb(0, 140, 255)},      {"twitterfollow", Color::rgb(0, 190, 225)},
+        {"rate", Color::rgb(10, 225, 100)},           {"facebook", Color::rgb(150, 50, 240)},
+        {"fbinvite", Color::rgb(0, 140, 255)},        {"twitter", Color::rgb(80, 220, 220)},
+        {"moreapps", Color::rgb(80, 240, 50)},        {"newsletter", Color::rgb(250, 80, 0)},
+        {"fblike", Color::rgb(0, 140, 255)},          {"twitterfollow", Color::rgb(0, 190, 225)},
         {"instagramfollow", Color::rgb(160, 80, 20)}, {"sms", Color::rgb(10, 225, 100)},
-        {"downloadapp", Color::rgb(250, 80, 0)},  {"vungle", Color::rgb(250, 80, 0)},
+        {"downloadapp", Color::rgb(250, 80, 0)},      {"vungle", Color::rgb(250, 80, 0)},
     };
     for (int i = 1; i <= 6; ++i) o.bonusActionsColors["url" + std::to_string(i)] = Color::rgb(10, 225, 100);
 
@@ -50,7 +51,8 @@ void load(App& app) {
     o.standardCoinBonusAmount = 3;
     o.levelBonuses = {Prize{0, 0, o.standardCoinBonusAmount}};
     o.levelBonusStandard = Prize{0, 0, o.standardCoinBonusAmount};
-    o.rankLevels = {1, 10, 20, 30, 40, 50, 60, 70, 80, 90, 120, 140, 160, 180, 200, 220, 240, 280, 325, 400, 1000};
+    o.rankLevels = {1,   10,  20,  30,  40,  50,  60,  70,  80,  90,  120,
+                    140, 160, 180, 200, 220, 240, 280, 325, 400, 1000};
 }
 
 }  // namespace content_options

@@ -31,7 +31,9 @@ void setupLevels(App& app) {
     }
 }
 
-void onLanguageChangeCategory(App& app) { app.options.currentCategory = app.language; }
+void onLanguageChangeCategory(App& app) {
+    app.options.currentCategory = app.language;
+}
 
 void main(App& app) {
     if (app.mg) {

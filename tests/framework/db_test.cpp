@@ -50,10 +50,9 @@ TEST_F(DbTest, ScoresRiseUnlessForced) {
         long long expected;
     };
     const Case cases[] = {
-        {7, 5, false, 7},  // lower: unchanged
-        {7, 5, true, 5},   // forced
-        {7, 9, false, 9},
-        {7, 0, true, 1},   // a stored 0 reads as 1
+        {7, 5, false, 7},                   // lower: unchanged
+        {7, 5, true, 5},                    // forced
+        {7, 9, false, 9}, {7, 0, true, 1},  // a stored 0 reads as 1
         {1, 1, false, 1},
     };
     for (const auto& c : cases) {
@@ -70,7 +69,9 @@ TEST_F(DbTest, ScoresRiseUnlessForced) {
 TEST_F(DbTest, CoinChangesRefreshTheMirrorTheToastAndTheCounter) {
     std::vector<std::pair<std::string, double>> toasts;
     int redraws = 0;
-    app.hooks.showPurchasePopup = [&](const std::string& type, double amount) { toasts.emplace_back(type, amount); };
+    app.hooks.showPurchasePopup = [&](const std::string& type, double amount) {
+        toasts.emplace_back(type, amount);
+    };
     app.options.setCoins = [&] { ++redraws; };
 
     db.changeCoins(-50);
@@ -184,11 +185,18 @@ TEST(DbFlags, ProofValuesSetFlagsAndOneWrongDigitClearsThem) {
 
     // Every flag of the app has its own key and proof.
     std::set<std::string> keys, proofs;
-    for (const char* f : {"first_play", "ratemainmenu", "fb_loggedin", "fb_showedbetweenscreen", "fbsplash_shown",
-                          "notifications_scheduled", "completed_en", "clue_da", "extraclue_sv", "bonus_facebook",
-                          "bonus_fbinvite", "bonus_vungle", "bonus_twitter", "bonus_sms", "bonus_downloadapp",
-                          "bonus_rate", "bonus_moreapps", "bonus_instagramfollow", "bonus_twitterfollow",
-                          "bonus_fblike", "bonus_newsletter", "bonus_url1", "bonus_url6"}) {
+    for (const char* f : {"first_play",          "ratemainmenu",
+                          "fb_loggedin",         "fb_showedbetweenscreen",
+                          "fbsplash_shown",      "notifications_scheduled",
+                          "completed_en",        "clue_da",
+                          "extraclue_sv",        "bonus_facebook",
+                          "bonus_fbinvite",      "bonus_vungle",
+                          "bonus_twitter",       "bonus_sms",
+                          "bonus_downloadapp",   "bonus_rate",
+                          "bonus_moreapps",      "bonus_instagramfollow",
+                          "bonus_twitterfollow", "bonus_fblike",
+                          "bonus_newsletter",    "bonus_url1",
+                          "bonus_url6"}) {
         ASSERT_TRUE(db.keyName(f) && db.proofValue(f)) << f;
         keys.insert(*db.keyName(f));
         proofs.insert(*db.proofValue(f));
@@ -203,7 +211,7 @@ TEST_F(DbTest, EachLanguageKeepsItsOwnScores) {
     db.updateBonusCompletedScore("en", 12);
     app.lang.set("da");
     EXPECT_EQ(db.getScore("da"), 1);
-    EXPECT_EQ(db.getScore("en"), 1);  // the English number under the Danish tag
+    EXPECT_EQ(db.getScore("en"), 1);                 // the English number under the Danish tag
     EXPECT_EQ(db.getBonusCompletedScore("en"), 12);  // per category only
     db.updateScore("da", 4);
     app.lang.set("en");
@@ -236,7 +244,8 @@ TEST(DbRestart, ReleaseBuildsKeepTheStoreAndTestBuildsStartEmpty) {
 TEST(DbRestart, ACounterChangedByATimerIsNotLost) {
     Harness h;
     auto& app = h.start();
-    for (int i = 0; i < 10; ++i) app.runtime.performWithDelay(10.0 * i, [&app] { app.db.changeCoins(3, true); });
+    for (int i = 0; i < 10; ++i)
+        app.runtime.performWithDelay(10.0 * i, [&app] { app.db.changeCoins(3, true); });
     app.db.changeCoins(-79);
     app.runtime.advance(200);
     EXPECT_EQ(h.restart().db.getCoins(), 100 - 79 + 30);

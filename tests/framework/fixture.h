@@ -3,6 +3,8 @@
 // Builds Apps on a temporary documents directory with a clock the test moves and a log it
 // reads; `restart()` starts a new App on the same documents directory.
 
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -10,8 +12,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "engine/system/device.h"
 #include "framework/app.h"
@@ -41,7 +41,8 @@ inline void writeAll(const std::filesystem::path& p, const std::string& text) {
 }
 
 // A device profile by name with fixed languages, so the machine's locale never leaks in.
-inline engine::DeviceProfile profileNamed(const std::string& name, const std::string& interfaceLanguage = "en",
+inline engine::DeviceProfile profileNamed(const std::string& name,
+                                          const std::string& interfaceLanguage = "en",
                                           const std::string& localeLanguage = "") {
     const engine::DeviceProfile* p = engine::findDeviceProfile(name);
     engine::DeviceProfile out = p ? *p : engine::deviceProfiles().front();

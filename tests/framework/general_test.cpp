@@ -17,8 +17,10 @@ TEST(General, EventsArePrintedInTestBuildsAndSentInReleaseBuilds) {
     EXPECT_TRUE(trackEvent(t, "wonWord", "game"));
     EXPECT_TRUE(trackEvent(t, "language changed to da", "language"));
     EXPECT_TRUE(trackEvent(t, "opened"));
-    EXPECT_EQ(test.log, (std::vector<std::string>{"game_wonWord", "language_language changed to da", "misc_opened"}));
-    EXPECT_FALSE(test.hasFile("analytics.log") && test.file("analytics.log").find("game_wonWord") != std::string::npos);
+    EXPECT_EQ(test.log,
+              (std::vector<std::string>{"game_wonWord", "language_language changed to da", "misc_opened"}));
+    EXPECT_FALSE(test.hasFile("analytics.log") &&
+                 test.file("analytics.log").find("game_wonWord") != std::string::npos);
 
     Harness release;
     auto& r = release.start();

@@ -12,13 +12,13 @@ TEST(Options, DeviceFlagsPerProfile) {
         bool isAndroid, isIpad, isTall;
     };
     const Case cases[] = {
-        {"iphone4", false, false, false},        // 640 x 960
-        {"iphone5", false, false, true},         // 640 x 1136
-        {"ipad", false, true, false},            // 768 wide
-        {"ipad-retina", false, true, false},     // 1536 wide
-        {"android-phone", true, true, false},    // 720 wide counts as an iPad too
+        {"iphone4", false, false, false},      // 640 x 960
+        {"iphone5", false, false, true},       // 640 x 1136
+        {"ipad", false, true, false},          // 768 wide
+        {"ipad-retina", false, true, false},   // 1536 wide
+        {"android-phone", true, true, false},  // 720 wide counts as an iPad too
         {"android-tablet", true, true, false},
-        {"simulator", true, false, false},       // a Mac takes the Android paths
+        {"simulator", true, false, false},  // a Mac takes the Android paths
     };
     for (const auto& c : cases) {
         Harness h;
@@ -45,9 +45,10 @@ TEST(Options, PlatformSettingsFontsAndLinks) {
     EXPECT_EQ(i.options.appUrlAndroid.substr(i.options.appUrlAndroid.rfind('/')), "/tallowick-android");
     EXPECT_NE(i.options.moreAppsLink.find("/more-apps/tallowick"), std::string::npos);
     EXPECT_EQ(i.options.rateLink.rfind("itms-apps://", 0), 0u);
-    EXPECT_NE(i.options.rateLink.find("/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id=" +
-                                      i.options.appId),
-              std::string::npos);
+    EXPECT_NE(
+        i.options.rateLink.find(
+            "/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id=" + i.options.appId),
+        std::string::npos);
     EXPECT_EQ(i.options.analyticsID.size(), 20u);
     EXPECT_EQ(i.options.fbAppId, i.options.fbAppID);
     EXPECT_EQ(i.options.fbAppToken.rfind(i.options.fbAppID + "|", 0), 0u);
@@ -106,7 +107,8 @@ TEST(Options, ReleaseAndTestBuilds) {
     EXPECT_FALSE(t.printSilenced);
     // Nothing secret reaches the log of a test build's start.
     for (const auto& line : test.log) {
-        EXPECT_EQ(line.find(t.options.fbAppToken.substr(t.options.fbAppID.size() + 1)), std::string::npos) << line;
+        EXPECT_EQ(line.find(t.options.fbAppToken.substr(t.options.fbAppID.size() + 1)), std::string::npos)
+            << line;
         EXPECT_EQ(line.find(t.options.analyticsID), std::string::npos) << line;
     }
 }
@@ -154,8 +156,12 @@ TEST(Options, TheSimulatorIsSilentAndPlain) {
             bool elastic;
             std::vector<std::string> bonusActions;
         };
-        return Out{promosAtOnce, ratingAt400, bonus, app.audio.volume(),
-                   app.easing.outElastic == engine::easing::outElastic, app.options.bonusActions};
+        return Out{promosAtOnce,
+                   ratingAt400,
+                   bonus,
+                   app.audio.volume(),
+                   app.easing.outElastic == engine::easing::outElastic,
+                   app.options.bonusActions};
     };
     auto sim = run("simulator");
     EXPECT_EQ(sim.promos, 0);
@@ -182,8 +188,8 @@ TEST(Options, GameTuning) {
     EXPECT_EQ(o.hintBombCost, 79);
     EXPECT_EQ(o.hintRevealCost, 69);
     EXPECT_EQ(o.bombRemoveAmount, 3);
-    EXPECT_EQ(o.bonusActions, (std::vector<std::string>{"fbinvite", "facebook", "newsletter", "twitter", "vungle",
-                                                        "fblike"}));
+    EXPECT_EQ(o.bonusActions, (std::vector<std::string>{"fbinvite", "facebook", "newsletter", "twitter",
+                                                        "vungle", "fblike"}));
     EXPECT_EQ(o.bonusActionsValues.at("fbinvite"), 75);
     EXPECT_EQ(o.bonusActionsValues.at("downloadapp"), 10);
     EXPECT_EQ(o.bonusActionsValues.at("url6"), 25);
@@ -200,7 +206,8 @@ TEST(Options, GameTuning) {
     Harness android;
     android.profile = profileNamed("android-tablet");
     const auto& acts = android.start().options.bonusActions;
-    EXPECT_EQ(acts, (std::vector<std::string>{"fbinvite", "facebook", "newsletter", "rate", "vungle", "fblike"}));
+    EXPECT_EQ(acts,
+              (std::vector<std::string>{"fbinvite", "facebook", "newsletter", "rate", "vungle", "fblike"}));
 }
 
 }  // namespace

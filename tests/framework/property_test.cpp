@@ -21,10 +21,10 @@ TEST(PropertyBag, ReadsLinesByTheirRulesAndRewritesTheFileCanonically) {
     writeAll(h.documents / "s.cfg",
              "sound=false\n"
              "language=da\n"
-             "x\n"                   // one character: stores nothing
-             "noequals\n"            // no "=": stores nothing
-             "two=first=second\n"    // only the text between the first and the second "="
-             "empty=\n"              // the empty text
+             "x\n"                 // one character: stores nothing
+             "noequals\n"          // no "=": stores nothing
+             "two=first=second\n"  // only the text between the first and the second "="
+             "empty=\n"            // the empty text
              "\n"
              "crlf=yes\r\n"
              "last=no line feed");
@@ -101,7 +101,8 @@ TEST(PropertyBag, RewritesLeaveNoTemporaryFilesAndAWriteFailureKeepsTheMap) {
     app.propertyBag.init();
     for (int i = 0; i < 20; ++i) app.propertyBag.setProperty("k" + std::to_string(i), i);
     int files = 0;
-    for (auto& e : std::filesystem::directory_iterator(h.documents)) files += e.path().filename() != ".device_id";
+    for (auto& e : std::filesystem::directory_iterator(h.documents))
+        files += e.path().filename() != ".device_id";
     EXPECT_EQ(files, 1);
 
     // The documents folder turns read-only... or, as root can write anywhere, the file's

@@ -67,27 +67,27 @@ TEST(Texts, StartLanguageByStoredChoiceThenDevice) {
         const char* storedAfter;  // nullptr: nothing stored
     };
     const Case cases[] = {
-        {"iphone5", "da", "da", "sv", "sv", "sv"},           // the stored choice wins
-        {"iphone5", "da", "da", "de", "en", "de"},           // refused, and the device is not asked
-        {"iphone5", "da", "en", nullptr, "da", "da"},        // iOS: the interface language
-        {"iphone5", "en", "da", nullptr, "en", nullptr},     // ... not the locale
-        {"iphone5", "de", "de", nullptr, "en", nullptr},     // no table: English, nothing stored
-        {"iphone5", "en", "en", nullptr, "en", nullptr},     // English is in force already
-        {"iphone5", "sv-SE", "sv", nullptr, "sv", "sv"},     // a region part is dropped
+        {"iphone5", "da", "da", "sv", "sv", "sv"},        // the stored choice wins
+        {"iphone5", "da", "da", "de", "en", "de"},        // refused, and the device is not asked
+        {"iphone5", "da", "en", nullptr, "da", "da"},     // iOS: the interface language
+        {"iphone5", "en", "da", nullptr, "en", nullptr},  // ... not the locale
+        {"iphone5", "de", "de", nullptr, "en", nullptr},  // no table: English, nothing stored
+        {"iphone5", "en", "en", nullptr, "en", nullptr},  // English is in force already
+        {"iphone5", "sv-SE", "sv", nullptr, "sv", "sv"},  // a region part is dropped
         {"ipad", "sv", "sv", nullptr, "sv", "sv"},
         {"android-phone", "en", "da", nullptr, "da", "da"},  // Android: the locale language
         {"android-phone", "da", "en", nullptr, "en", nullptr},
         {"android-tablet", "de", "sv", nullptr, "sv", "sv"},
-        {"simulator", "da", "sv", nullptr, "sv", "sv"},      // a Mac takes the Android path
-        {"iphone5", "da", "da", "", "da", "da"},             // an empty stored value counts as none
+        {"simulator", "da", "sv", nullptr, "sv", "sv"},  // a Mac takes the Android path
+        {"iphone5", "da", "da", "", "da", "da"},         // an empty stored value counts as none
     };
     for (const auto& c : cases) {
         Fixture f;
         f.h.profile = profileNamed(c.profile, c.interfaceLanguage, c.localeLanguage);
         if (c.stored) writeAll(f.h.documents / "s.cfg", std::string("language=") + c.stored + "\n");
         auto& app = f.h.start();
-        const std::string where = std::string(c.profile) + " " + c.interfaceLanguage + "/" + c.localeLanguage +
-                                  " stored " + (c.stored ? c.stored : "-");
+        const std::string where = std::string(c.profile) + " " + c.interfaceLanguage + "/" +
+                                  c.localeLanguage + " stored " + (c.stored ? c.stored : "-");
         EXPECT_EQ(app.language, c.expected) << where;
         const std::string file = f.h.file("s.cfg");
         if (c.storedAfter)

@@ -51,7 +51,8 @@ TEST_F(UiTest, WrapKeepsRowsWithinTheWidthAndMeasuresRarely) {
 }
 
 TEST_F(UiTest, WrapParagraphsLongWordsAndHyphens) {
-    EXPECT_EQ(wrap("First line\n\n\nSecond line", 300), (std::vector<std::string>{"First line", "Second line"}));
+    EXPECT_EQ(wrap("First line\n\n\nSecond line", 300),
+              (std::vector<std::string>{"First line", "Second line"}));
     EXPECT_EQ(wrap("  - indented", 300), (std::vector<std::string>{"indented"}));
 
     const std::string longWord = "Supercalifragilisticexpialidocious";
@@ -318,10 +319,12 @@ TEST_F(UiTest, PlatesSwallowTouches) {
 TEST_F(UiTest, LinkPlaceholders) {
     const auto& o = app.options;
     EXPECT_EQ(replaceMessage(app, "iOS XFBLINKIOSX, page XFBLINKX, XTITLEX XTITLEX"),
-              "iOS " + o.appUrliOS + ", page " + o.fbUrl + ", " + app.lang.get("title") + " " + app.lang.get("title"));
-    EXPECT_EQ(replaceMessage(app, "XSMSLINKIOSX XSMSLINKANDROIDX XITUNESLINKX XGENERALLINKX XTWITTERINKX XNUMBERX"),
-              o.smsAppUrliOS + " " + o.smsAppUrlAndroid + " " + o.appUrliOS + " " + o.appUrl + " " + o.twitterUrl +
-                  " XNUMBERX");
+              "iOS " + o.appUrliOS + ", page " + o.fbUrl + ", " + app.lang.get("title") + " " +
+                  app.lang.get("title"));
+    EXPECT_EQ(
+        replaceMessage(app, "XSMSLINKIOSX XSMSLINKANDROIDX XITUNESLINKX XGENERALLINKX XTWITTERINKX XNUMBERX"),
+        o.smsAppUrliOS + " " + o.smsAppUrlAndroid + " " + o.appUrliOS + " " + o.appUrl + " " + o.twitterUrl +
+            " XNUMBERX");
     const std::string def = replaceMessage(app);
     EXPECT_EQ(def.find("XTITLEX"), std::string::npos);
     EXPECT_EQ(def.find("XGENERALLINKX"), std::string::npos);

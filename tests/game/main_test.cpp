@@ -1,3 +1,5 @@
+#include "game/main.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -5,7 +7,6 @@
 #include "engine/storage/storage.h"
 #include "engine/system/system.h"
 #include "game/content.h"
-#include "game/main.h"
 #include "tests/framework/fixture.h"
 
 namespace riddle::test {
@@ -17,7 +18,9 @@ using engine::TouchPhase;
 // not part of this test are recorded instead.
 struct MainHarness : Harness {
     std::vector<std::string> calls;
-    int count(const std::string& name) const { return static_cast<int>(std::count(calls.begin(), calls.end(), name)); }
+    int count(const std::string& name) const {
+        return static_cast<int>(std::count(calls.begin(), calls.end(), name));
+    }
 
     void record(App& a) {
         auto& h = a.hooks;
@@ -31,7 +34,9 @@ struct MainHarness : Harness {
         h.fbLogOut = [this](const std::string& source, bool silent) {
             calls.push_back("fbLogOut " + source + (silent ? " silent" : ""));
         };
-        h.showFacebookStartMenu = [this](double t) { calls.push_back("showFacebookStartMenu " + formatNumber(t)); };
+        h.showFacebookStartMenu = [this](double t) {
+            calls.push_back("showFacebookStartMenu " + formatNumber(t));
+        };
     }
     App& startGame() {
         build();
@@ -110,8 +115,9 @@ TEST(Main, AdsAreOffOnlyOnAnIpadUnderIos) {
         const char* profile;
         bool unlocked;
     };
-    for (const auto& c : {Case{"ipad", true}, Case{"ipad-retina", true}, Case{"iphone5", false},
-                          Case{"android-tablet", false}, Case{"android-phone", false}, Case{"simulator", false}}) {
+    for (const auto& c :
+         {Case{"ipad", true}, Case{"ipad-retina", true}, Case{"iphone5", false},
+          Case{"android-tablet", false}, Case{"android-phone", false}, Case{"simulator", false}}) {
         MainHarness h;
         h.profile = profileNamed(c.profile);
         auto& app = h.startGame();
@@ -130,7 +136,8 @@ TEST(Main, TheLaunchImageSwallowsTouchesUntilItHasFaded) {
     auto& app = h.startGame();
     int reached = 0;
     auto target = engine::newRect(app.sg.get(), app.cx, app.cy, 100, 100);
-    target->addTouchListener([&](const engine::TouchEvent& e) { return reached += e.phase == TouchPhase::Ended, true; });
+    target->addTouchListener(
+        [&](const engine::TouchEvent& e) { return reached += e.phase == TouchPhase::Ended, true; });
     auto tap = [&] {
         app.runtime.touch(TouchPhase::Began, app.cx, app.cy);
         app.runtime.touch(TouchPhase::Ended, app.cx, app.cy);
@@ -242,7 +249,7 @@ TEST(Main, SuspendAndResume) {
         {10, false, false},  // exactly the needed time: short
         {11, false, true},
         {3600, false, true},
-        {11, true, false},   // the app's own full-screen ad caused it
+        {11, true, false},  // the app's own full-screen ad caused it
     };
     for (const auto& c : cases) {
         MainHarness h;
@@ -267,7 +274,8 @@ TEST(Main, SuspendAndResume) {
             EXPECT_TRUE(app.options.pushItWasSuspended) << what;
             continue;
         }
-        EXPECT_EQ(h.calls, (std::vector<std::string>{"displayPromo", "showPromoAlert", "showInterstitialOnResume"}))
+        EXPECT_EQ(h.calls,
+                  (std::vector<std::string>{"displayPromo", "showPromoAlert", "showInterstitialOnResume"}))
             << what;
         app.runtime.advance(99);
         EXPECT_EQ(h.count("offerRating7"), 0);

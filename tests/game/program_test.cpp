@@ -9,10 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/storage/storage.h"
 #include "tests/framework/fixture.h"
@@ -32,8 +31,8 @@ std::string programPath() {
 
 // Runs the program in control mode with `language` as the desktop's language; the answers,
 // one JSON object per line.
-std::vector<nlohmann::json> run(const fs::path& dir, const std::vector<std::string>& args, const std::string& input,
-                                const std::string& language) {
+std::vector<nlohmann::json> run(const fs::path& dir, const std::vector<std::string>& args,
+                                const std::string& input, const std::string& language) {
     const std::string in = (dir / "stdin.txt").string(), out = (dir / "stdout.txt").string();
     std::ofstream(in) << input;
     const pid_t pid = fork();
@@ -60,7 +59,8 @@ std::vector<nlohmann::json> run(const fs::path& dir, const std::vector<std::stri
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     std::vector<nlohmann::json> answers;
     std::ifstream o(out);
-    for (std::string line; std::getline(o, line);) answers.push_back(nlohmann::json::parse(line, nullptr, false));
+    for (std::string line; std::getline(o, line);)
+        answers.push_back(nlohmann::json::parse(line, nullptr, false));
     return answers;
 }
 
@@ -70,8 +70,8 @@ TEST(Program, ASecondStartReadsBackWhatTheFirstLeft) {
     const std::string docs = (dir / "docs").string();
     const std::vector<std::string> args{"--headless", "--control", "--documents", docs};
 
-    auto first = run(dir, args,
-                     "state\nsuspend\nclock 11\nresume\nstate\nadvance 2500\nstate\nquit\n", "da_DK");
+    auto first =
+        run(dir, args, "state\nsuspend\nclock 11\nresume\nstate\nadvance 2500\nstate\nquit\n", "da_DK");
     ASSERT_EQ(first.size(), 8u);
     EXPECT_EQ(first[0]["language"], "da");
     EXPECT_EQ(first[0]["coins"], 100);
@@ -96,8 +96,8 @@ TEST(Program, ASecondStartReadsBackWhatTheFirstLeft) {
     EXPECT_EQ(second[0]["reveals"], 3);
 
     // A test build starts from an empty store and says so.
-    auto test = run(dir, {"--headless", "--control", "--test-build", "--documents", docs}, "state\ntree\nquit\n",
-                    "en_GB");
+    auto test = run(dir, {"--headless", "--control", "--test-build", "--documents", docs},
+                    "state\ntree\nquit\n", "en_GB");
     ASSERT_EQ(test.size(), 3u);
     EXPECT_EQ(test[0]["releaseBuild"], false);
     EXPECT_NE(test[1].dump().find("TEST VERSION"), std::string::npos);
