@@ -54,6 +54,8 @@ struct StartConfig {
     bool openUrlsOnDesktop = false;
     // Open the sound device (tests leave it closed: sounds then play as silence).
     bool openAudio = true;
+    // The content server's root address in place of the settings' one (a local server).
+    std::string contentServer;
 };
 
 // The layer of screens and panels; `info` is the one open modal panel.
@@ -184,6 +186,9 @@ public:
     bool moduleLoaded(const std::string& name) const;
     // Runtime listeners the App registered; removed with it.
     std::vector<engine::ListenerId> listeners;
+    // The bonus-actions file in force: empty until a valid one is set up, then never emptied.
+    nlohmann::json bonusCoinsOnline = nlohmann::json::object();
+    double bonusCoinsLastCheck = 0;  // epoch seconds of the last download attempt
 
     // Published functions of modules that load later than their callers, set when they load
     // (an empty one means the module is not there).
@@ -242,6 +247,14 @@ public:
         // The main menu's more-apps button and carousel.
         std::function<engine::ObjectPtr()> createMoreAppsButton;
         std::function<engine::ObjectPtr()> createCarousel;
+        // Social network: the invite dialog; `params` holds message, linkURL and id; the
+        // listener hears {success: true} or {isError: true}, possibly more than once.
+        std::function<void(const nlohmann::json& params, std::function<void(const nlohmann::json&)> listener)>
+            openFeedDialog;
+        // Share channels: the Twitter and SMS composers. `onDone` runs when the player finishes
+        // without cancelling. postSMS answers false when no SMS composer is there.
+        std::function<void(const std::string& message, std::function<void()> onDone)> postToTwitter;
+        std::function<bool(const std::string& message, std::function<void()> onDone)> postSMS;
     } hooks;
 
 };

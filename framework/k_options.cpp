@@ -78,6 +78,7 @@ void applySettings(App& app) {
     o.twitterFollowLink = pick("twitterFollowLink");
     o.instagramFollowLink = pick("instagramFollowLink");
     o.tryNewAppLink = pick("tryNewAppLink");
+    o.contentServer = app.config().contentServer.empty() ? pick("contentServer") : app.config().contentServer;
     o.pushUrl = pick("pushUrl");
     o.appId = pick("appId");
     o.appBundle = pick("appBundle");

@@ -46,6 +46,8 @@ struct Options {
     std::string appUrl, appUrliOS, appUrlAndroid, smsAppUrliOS, smsAppUrlAndroid, twitterUrl, fbUrl, fbImageUrl,
         moreAppsLink, completedMoreAppsButtonLink, newsLetterLink, fbLikeLink, twitterFollowLink,
         instagramFollowLink, tryNewAppLink, pushUrl, rateLink;
+    // Root address of the maker's content server, where the server files lie.
+    std::string contentServer;
 
     // Ids and keys.
     std::string appId, appBundle, analyticsID, fbAppId, fbAppID, fbAppToken, fbAppNameSpace, fbPageId,

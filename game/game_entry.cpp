@@ -60,6 +60,8 @@ std::shared_ptr<void> startGame(engine::Runtime& runtime, const AppConfig& confi
     start.releaseBuild = config.release.value_or(true);
     // Real ids and keys live in a copy of config/settings.json outside the repository.
     if (const char* settings = std::getenv("RIDDLE_SETTINGS"); settings && *settings) start.settingsFile = settings;
+    // A local content server (tools/content-server) in place of the maker's.
+    if (const char* server = std::getenv("RIDDLE_CONTENT_SERVER"); server && *server) start.contentServer = server;
     // Links go to the desktop only from a real window that a person uses.
     start.openUrlsOnDesktop = !config.headless && !config.controlMode && config.screenshotFile.empty();
     auto clockOffset = std::make_shared<double>(0);
