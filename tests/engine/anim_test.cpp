@@ -19,7 +19,9 @@ TEST(Easing, EveryCurveStartsAtZeroAndEndsAtOne) {
         Easing f = easing::byName(n);
         EXPECT_NEAR(f(0.0), 0.0, 1e-9);
         EXPECT_NEAR(f(1.0), 1.0, 1e-9);
-        if (std::string(n) != "linear") EXPECT_NE(f, easing::linear) << "name not in the table";
+        if (std::string(n) != "linear") {
+            EXPECT_NE(f, easing::linear) << "name not in the table";
+        }
         for (double t = 0; t <= 1.0; t += 0.125) EXPECT_TRUE(std::isfinite(f(t)));
     }
     EXPECT_EQ(easing::byName("noSuchCurve"), easing::linear);
