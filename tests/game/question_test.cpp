@@ -387,5 +387,26 @@ TEST(QuestionScreen, LevelBadgeShowsTheNumberAndPopsAfter400ms) {
     EXPECT_TRUE(hasNumber);
 }
 
+TEST(QuestionScreen, DanishAndSwedishLettersAreOneTileAndOneSlotAndWinByTapping) {
+    for (const char* word : {"blåbær", "smörgås"}) {
+        SCOPED_TRACE(word);
+        PlayHarness h;
+        h.startGame();
+        h.useRiddles("en", {entry(word, "qzxjkvbpyghmwfcludno")});
+        h.play();
+        auto* q = h.question();
+        const auto chars = utf8Chars(word);
+        ASSERT_EQ(q->wc->letters.size(), chars.size());
+        // Upper case on the tiles, UTF-8 aware.
+        bool upper = false;
+        for (const auto& t : q->kb->tiles) upper |= t->letter->text() == "Å";
+        EXPECT_TRUE(upper);
+        h.spell(word);
+        EXPECT_EQ(h.row(), word);
+        EXPECT_TRUE(q->hasWon);
+        EXPECT_EQ(h.app->db.getScore("en"), 2);
+    }
+}
+
 }  // namespace
 }  // namespace riddle::test
