@@ -359,19 +359,12 @@ void Renderer::flushSolid(SDL_Color c) {
     if (c.a == 255) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
 }
 
-void Renderer::fillPolygon(const std::vector<Point>& input, SDL_Color c, bool smooth) {
+void Renderer::fillPolygon(const std::vector<Point>& input, SDL_Color c) {
     if (input.size() < 3 || c.a == 0) return;
-    const std::vector<Point> pts = smooth ? subdivide(input) : input;
+    const std::vector<Point> pts = subdivide(input);
     const std::size_t n = pts.size();
     const int N = static_cast<int>(n);
     const auto order = zigzag(pts);
-    if (!smooth) {
-        for (std::size_t i = 0; i < n; ++i) verts_.push_back(vertex(pts[i], c));
-        for (std::size_t i = 0; i + 2 < n; ++i)
-            for (std::size_t k = 0; k < 3; ++k) indices_.push_back(order[i + k]);
-        flushSolid(c);
-        return;
-    }
     // A solid core half a pixel inside the edge and a fringe fading out to half a pixel beyond it.
     SDL_Color clear = c;
     clear.a = 0;
@@ -389,8 +382,7 @@ void Renderer::fillPolygon(const std::vector<Point>& input, SDL_Color c, bool sm
     flush();
 }
 
-void Renderer::fillRing(const std::vector<Point>& outerIn, const std::vector<Point>& innerIn, SDL_Color c,
-                        bool smooth) {
+void Renderer::fillRing(const std::vector<Point>& outerIn, const std::vector<Point>& innerIn, SDL_Color c) {
     if (outerIn.size() < 3 || innerIn.size() != outerIn.size() || c.a == 0) return;
     // Split long sides the same way on both outlines, so corners still pair up.
     std::vector<Point> outer, inner;
@@ -399,7 +391,7 @@ void Renderer::fillRing(const std::vector<Point>& outerIn, const std::vector<Poi
         const std::size_t j = (i + 1) % m;
         const double len = std::max(std::hypot(outerIn[j].x - outerIn[i].x, outerIn[j].y - outerIn[i].y),
                                     std::hypot(innerIn[j].x - innerIn[i].x, innerIn[j].y - innerIn[i].y));
-        const int parts = smooth ? std::max(1, static_cast<int>(std::ceil(len / kMaxEdgePixels))) : 1;
+        const int parts = std::max(1, static_cast<int>(std::ceil(len / kMaxEdgePixels)));
         for (int k = 0; k < parts; ++k) {
             const double t = static_cast<double>(k) / parts;
             outer.push_back({outerIn[i].x + (outerIn[j].x - outerIn[i].x) * t, outerIn[i].y + (outerIn[j].y - outerIn[i].y) * t});
@@ -410,16 +402,6 @@ void Renderer::fillRing(const std::vector<Point>& outerIn, const std::vector<Poi
     const int N = static_cast<int>(n);
     SDL_Color clear = c;
     clear.a = 0;
-    if (!smooth) {
-        for (std::size_t i = 0; i < n; ++i) verts_.push_back(vertex(outer[i], c));
-        for (std::size_t i = 0; i < n; ++i) verts_.push_back(vertex(inner[i], c));
-        for (int i = 0; i < N; ++i) {
-            const int j = (i + 1) % N;
-            for (int k : {i, j, N + j, i, N + j, N + i}) indices_.push_back(k);
-        }
-        flushSolid(c);
-        return;
-    }
     const auto mo = mitres(outer);
     const auto mi = mitres(inner);
     for (std::size_t i = 0; i < n; ++i) verts_.push_back(vertex(offset(outer[i], mo[i], -0.5), c));     // 0: outer core
@@ -472,13 +454,13 @@ void Renderer::drawShape(const DisplayObject& obj, const Affine& m, double alpha
             }
             return;
         }
-        fillPolygon(transformAll(m, rectPoints(r.width, r.height)), fill, true);
+        fillPolygon(transformAll(m, rectPoints(r.width, r.height)), fill);
         if (sw > 0 && stroke.a > 0) {
             if (r.width - sw <= 0 || r.height - sw <= 0)
-                fillPolygon(transformAll(m, rectPoints(r.width + sw, r.height + sw)), stroke, true);
+                fillPolygon(transformAll(m, rectPoints(r.width + sw, r.height + sw)), stroke);
             else
                 fillRing(transformAll(m, rectPoints(r.width + sw, r.height + sw)),
-                         transformAll(m, rectPoints(r.width - sw, r.height - sw)), stroke, true);
+                         transformAll(m, rectPoints(r.width - sw, r.height - sw)), stroke);
         }
         return;
     }

@@ -71,8 +71,9 @@ private:
     void drawImage(const Image& img, const Affine& m, double alpha);
     void drawText(const Text& text, const Affine& m, double alpha);
 
-    void fillPolygon(const std::vector<Point>& pts, SDL_Color c, bool smooth);
-    void fillRing(const std::vector<Point>& outer, const std::vector<Point>& inner, SDL_Color c, bool smooth);
+    // Convex outlines in target pixels, with a soft edge half a pixel either side.
+    void fillPolygon(const std::vector<Point>& pts, SDL_Color c);
+    void fillRing(const std::vector<Point>& outer, const std::vector<Point>& inner, SDL_Color c);
     void fillQuadRect(Point a, Point b, SDL_Color c);  // axis-aligned, corners a (min) and b (max)
     // `opaque`: every pixel of the texture is opaque, so an unfaded copy needs no blending.
     void texturedQuad(SDL_Texture* tex, const Point corners[4], SDL_Color c, bool opaque = false);
