@@ -34,9 +34,12 @@ TEST(AroundGolden, RankUpOnAnIpad) {
     h.pressPlay();
     h.solve();
     h.advance(4000);
-    // The sparkles blink at random places: the picture leaves them out.
+    // The sparkles blink at random places, and the question screen beneath has pictures of its
+    // own: this one shows the overlay alone.
     ASSERT_TRUE(h.win()->sparkles);
     h.win()->sparkles->removeSelf();
+    for (const auto& part : h.question()->children())
+        if (part.get() != h.win()) part->isVisible = false;
     EXPECT_TRUE(h.matchesGolden("win_rankup_en_ipad"));
 }
 
