@@ -43,6 +43,7 @@ std::optional<double> PropValue::toNumber() const {
 PropertyBag& PropertyBag::init() {
     filename_ = std::string(kDefaultFile);
     map_.clear();
+    lastWritten_.reset();
     if (app_.files.exists(filename_, engine::BaseDir::Documents)) GetFromFile();
     return *this;
 }
@@ -96,11 +97,15 @@ bool PropertyBag::SaveToFile() {
         out += v;
         out += '\n';
     }
+    // A rewrite that would change nothing on disk is skipped: each write waits for the disk.
+    if (lastWritten_ == out && app_.files.exists(filename_, engine::BaseDir::Documents)) return true;
     // Atomic replace: a crash mid-write leaves the old file, never an empty one.
     if (!app_.files.writeText(filename_, out, engine::BaseDir::Documents)) {
+        lastWritten_.reset();
         app_.print("Error occurred");
         return false;
     }
+    lastWritten_ = out;
     return true;
 }
 
@@ -150,6 +155,7 @@ bool PropertyBag::GetFromFile() {
         readLine(std::string_view(text).substr(start, nl - start));
         start = nl + 1;
     }
+    lastWritten_ = text;  // a file already in the canonical form is not written again
     SaveToFile();
     return true;
 }
@@ -157,6 +163,7 @@ bool PropertyBag::GetFromFile() {
 void PropertyBag::setFilenameTo(const std::string& name) {
     SaveToFile();
     map_.clear();
+    lastWritten_.reset();
     filename_ = name.empty() ? std::string(kDefaultFile) : name;
     if (app_.files.exists(filename_, engine::BaseDir::Documents)) GetFromFile();
 }

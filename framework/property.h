@@ -76,6 +76,7 @@ class PropertyBag {
     App& app_;
     std::string filename_ = std::string(kDefaultFile);
     std::map<std::string, PropValue> map_;
+    std::optional<std::string> lastWritten_;  // what the file holds after our last write
 };
 
 // The non-empty runs of `text` between `separator` characters.
