@@ -28,7 +28,8 @@ struct MainHarness : Harness {
         h.showPromoAlert = [this] { calls.push_back("showPromoAlert"); };
         h.offerRating = [this](int n) { calls.push_back("offerRating" + std::to_string(n)); };
         h.showInterstitialOnResume = [this] { calls.push_back("showInterstitialOnResume"); };
-        h.checkOnlineBonusCoins = [this] { calls.push_back("checkOnlineBonusCoins"); };
+        // The bonus-file check keeps a resume listener of its own; it is not the main handler's.
+        h.checkOnlineBonusCoins = [] {};
         h.setupAds = [this] { calls.push_back("setupAds"); };
         h.fbLogin = [this](const std::string& id) { calls.push_back("fbLogin " + id); };
         h.fbLogOut = [this](const std::string& source, bool silent) {

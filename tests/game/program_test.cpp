@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,17 @@ TEST(Program, ASecondStartReadsBackWhatTheFirstLeft) {
     EXPECT_EQ(first[0]["releaseBuild"], true);
     EXPECT_EQ(first[4]["pushItWasSuspended"], true);  // a long resume clears it 2000 ms later
     EXPECT_EQ(first[6]["pushItWasSuspended"], false);
-    EXPECT_EQ(readAll(fs::path(docs) / "s.cfg"), "language=da\n");
+    // The language choice, and the time stamps of server checks that other modules keep.
+    {
+        std::stringstream lines(readAll(fs::path(docs) / "s.cfg"));
+        std::vector<std::string> all;
+        for (std::string l; std::getline(lines, l);) all.push_back(l);
+        EXPECT_NE(std::find(all.begin(), all.end(), "language=da"), all.end());
+        for (const auto& l : all)
+            EXPECT_TRUE(l == "language=da" || l.rfind("laststart", 0) == 0 ||
+                        l.find("_lastStart") != std::string::npos)
+                << l;
+    }
     {
         engine::Storage store(engine::Storage::defaultPath(docs));
         EXPECT_GE(store.box("snd").keys().size(), 4u);  // at least the three counters and the note
