@@ -127,11 +127,25 @@ SDL_Surface* ImageCache::peek(const std::string& path) {
     return get(path);
 }
 
-void ImageCache::decodePending() {
+bool ImageCache::isPending(const std::string& path) const {
+    auto it = entries_.find(path);
+    return it != entries_.end() && it->second.pending;
+}
+
+void ImageCache::decodePending(const std::vector<std::string>* paths) {
     if (pending_ == 0) return;
     std::vector<std::pair<const std::string*, Entry*>> work;
-    for (auto& [p, e] : entries_)
-        if (e.pending) work.emplace_back(&p, &e);
+    if (paths) {
+        for (const auto& p : *paths)
+            if (auto it = entries_.find(p); it != entries_.end() && it->second.pending) {
+                if (std::none_of(work.begin(), work.end(), [&](const auto& w) { return w.second == &it->second; }))
+                    work.emplace_back(&it->first, &it->second);
+            }
+    } else {
+        for (auto& [p, e] : entries_)
+            if (e.pending) work.emplace_back(&p, &e);
+    }
+    if (work.empty()) return;
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);  // once here, not racing inside the threads
     std::vector<SDL_Surface*> out(work.size(), nullptr);
     const unsigned threads =
@@ -150,7 +164,7 @@ void ImageCache::decodePending() {
         e.pending = false;
         if (e.surface) e.pixels = Size{e.surface->w, e.surface->h};
     }
-    pending_ = 0;
+    pending_ -= work.size();
 }
 
 void ImageCache::forget(const std::string& path) {

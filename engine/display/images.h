@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 
@@ -37,8 +38,10 @@ public:
     // The picture as last loaded, without looking at the file (for drawing every frame);
     // loads it when it was never loaded.
     SDL_Surface* peek(const std::string& path);
-    // Decodes every picture opened lazily and not decoded yet.
-    void decodePending();
+    // Decodes the given pictures that were opened lazily and not decoded yet (all of them
+    // when `paths` is null), on several threads.
+    void decodePending(const std::vector<std::string>* paths = nullptr);
+    bool isPending(const std::string& path) const;
     bool hasPending() const { return pending_ > 0; }
     void forget(const std::string& path);
     // Changes whenever a picture is dropped or replaced, so holders of derived data (textures)

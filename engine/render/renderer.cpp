@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "engine/display/fonts.h"
@@ -156,7 +157,7 @@ Renderer::Stats Renderer::stats() const { return Stats{images_.size(), texts_.si
 void Renderer::draw(Runtime& runtime, const Viewport& vp) {
     runtime_ = &runtime;
     ++frame_;
-    runtime.images().decodePending();
+    decodeVisiblePictures(runtime);
     if (runtime.images().generation() != imagesGeneration_) {
         for (auto& [k, t] : images_)
             if (t.texture) SDL_DestroyTexture(t.texture);
@@ -185,6 +186,28 @@ void Renderer::draw(Runtime& runtime, const Viewport& vp) {
     clip_ = Clip{};
     evict();
     runtime_ = nullptr;
+}
+
+void Renderer::decodeVisiblePictures(Runtime& runtime) {
+    ImageCache& images = runtime.images();
+    if (!images.hasPending()) return;
+    // Pictures about to be drawn that are not decoded yet are decoded together, in parallel,
+    // rather than one by one as the walk meets them.
+    std::vector<std::string> wanted;
+    std::function<void(const DisplayObject&)> visit = [&](const DisplayObject& o) {
+        if (!o.isVisible || o.alpha <= 0) return;
+        if (o.kind() == DisplayObject::Kind::Image) {
+            const auto& path = static_cast<const Image&>(o).path;
+            if (images.isPending(path)) wanted.push_back(path);
+        } else if (o.kind() == DisplayObject::Kind::ScrollView) {
+            const auto& mask = static_cast<const ScrollView&>(o).maskPath();
+            if (!mask.empty() && images.isPending(mask)) wanted.push_back(mask);
+        }
+        if (auto* g = dynamic_cast<const Group*>(&o))
+            for (const auto& c : g->children()) visit(*c);
+    };
+    visit(runtime.stage());
+    images.decodePending(&wanted);
 }
 
 void Renderer::applyClip() {

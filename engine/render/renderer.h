@@ -62,6 +62,7 @@ private:
         SDL_Rect rect{0, 0, 0, 0};
     };
 
+    void decodeVisiblePictures(Runtime& runtime);
     void drawNode(const DisplayObject& obj, const Affine& parent, double alpha);
     void drawChildren(const Group& group, const Affine& m, double alpha);
     void drawClipped(const Group& group, const Affine& m, double alpha);
