@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -165,6 +167,17 @@ void ImageCache::decodePending(const std::vector<std::string>* paths) {
         if (e.surface) e.pixels = Size{e.surface->w, e.surface->h};
     }
     pending_ -= work.size();
+    // The decoding threads leave their scratch memory in arenas of their own; hand it back.
+    if (threads > 1) malloc_trim(0);
+}
+
+void ImageCache::release(const std::string& path) {
+    auto it = entries_.find(path);
+    if (it == entries_.end() || it->second.pending || !it->second.surface) return;
+    SDL_FreeSurface(it->second.surface);
+    it->second.surface = nullptr;
+    it->second.pending = true;
+    ++pending_;
 }
 
 void ImageCache::forget(const std::string& path) {

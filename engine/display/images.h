@@ -44,6 +44,9 @@ public:
     bool isPending(const std::string& path) const;
     bool hasPending() const { return pending_ > 0; }
     void forget(const std::string& path);
+    // Frees the decoded pixels of a picture whose texture now lives elsewhere; they are
+    // decoded again if anyone asks. The file stays known (size, change check).
+    void release(const std::string& path);
     // Changes whenever a picture is dropped or replaced, so holders of derived data (textures)
     // know to drop theirs.
     std::uint64_t generation() const { return generation_; }

@@ -31,7 +31,12 @@ std::unique_ptr<Window> Window::open(const DeviceProfile& profile, std::string* 
 }
 
 Window::Window(const DeviceProfile& profile, SDL_Window* w, SDL_Renderer* r)
-    : profile_(profile), window_(w), sdl_(r), renderer_(std::make_unique<Renderer>(r)) {}
+    : profile_(profile), window_(w), sdl_(r) {
+    Renderer::Options o;
+    o.releaseDecodedPictures = true;  // a long session holds each picture once, as a texture
+    o.pictureTextureBudget = 16u << 20;
+    renderer_ = std::make_unique<Renderer>(r, o);
+}
 
 Window::~Window() {
     renderer_.reset();

@@ -133,7 +133,7 @@ std::vector<int> zigzag(const std::vector<Point>& pts) {
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer) : sdl_(renderer) {}
+Renderer::Renderer(SDL_Renderer* renderer, Options options) : sdl_(renderer), options_(options) {}
 
 Renderer::~Renderer() { clearCaches(); }
 
@@ -141,6 +141,7 @@ void Renderer::clearCaches() {
     for (auto& [k, t] : images_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     images_.clear();
+    pictureBytes_ = 0;
     for (auto& [k, t] : texts_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     texts_.clear();
@@ -162,6 +163,7 @@ void Renderer::draw(Runtime& runtime, const Viewport& vp) {
         for (auto& [k, t] : images_)
             if (t.texture) SDL_DestroyTexture(t.texture);
         images_.clear();
+        pictureBytes_ = 0;
         imagesGeneration_ = runtime.images().generation();
     }
     int w = 0, h = 0;
@@ -198,7 +200,10 @@ void Renderer::decodeVisiblePictures(Runtime& runtime) {
         if (!o.isVisible || o.alpha <= 0) return;
         if (o.kind() == DisplayObject::Kind::Image) {
             const auto& path = static_cast<const Image&>(o).path;
-            if (images.isPending(path)) wanted.push_back(path);
+            // A picture that already has a texture here needs no pixels (they may be released).
+            auto it = images_.lower_bound(std::make_tuple(path, false, false));
+            const bool textured = it != images_.end() && std::get<0>(it->first) == path;
+            if (!textured && images.isPending(path)) wanted.push_back(path);
         } else if (o.kind() == DisplayObject::Kind::ScrollView) {
             const auto& mask = static_cast<const ScrollView&>(o).maskPath();
             if (!mask.empty() && images.isPending(mask)) wanted.push_back(mask);
@@ -635,7 +640,10 @@ void Renderer::texturedQuad(SDL_Texture* tex, const Point corners[4], SDL_Color 
 
 Renderer::ImageTexture Renderer::imageTexture(const std::string& path, bool flipX, bool flipY) {
     auto key = std::make_tuple(path, flipX, flipY);
-    if (auto it = images_.find(key); it != images_.end()) return it->second;
+    if (auto it = images_.find(key); it != images_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second;
+    }
     SDL_Surface* s = runtime_->images().peek(path);
     if (!s) return {};  // not cached: the file may turn up later
     ImageTexture out;
@@ -681,8 +689,12 @@ Renderer::ImageTexture Renderer::imageTexture(const std::string& path, bool flip
     if (out.texture) {
         SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeLinear);
+        out.bytes = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
+        pictureBytes_ += out.bytes;
     }
+    out.lastUsed = frame_;
     images_[key] = out;
+    if (options_.releaseDecodedPictures) runtime_->images().release(path);
     return out;
 }
 
@@ -766,6 +778,18 @@ void Renderer::evict() {
         }
     };
     trim(texts_, kMaxTextTextures, kTextTexturesAfterEviction);
+    if (pictureBytes_ > options_.pictureTextureBudget) {
+        std::vector<std::pair<std::uint64_t, decltype(images_)::iterator>> old;
+        for (auto it = images_.begin(); it != images_.end(); ++it)
+            if (it->second.lastUsed < frame_) old.emplace_back(it->second.lastUsed, it);
+        std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [used, it] : old) {
+            if (pictureBytes_ <= options_.pictureTextureBudget * 2 / 3) break;
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            pictureBytes_ -= it->second.bytes;
+            images_.erase(it);
+        }
+    }
     trim(shapes_, kMaxTextTextures, kTextTexturesAfterEviction);
 }
 

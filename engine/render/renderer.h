@@ -30,7 +30,15 @@ struct Viewport {
 // Textures belong to the SDL renderer given here, so each SDL renderer has its own Renderer.
 class Renderer {
 public:
-    explicit Renderer(SDL_Renderer* renderer);
+    struct Options {
+        // Frees a picture's decoded pixels once its texture is made (the window's renderer:
+        // the pixels would otherwise be held twice for the whole run).
+        bool releaseDecodedPictures = false;
+        // Textures of pictures not drawn lately are dropped once they take more than this.
+        std::size_t pictureTextureBudget = 24u << 20;
+    };
+    explicit Renderer(SDL_Renderer* renderer) : Renderer(renderer, Options{}) {}
+    Renderer(SDL_Renderer* renderer, Options options);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -86,6 +94,8 @@ private:
     struct ImageTexture {
         SDL_Texture* texture = nullptr;
         bool opaque = false;
+        std::size_t bytes = 0;
+        std::uint64_t lastUsed = 0;
     };
     ImageTexture imageTexture(const std::string& path, bool flipX, bool flipY);
     TextTexture* textTexture(const std::string& font, int pixelSize, const std::string& text);
@@ -95,6 +105,8 @@ private:
     void evict();
 
     SDL_Renderer* sdl_;
+    Options options_;
+    std::size_t pictureBytes_ = 0;
     Runtime* runtime_ = nullptr;
     Clip clip_;
     SDL_Rect bounds_{0, 0, 0, 0};  // the current target's size
