@@ -9,6 +9,7 @@
 
 #include <SDL_image.h>
 
+#include "engine/display/images.h"
 #include "engine/display/scroll_view.h"
 #include "engine/render/renderer.h"
 #include "engine/render/test_scene.h"
@@ -173,4 +174,37 @@ TEST(Render, MaskedScrollViewHidesWhereTheMaskIsBlack) {
     const RgbImage img = app.screenshot();
     EXPECT_EQ(pixel(img, 100, 40), (Rgb{255, 128, 0}));
     EXPECT_EQ(pixel(img, 100, 160), (Rgb{0, 0, 0}));
+}
+
+TEST(Render, ShippedPicturesAreSizedFromTheirHeaderAndDecodedWhenDrawn) {
+    testkit::TempDir resources("resources");
+    std::filesystem::create_directories(resources.file("assets"));
+    writePicture(resources.file("assets/pic.png"), 30, 20, 0x00ff00ff);
+    std::ofstream(resources.file("assets/fake.png")) << "<html>not found</html>";
+    testkit::TestApp app("iphone5", resources.path());
+    auto& rt = app.runtime();
+    EXPECT_EQ(rt.newImage(&rt.stage(), "fake.png"), nullptr);
+    EXPECT_EQ(rt.newImage(&rt.stage(), "missing.png"), nullptr);
+    auto img = rt.newImage(&rt.stage(), "pic.png");
+    ASSERT_NE(img, nullptr);
+    EXPECT_DOUBLE_EQ(img->width, 30);
+    EXPECT_DOUBLE_EQ(img->height, 20);
+    EXPECT_TRUE(rt.images().hasPending());  // nothing decoded before the first frame
+    img->x = 15, img->y = 10;
+
+    // A renderer that frees the pixels once its texture exists (the window's) ...
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    {
+        Renderer::Options o;
+        o.releaseDecodedPictures = true;
+        Renderer window(sdl, o);
+        window.draw(rt, Viewport{0, 0, 640, 1136});
+        window.draw(rt, Viewport{0, 0, 640, 1136});
+        EXPECT_EQ(window.stats().imageTextures, 1u);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    // ... leaves the picture available to any other: it is decoded again.
+    EXPECT_EQ(pixel(app.screenshot(), 45, 20), (Rgb{0, 255, 0}));
 }
