@@ -26,7 +26,8 @@ ObjectPtr makeFlag(App& app, const std::string& code, bool corner, double w, dou
     r->fill = Color::rgb(230, 230, 230);
     r->strokeColor = Color::rgb(80, 80, 80);
     r->strokeWidth = 1;
-    auto t = app.runtime.newText(g.get(), makeUppercase(code), 0, 0, app.options.headlineFont, std::floor(h * 0.4));
+    auto t = app.runtime.newText(g.get(), makeUppercase(code), 0, 0, app.options.headlineFont,
+                                 std::floor(h * 0.4));
     t->color = Color::rgb(40, 40, 40);
     return g;
 }
@@ -125,7 +126,8 @@ std::shared_ptr<LanguagePicker> openLanguagePicker(App& app, const std::shared_p
         cell->x = x;
         cell->y = y;
         if (code == app.language) {
-            ObjectPtr mark = app.runtime.newImage(cell.get(), "k_language/highlight.png", o.flagWidth, o.flagHeight);
+            ObjectPtr mark =
+                app.runtime.newImage(cell.get(), "k_language/highlight.png", o.flagWidth, o.flagHeight);
             if (!mark) {
                 auto r = engine::newRoundedRect(cell.get(), 0, 0, o.flagWidth + 6, o.flagHeight + 6, 6);
                 r->fill = Color::rgb(255, 200, 40);
@@ -174,7 +176,9 @@ void chooseLanguage(App& app, const std::string& code, const std::weak_ptr<Langu
 }
 
 namespace k_language {
-void load(App& app) { app.languageChangeFunctions.clear(); }
+void load(App& app) {
+    app.languageChangeFunctions.clear();
+}
 }  // namespace k_language
 
 }  // namespace riddle

@@ -16,16 +16,16 @@ namespace riddle {
 class App;
 
 struct LanguageButtonOptions {
-    double xWidth = 56, yHeight = 56;   // the button's flag
-    std::optional<double> xPos;         // default: the screen width
-    double yPos = 0;                    // the flag is drawn 2 points above it
+    double xWidth = 56, yHeight = 56;  // the button's flag
+    std::optional<double> xPos;        // default: the screen width
+    double yPos = 0;                   // the flag is drawn 2 points above it
     engine::RefPoint refPoint = engine::RefPoint::TopRight;
     double objAlpha = 1;
-    double ipadScale = 0.5;             // on an iPad every size is multiplied by it
-    std::function<void()> func;         // run after every language change
+    double ipadScale = 0.5;      // on an iPad every size is multiplied by it
+    std::function<void()> func;  // run after every language change
     int flagsonrow = 4;
     double flagWidth = 50, flagHeight = 50;  // a flag in the picker
-    bool useCorner = false;             // the button shows the corner variant of the flag
+    bool useCorner = false;                  // the button shows the corner variant of the flag
 };
 
 struct LanguageButton : engine::Group {

@@ -60,7 +60,8 @@ std::shared_ptr<MenuButton> createBtn(App& app, MainMenu& menu, const std::strin
 
     b->theTxt = makeUppercase(app.lang.get("main_btn_" + type));
     b->tg = engine::newGroup(b.get());
-    auto caption = newShadowText(app, b->tg.get(), b->theTxt, app.options.headlineFont, 36, engine::kWhite, 0.2, 2, 4);
+    auto caption =
+        newShadowText(app, b->tg.get(), b->theTxt, app.options.headlineFont, 36, engine::kWhite, 0.2, 2, 4);
     scaleToBox(caption.get(), 140);
     caption->setReferencePoint(RefPoint::CenterRight);
     caption->x = 234.0 / 2 - 10;
@@ -152,7 +153,8 @@ std::shared_ptr<MainMenu> createMainMenu(App& app, bool recreate) {
     int i = 0;
     for (const auto& type : menu->buttonArray) {
         ++i;
-        ObjectPtr btn = type == "facebook" ? createSocialButton(app, *menu) : ObjectPtr(createBtn(app, *menu, type));
+        ObjectPtr btn =
+            type == "facebook" ? createSocialButton(app, *menu) : ObjectPtr(createBtn(app, *menu, type));
         const double h = btn->contentHeight();
         const double gap = type == "facebook" ? 11 : 6;
         btn->x = app.cx;

@@ -31,8 +31,8 @@ void reopen(App& app, const std::weak_ptr<SettingsMenu>& weak) {
 std::shared_ptr<engine::Group> createLanguageToggle(App& app, SettingsMenu& menu) {
     auto g = engine::newGroup();
     g->name = "languageToggle";
-    auto title = newShadowText(app, g.get(), app.lang.get("settings_hl_language"), app.options.headlineFont, 28,
-                               engine::kBlack, 0, 0, 0);
+    auto title = newShadowText(app, g.get(), app.lang.get("settings_hl_language"), app.options.headlineFont,
+                               28, engine::kBlack, 0, 0, 0);
     title->txt->alpha = 0.6;
     std::weak_ptr<SettingsMenu> weak = std::static_pointer_cast<SettingsMenu>(menu.shared_from_this());
     LanguageButtonOptions lo;
@@ -111,8 +111,7 @@ void restartCaller(App& app) {
         main(app);
         reopen(app, weak);
     };
-    std::weak_ptr<SettingsMenu> weak =
-        std::dynamic_pointer_cast<SettingsMenu>(app.options.infoGroup.lock());
+    std::weak_ptr<SettingsMenu> weak = std::dynamic_pointer_cast<SettingsMenu>(app.options.infoGroup.lock());
     if (!ui) {
         // No dialogs on this machine: nothing may be reset without the player's yes.
         return;
@@ -146,8 +145,8 @@ std::shared_ptr<SettingsMenu> createSettingsMenu(App& app, bool noFade) {
     menu->p = engine::newGroup(menu.get());
     menu->plate = newImageOr(app, menu->p.get(), "images/info_plate.png", 300, app.screenHeight,
                              Color::rgb(250, 245, 230), app.cx, app.cy + 24);
-    auto hl = newShadowText(app, menu->p.get(), app.lang.get("settings_headline"), o.headlineFont, 42, kHeadline, 0.2,
-                            0, 4);
+    auto hl = newShadowText(app, menu->p.get(), app.lang.get("settings_headline"), o.headlineFont, 42,
+                            kHeadline, 0.2, 0, 4);
     hl->name = "settingsHeadline";
     scaleToBox(hl.get(), 224);
     hl->x = app.cx;
@@ -161,7 +160,8 @@ std::shared_ptr<SettingsMenu> createSettingsMenu(App& app, bool noFade) {
         auto tg = std::make_shared<ToggleGroup>(app);
         tg->name = "soundToggle";
         menu->insert(tg);
-        auto title = app.runtime.newText(tg.get(), app.lang.get("settings_hl_sound"), 0, 0, o.headlineFont, 28);
+        auto title =
+            app.runtime.newText(tg.get(), app.lang.get("settings_hl_sound"), 0, 0, o.headlineFont, 28);
         title->color = engine::kBlack;
         title->alpha = 0.6;
         tg->hl = title;
@@ -184,8 +184,8 @@ std::shared_ptr<SettingsMenu> createSettingsMenu(App& app, bool noFade) {
         auto rbtn = engine::newGroup(menu->p.get());
         rbtn->name = "restartButton";
         newImageOr(app, rbtn.get(), "images/button_orange.png", 248, 56, Color::rgb(250, 130, 20));
-        auto cap = newShadowText(app, rbtn.get(), app.lang.get("restart_level"), o.headlineFont, 32, engine::kWhite,
-                                 0.8, 0, 2);
+        auto cap = newShadowText(app, rbtn.get(), app.lang.get("restart_level"), o.headlineFont, 32,
+                                 engine::kWhite, 0.8, 0, 2);
         scaleToBox(cap.get(), 220);
         rbtn->xScale = rbtn->yScale = 0.9;
         rbtn->x = app.cx;

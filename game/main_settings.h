@@ -19,20 +19,20 @@ struct LanguageButton;
 struct ToggleGroup : engine::Group {
     explicit ToggleGroup(App& app) : app_(app) {}
     std::string type = "sound";
-    std::string soundKey = "sound";  // the settings-bag key
-    std::string state;               // "on" or "off"
+    std::string soundKey = "sound";      // the settings-bag key
+    std::string state;                   // "on" or "off"
     std::shared_ptr<engine::Group> btn;  // image and caption, rebuilt on each change
     engine::ObjectPtr hl;                // title
     void toggle();
     void updateState();
 
-private:
+  private:
     App& app_;
 };
 
 struct SettingsMenu : ModalPanel {
-    engine::ObjectPtr t;                // touch-cancel plate
-    std::shared_ptr<engine::Group> p;   // plate, headline, restart and logout buttons
+    engine::ObjectPtr t;               // touch-cancel plate
+    std::shared_ptr<engine::Group> p;  // plate, headline, restart and logout buttons
     engine::ObjectPtr plate, hl;
     std::shared_ptr<ToggleGroup> soundToggle;
     std::shared_ptr<engine::Group> languageToggle;

@@ -48,9 +48,9 @@ constexpr Color kIconPressed = Color::rgb(222, 222, 222);
 
 }  // namespace
 
-std::shared_ptr<ShadowText> newShadowText(App& app, Group* parent, const std::string& text, const std::string& font,
-                                          double size, Color color, double shadowAlpha, double dx, double dy,
-                                          Color shadowColor) {
+std::shared_ptr<ShadowText> newShadowText(App& app, Group* parent, const std::string& text,
+                                          const std::string& font, double size, Color color,
+                                          double shadowAlpha, double dx, double dy, Color shadowColor) {
     auto g = std::make_shared<ShadowText>();
     g->shadow = app.runtime.newText(g.get(), text, dx, dy, font, size);
     g->shadow->color = shadowColor;
@@ -61,8 +61,8 @@ std::shared_ptr<ShadowText> newShadowText(App& app, Group* parent, const std::st
     return g;
 }
 
-ObjectPtr newImageOr(App& app, Group* parent, const std::string& file, double w, double h, Color fallback, double x,
-                     double y) {
+ObjectPtr newImageOr(App& app, Group* parent, const std::string& file, double w, double h, Color fallback,
+                     double x, double y) {
     ObjectPtr obj = app.runtime.newImage(parent, file, w, h);
     if (!obj) {
         auto r = engine::newRect(parent, 0, 0, w, h);
@@ -156,7 +156,8 @@ void TopBar::build() {
     rankbarG = engine::newGroup(this);
     rankbarG->name = "rankbarG";
 
-    barImg = newImageOr(app, this, "images/bar_plate.png", app.screenWidth, 60, Color::rgb(40, 120, 200), app.cx, 30);
+    barImg = newImageOr(app, this, "images/bar_plate.png", app.screenWidth, 60, Color::rgb(40, 120, 200),
+                        app.cx, 30);
     barImg->name = "barPlate";
 
     // Touches on the bar never reach the screen beneath.
@@ -210,9 +211,10 @@ void TopBar::build() {
     coinGroup = std::make_shared<CoinGroup>();
     coinGroup->name = "coinGroup";
     insert(coinGroup);
-    coinGroup->plate = newImageOr(app, coinGroup.get(), "images/bar_coinplate.png", 50, 32, Color::rgb(20, 70, 130));
-    coinGroup->icon = newImageOr(app, coinGroup.get(), "images/bar_icon_hint.png", 20, 20, Color::rgb(250, 200, 40),
-                                 -20, 0);
+    coinGroup->plate =
+        newImageOr(app, coinGroup.get(), "images/bar_coinplate.png", 50, 32, Color::rgb(20, 70, 130));
+    coinGroup->icon = newImageOr(app, coinGroup.get(), "images/bar_icon_hint.png", 20, 20,
+                                 Color::rgb(250, 200, 40), -20, 0);
     coinGroup->popG = engine::newGroup(coinGroup.get());
     coinGroup->x = app.screenWidth - 32;
     coinGroup->y = 25;
@@ -262,10 +264,12 @@ void TopBar::build() {
     cb = makeIcon("images/bar_icon_close.png", "closeIcon", Color::rgb(220, 60, 40), "x", [&app] {
         auto& o = app.options;
         if (o.coinsAlertShown)
-            if (auto p = std::dynamic_pointer_cast<ModalPanel>(o.coinsAlert.lock()); p && p->exists() && p->close)
+            if (auto p = std::dynamic_pointer_cast<ModalPanel>(o.coinsAlert.lock());
+                p && p->exists() && p->close)
                 p->close();
         if (o.infoShown)
-            if (auto p = std::dynamic_pointer_cast<ModalPanel>(o.infoGroup.lock()); p && p->exists() && p->close)
+            if (auto p = std::dynamic_pointer_cast<ModalPanel>(o.infoGroup.lock());
+                p && p->exists() && p->close)
                 p->close();
     });
     cb->alpha = 0;
@@ -289,11 +293,13 @@ void TopBar::build() {
 void TopBar::createLogo() {
     App& app = app_;
     if (logo) logo->removeSelf();
-    ObjectPtr img = app.runtime.newImage(nullptr, "images/bar_logo_" + app.language + ".png", app.screenWidth, 60);
+    ObjectPtr img =
+        app.runtime.newImage(nullptr, "images/bar_logo_" + app.language + ".png", app.screenWidth, 60);
     if (!img) img = app.runtime.newImage(nullptr, "images/bar_logo_en.png", app.screenWidth, 60);
     if (!img) {
         auto g = engine::newGroup();
-        newShadowText(app, g.get(), app.lang.get("title"), app.options.headlineFont, 28, engine::kWhite, 0.3, 1, 2);
+        newShadowText(app, g.get(), app.lang.get("title"), app.options.headlineFont, 28, engine::kWhite, 0.3,
+                      1, 2);
         img = g;
     }
     img->name = "logo";
@@ -311,7 +317,8 @@ void TopBar::createLogo() {
 std::shared_ptr<Group> TopBar::createBarText(const std::string& text, double size) {
     App& app = app_;
     auto outer = engine::newGroup();
-    newShadowText(app, outer.get(), makeUppercase(text), app.options.headlineFont, size, engine::kWhite, 0.4, 1, 2);
+    newShadowText(app, outer.get(), makeUppercase(text), app.options.headlineFont, size, engine::kWhite, 0.4,
+                  1, 2);
     return outer;
 }
 
@@ -344,7 +351,8 @@ void TopBar::createRankTxt() {
 void TopBar::createLvlNoTxt() {
     App& app = app_;
     if (rb->lvlNoTxt) rb->lvlNoTxt->removeSelf();
-    auto t = createBarText(app.lang.get("bar_number") + "  " + std::to_string(app.options.currentObjectNo), 18);
+    auto t =
+        createBarText(app.lang.get("bar_number") + "  " + std::to_string(app.options.currentObjectNo), 18);
     t->name = "lvlNoTxt";
     scaleToBox(t->child(0).get(), 72);
     t->setReferencePoint(RefPoint::CenterRight);
@@ -363,9 +371,12 @@ void TopBar::createRankBar() {
     rb->x = app.cx;
     rb->y = rb->hiddenY;
     rb->alpha = 0;
-    rb->plate = newImageOr(app, rb.get(), "images/rank_plate.png", app.screenWidth, 44, Color::rgb(20, 70, 130), 0, 22);
-    rb->rankIcon = newImageOr(app, rb.get(), "images/rank_rankicon.png", 20, 20, Color::rgb(250, 200, 40), -146, 30);
-    rb->lvlIcon = newImageOr(app, rb.get(), "images/rank_lvlicon.png", 20, 20, Color::rgb(250, 200, 40), 146, 30);
+    rb->plate = newImageOr(app, rb.get(), "images/rank_plate.png", app.screenWidth, 44,
+                           Color::rgb(20, 70, 130), 0, 22);
+    rb->rankIcon =
+        newImageOr(app, rb.get(), "images/rank_rankicon.png", 20, 20, Color::rgb(250, 200, 40), -146, 30);
+    rb->lvlIcon =
+        newImageOr(app, rb.get(), "images/rank_lvlicon.png", 20, 20, Color::rgb(250, 200, 40), 146, 30);
 
     auto pb = std::make_shared<ProgressBar>();
     pb->name = "progressBar";
@@ -636,8 +647,8 @@ void TopBar::setCoins() {
     const int amount = app.options.coinsAmount;
     auto outer = engine::newGroup(cg.popG.get());
     outer->name = "coinText";
-    auto pair = newShadowText(app, outer.get(), std::to_string(amount), app.options.appFont, 40, engine::kWhite, 0.8,
-                              0, 4);
+    auto pair = newShadowText(app, outer.get(), std::to_string(amount), app.options.appFont, 40,
+                              engine::kWhite, 0.8, 0, 4);
     pair->xScale = pair->yScale = 0.5;
     scaleToBox(pair.get(), 18);
     // `coinTextY` keeps the per-device offsets, which were tuned against another engine's text

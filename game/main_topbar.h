@@ -87,7 +87,7 @@ struct CoinGroup : engine::Group {
 };
 
 class TopBar : public engine::Group {
-public:
+  public:
     explicit TopBar(App& app) : app_(app) {}
 
     std::shared_ptr<engine::Group> rankbarG;
@@ -117,7 +117,7 @@ public:
     // Internal builders, public for the module's own set-up.
     void build();
 
-private:
+  private:
     std::shared_ptr<engine::Group> createBarText(const std::string& text, double size);
     void createLvlTxt();
     void createRankTxt();

@@ -132,8 +132,8 @@ BonusScan scanLevels(const std::vector<int>& levels, int number) {
 // Overlay parts
 
 std::shared_ptr<WinButton> WinGroup::createNextButton(const std::string& caption, Color color,
-                                                      std::function<void()> tapAction, const std::string& icon,
-                                                      int amount) {
+                                                      std::function<void()> tapAction,
+                                                      const std::string& icon, int amount) {
     auto b = std::make_shared<WinButton>();
     b->action = std::move(tapAction);
     if (auto img = app.runtime.newImage(b.get(), "images/hintsmenu_button_white.png", 256, 64)) {
@@ -159,8 +159,8 @@ std::shared_ptr<WinButton> WinGroup::createNextButton(const std::string& caption
         newImageOr(app, g.get(), "images/hintsmenu_hinticon.png", 32, 32, Color::rgb(250, 200, 40));
         auto x = app.runtime.newText(g.get(), "x", 22, 4, app.options.headlineFont, 16);
         x->color = engine::kWhite;
-        auto num = newShadowText(app, g.get(), std::to_string(n), app.options.headlineFont, 24, engine::kWhite, 0.6, 0,
-                                 2);
+        auto num = newShadowText(app, g.get(), std::to_string(n), app.options.headlineFont, 24,
+                                 engine::kWhite, 0.6, 0, 2);
         num->setReferencePoint(RefPoint::CenterLeft);
         num->x = 30;
         num->y = 2;
@@ -193,7 +193,8 @@ namespace {
 // The share reward: the event now, the coins with their toast 500 ms later, even when the
 // screen has gone meanwhile.
 void payShare(App& app, const std::string& kind) {
-    const int amount = kind == "rank" ? app.options.fbShareRankBonusCoinsAmount : app.options.fbShareLevelCoinsAmount;
+    const int amount =
+        kind == "rank" ? app.options.fbShareRankBonusCoinsAmount : app.options.fbShareLevelCoinsAmount;
     trackEvent(app, "fbshare_" + kind, "winscreen");
     App* a = &app;
     app.runtime.performWithDelay(500, [a, amount] {
@@ -215,12 +216,13 @@ void WinGroup::triggerLock(const std::string& kind) {
 ObjectPtr WinGroup::createBonusGroup(const std::string& kind, int amount) {
     auto g = engine::newGroup();
     g->name = "bonus_" + kind;
-    auto img = newImageOr(app, g.get(), "images/bonus_icon_" + kind + ".png", 64, 64, Color::rgb(250, 200, 40));
+    auto img =
+        newImageOr(app, g.get(), "images/bonus_icon_" + kind + ".png", 64, 64, Color::rgb(250, 200, 40));
     auto x = newShadowText(app, g.get(), "x", app.options.headlineFont, 22, engine::kWhite, 0.4, 0, 2);
     x->x = 32;
     x->y = 8;
-    auto num = newShadowText(app, g.get(), std::to_string(amount), app.options.headlineFont, 42, engine::kWhite, 0.4,
-                             0, 3);
+    auto num = newShadowText(app, g.get(), std::to_string(amount), app.options.headlineFont, 42,
+                             engine::kWhite, 0.4, 0, 3);
     num->setReferencePoint(RefPoint::CenterLeft);
     num->x = 32 + 8;
     num->y = 0;
@@ -274,8 +276,8 @@ void showWinGroup(App& app, QuestionGroup& q) {
         w->insert(sparks);
         w->sparkles = sparks;
 
-        auto up = newShadowText(app, nullptr, app.lang.get("rank_rankedup"), o.headlineFont, 32, engine::kWhite, 1, 0,
-                                3);
+        auto up = newShadowText(app, nullptr, app.lang.get("rank_rankedup"), o.headlineFont, 32,
+                                engine::kWhite, 1, 0, 3);
         scaleToBox(up.get(), maxW);
         auto upHolder = wrap(w.get(), up);
         upHolder->name = "rankedUp";
@@ -296,8 +298,9 @@ void showWinGroup(App& app, QuestionGroup& q) {
         enter(app, holder, 3 * T, 2 * T);
         enter(app, sparks, 3 * T, 2 * T, false);
     } else {
-        auto praise = newShadowText(app, nullptr, app.lang.get("wintext_" + std::to_string(randomInt(app, 1, 10))),
-                                    o.headlineFont, 32, engine::kWhite, 1, 0, 6);
+        auto praise =
+            newShadowText(app, nullptr, app.lang.get("wintext_" + std::to_string(randomInt(app, 1, 10))),
+                          o.headlineFont, 32, engine::kWhite, 1, 0, 6);
         scaleToBox(praise.get(), maxW);
         auto holder = wrap(w.get(), praise);
         holder->name = "praise";
@@ -312,7 +315,8 @@ void showWinGroup(App& app, QuestionGroup& q) {
         const int n = static_cast<int>(q.wordArray.size());
         int shown = 0;
         for (int i = 0; i < n; ++i) {
-            ObjectPtr tile = q.wc ? q.wc->createTile(q.wordArray[i], false, -1, nullptr, true, true) : nullptr;
+            ObjectPtr tile =
+                q.wc ? q.wc->createTile(q.wordArray[i], false, -1, nullptr, true, true) : nullptr;
             if (!tile) continue;
             tile->x = (i - (n - 1) / 2.0) * 36;
             tile->y = 0;
@@ -331,7 +335,8 @@ void showWinGroup(App& app, QuestionGroup& q) {
 
     // Buttons, bottom up.
     const double btnH = 64;
-    w->nextButton = w->createNextButton(app.lang.get("win_nextwordbutton"), kNextColor, {}, "images/icon_ffw.png");
+    w->nextButton =
+        w->createNextButton(app.lang.get("win_nextwordbutton"), kNextColor, {}, "images/icon_ffw.png");
     w->nextButton->name = "nextButton";
     {
         std::weak_ptr<WinButton> wn = w->nextButton;
@@ -344,12 +349,12 @@ void showWinGroup(App& app, QuestionGroup& q) {
             if (auto qq = wq.lock(); qq && qq->animateOut) qq->animateOut();
         };
     }
-    w->hiScoreButton = w->createNextButton(app.lang.get("fb_friendshiscore_button"), kFriendsColor,
-                                           [&app] {
-                                               if (app.hooks.getUsersFriendsList)
-                                                   app.hooks.getUsersFriendsList("betweener");
-                                           },
-                                           "images/icon_trophy.png");
+    w->hiScoreButton = w->createNextButton(
+        app.lang.get("fb_friendshiscore_button"), kFriendsColor,
+        [&app] {
+            if (app.hooks.getUsersFriendsList) app.hooks.getUsersFriendsList("betweener");
+        },
+        "images/icon_trophy.png");
     w->hiScoreButton->name = "hiScoreButton";
     auto place = [&](const std::shared_ptr<WinButton>& b, double y) {
         auto holder = wrap(w.get(), b);
@@ -364,7 +369,8 @@ void showWinGroup(App& app, QuestionGroup& q) {
     enter(app, nextHolder, 2000, 2 * T);
 
     // The share button, its explanation above it.
-    auto addShare = [&](const std::string& kind, const std::string& captionKey, int amount, const std::string& text) {
+    auto addShare = [&](const std::string& kind, const std::string& captionKey, int amount,
+                        const std::string& text) {
         const double y = 500 - 2 * (btnH + 10);
         auto b = w->createNextButton(app.lang.get(captionKey), kShareColor, {}, "coins", amount);
         b->name = kind == "rank" ? "shareRankButton" : "shareProgressButton";
@@ -396,13 +402,14 @@ void showWinGroup(App& app, QuestionGroup& q) {
                 1, btn->weak());
             std::string message, caption, id;
             if (kind == "rank") {
-                message = replaceAll(replaceMessage(app, app.lang.get("win_bonus_ranksharefbmessage")), "XRANKX",
-                                     app.lang.get("bar_rank_" + std::to_string(app.options.currentRank)));
+                message =
+                    replaceAll(replaceMessage(app, app.lang.get("win_bonus_ranksharefbmessage")), "XRANKX",
+                               app.lang.get("bar_rank_" + std::to_string(app.options.currentRank)));
                 caption = replaceMessage(app, app.lang.get("win_bonus_ranksharefbcaption"));
                 id = "sharerank";
             } else {
-                message = replaceAll(replaceMessage(app, app.lang.get("fb_between_share_fbmessage")), "XLEVELX",
-                                     std::to_string(number));
+                message = replaceAll(replaceMessage(app, app.lang.get("fb_between_share_fbmessage")),
+                                     "XLEVELX", std::to_string(number));
                 caption = replaceMessage(app, app.lang.get("fb_between_share_fbcaption"));
                 id = "shareprogress";
             }
@@ -459,8 +466,8 @@ void showWinGroup(App& app, QuestionGroup& q) {
                      replaceAll(app.lang.get("fb_between_shareprogresstext"), "XFBONUSCOINSX",
                                 std::to_string(o.fbShareLevelCoinsAmount)));
 
-        auto hl = newShadowText(app, nullptr, app.lang.get("win_bonus_headline"), o.headlineFont, 32, engine::kWhite,
-                                0.4, 0, 3);
+        auto hl = newShadowText(app, nullptr, app.lang.get("win_bonus_headline"), o.headlineFont, 32,
+                                engine::kWhite, 0.4, 0, 3);
         scaleToBox(hl.get(), 120);
         auto hlHolder = wrap(w->cbg.get(), hl);
         hlHolder->name = "bonusHeadline";
@@ -470,7 +477,7 @@ void showWinGroup(App& app, QuestionGroup& q) {
 
         const int step = scan.levelBonusStep;
         w->thePrices = step >= 1 && step <= static_cast<int>(o.levelBonuses.size()) ? o.levelBonuses[step - 1]
-                                                                                     : o.levelBonusStandard;
+                                                                                    : o.levelBonusStandard;
         const std::pair<const char*, int> kinds[] = {
             {"coins", w->thePrices.coins}, {"bombs", w->thePrices.bombs}, {"reveals", w->thePrices.reveals}};
         for (const auto& [kind, amount] : kinds) {
@@ -493,9 +500,9 @@ void showWinGroup(App& app, QuestionGroup& q) {
         enter(app, w->cbg, 3 * T, 2 * T);
     } else if (scan.found) {
         const int left = scan.nextLevel - q.number;
-        std::string text = left == 1
-                               ? app.lang.get("win_coinbonus_noreward_oneleft_" + std::to_string(randomInt(app, 1, 3)))
-                               : app.lang.get("win_coinbonus_noreward_" + std::to_string(randomInt(app, 1, 5)));
+        std::string text =
+            left == 1 ? app.lang.get("win_coinbonus_noreward_oneleft_" + std::to_string(randomInt(app, 1, 3)))
+                      : app.lang.get("win_coinbonus_noreward_" + std::to_string(randomInt(app, 1, 5)));
         text = replaceAll(text, "XNUMBERX", std::to_string(left));
         auto block = wrappedShadowText(app, text, o.appFont, 24, engine::kWhite, 280, 32, 0, 0);
         block->name = "noBonusText";
@@ -551,9 +558,10 @@ void createSlide(App& app, Tutorial& tut, int n) {
         arrow->y = a.y;
         arrow->rotation = a.rotation;
     }
-    auto text = wrappedShadowText(app, app.lang.get("tutorial_text_" + std::to_string(n)), app.options.appFont, 24,
-                                  engine::kWhite, s.width, 24, 0.8, 2);
-    scaleToBox(text.get(), 1.2 * s.width, s.maxHeight > 0 ? std::optional<double>(s.maxHeight) : std::nullopt);
+    auto text = wrappedShadowText(app, app.lang.get("tutorial_text_" + std::to_string(n)),
+                                  app.options.appFont, 24, engine::kWhite, s.width, 24, 0.8, 2);
+    scaleToBox(text.get(), 1.2 * s.width,
+               s.maxHeight > 0 ? std::optional<double>(s.maxHeight) : std::nullopt);
     text->setReferencePoint(s.anchor);
     text->x = s.tx;
     text->y = s.ty;
@@ -569,7 +577,8 @@ void createSlide(App& app, Tutorial& tut, int n) {
 void showTutorial(App& app, QuestionGroup& q) {
     auto tut = std::make_shared<Tutorial>();
     tut->name = "tutorial";
-    auto plate = engine::newRect(tut.get(), app.cx, app.cy + q.tutorialExtraY, app.screenWidth, app.screenHeight);
+    auto plate =
+        engine::newRect(tut.get(), app.cx, app.cy + q.tutorialExtraY, app.screenWidth, app.screenHeight);
     plate->fill = Color::rgb(0, 0, 0, 140);
     plate->name = "tutorialPlate";
     tut->plate = plate;
@@ -586,7 +595,8 @@ void showTutorial(App& app, QuestionGroup& q) {
             // Fading out, it takes no new touches, but the rest of the touch that closed it
             // stays here instead of pressing what lies beneath.
             if (e.id != t->closingTouch) return false;
-            if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled) t->plate->clearTouchListeners();
+            if (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Cancelled)
+                t->plate->clearTouchListeners();
             return true;
         }
         if (e.phase != TouchPhase::Began) return true;

@@ -48,7 +48,9 @@ struct GameHarness : Harness {
     }
 
     void recordHooks(App& a) {
-        auto rec = [this](const std::string& name, const std::string& arg = {}) { calls.emplace_back(name, arg); };
+        auto rec = [this](const std::string& name, const std::string& arg = {}) {
+            calls.emplace_back(name, arg);
+        };
         auto& h = a.hooks;
         h.showAds = [rec] { rec("showAds"); };
         h.hideAds = [rec] { rec("hideAds"); };
@@ -56,12 +58,16 @@ struct GameHarness : Harness {
         h.showBuyMenu = [rec](const std::string& r) { rec("showBuyMenu", r); };
         h.showCoinsAlert = [rec](const std::string& s) { rec("showCoinsAlert", s); };
         h.getUsersFriendsList = [rec](const std::string& s) { rec("getUsersFriendsList", s); };
-        h.fbLogOut = [rec](const std::string& s, bool silent) { rec("fbLogOut", s + (silent ? ":silent" : "")); };
-        h.fbLoginWithListener = [this, rec](const std::string& id, std::function<void(const nlohmann::json&)> l) {
+        h.fbLogOut = [rec](const std::string& s, bool silent) {
+            rec("fbLogOut", s + (silent ? ":silent" : ""));
+        };
+        h.fbLoginWithListener = [this, rec](const std::string& id,
+                                            std::function<void(const nlohmann::json&)> l) {
             rec("fbLogin", id);
             pendingLogin = std::move(l);
         };
-        h.postMessage = [this, rec](const nlohmann::json& post, std::function<void(const nlohmann::json&)> l) {
+        h.postMessage = [this, rec](const nlohmann::json& post,
+                                    std::function<void(const nlohmann::json&)> l) {
             rec("postMessage", post.value("id", ""));
             pendingPost = l;
             if (onPost) onPost(post, l);
@@ -170,10 +176,11 @@ struct GameHarness : Harness {
 
     // Equal but for rounding: a build at another optimisation level (the sanitizer build) may
     // sample a scaled picture a shade differently; anything moved or recoloured differs by far more.
-    static ::testing::AssertionResult similarPicture(const engine::RgbImage& expected, const engine::RgbImage& actual) {
+    static ::testing::AssertionResult similarPicture(const engine::RgbImage& expected,
+                                                     const engine::RgbImage& actual) {
         if (expected.width != actual.width || expected.height != actual.height)
-            return ::testing::AssertionFailure() << "size " << actual.width << "x" << actual.height << ", stored "
-                                                 << expected.width << "x" << expected.height;
+            return ::testing::AssertionFailure() << "size " << actual.width << "x" << actual.height
+                                                 << ", stored " << expected.width << "x" << expected.height;
         std::size_t differing = 0, first = 0;
         for (std::size_t i = 0; i + 2 < actual.pixels.size(); i += 3) {
             bool off = false;
@@ -183,8 +190,8 @@ struct GameHarness : Harness {
         }
         if (differing == 0) return ::testing::AssertionSuccess();
         const auto w = static_cast<std::size_t>(actual.width);
-        return ::testing::AssertionFailure() << differing << " pixels differ, the first at (" << first % w << ", "
-                                             << first / w << ")";
+        return ::testing::AssertionFailure()
+               << differing << " pixels differ, the first at (" << first % w << ", " << first / w << ")";
     }
 
     // The stage against tests/golden/<name>.png (RIDDLE_UPDATE_GOLDEN=1 writes it instead).
@@ -201,7 +208,8 @@ struct GameHarness : Harness {
         if (!expected) return ::testing::AssertionFailure() << "no stored picture " << golden;
         auto result = similarPicture(*expected, actual);
         if (!result) {
-            const auto kept = std::filesystem::temp_directory_path() / ("riddle-golden-" + name + "-actual.png");
+            const auto kept =
+                std::filesystem::temp_directory_path() / ("riddle-golden-" + name + "-actual.png");
             engine::savePng(actual, kept.string());
             result << "; drawn picture kept at " << kept.string();
         }

@@ -130,7 +130,8 @@ TEST(MainMenu, BuildingItHidesTheBannerAndCancelsNamedTimers) {
     EXPECT_GE(h.count("hideAds"), 1);
     EXPECT_TRUE(app.options.shouldNotShowAdsOnLoad);
     bool fired = false;
-    app.runtime.timers().packageTimer(100, [&] { fired = true; }, "pending");
+    app.runtime.timers().packageTimer(
+        100, [&] { fired = true; }, "pending");
     const int hides = h.count("hideAds");
     reCreateMainMenu(app);
     h.advance(200);

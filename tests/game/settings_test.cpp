@@ -146,7 +146,8 @@ TEST(Settings, LogoutBringsTheConnectButtonBack) {
     h.tap(*logout);
     EXPECT_FALSE(app.db.isUnlocked("fb_loggedin"));
     EXPECT_FALSE(app.db.isUnlocked("fb_showedbetweenscreen"));
-    EXPECT_NE(std::find(h.calls.begin(), h.calls.end(), std::pair<std::string, std::string>{"fbLogOut", "settings"}),
+    EXPECT_NE(std::find(h.calls.begin(), h.calls.end(),
+                        std::pair<std::string, std::string>{"fbLogOut", "settings"}),
               h.calls.end());
     EXPECT_TRUE(h.find("menuButton_facebook"));
     EXPECT_EQ(logout->alpha, 0);

@@ -5,7 +5,7 @@
 namespace riddle::test {
 namespace {
 
-const std::vector<int> kThresholds = {1,   10,  20,  30,  40,  50,  60,  70,  80,  90, 120,
+const std::vector<int> kThresholds = {1,   10,  20,  30,  40,  50,  60,  70,  80,  90,  120,
                                       140, 160, 180, 200, 220, 240, 280, 325, 400, 1000};
 
 TEST(RankRule, TableOfRiddleNumbers) {
@@ -14,9 +14,9 @@ TEST(RankRule, TableOfRiddleNumbers) {
         double percent;
     };
     const Row rows[] = {
-        {1, 0, 1, 9, 9, 11},        {9, 0, 9, 9, 1, 100},       {10, 1, 1, 10, 10, 10},
-        {19, 1, 10, 10, 1, 100},    {90, 9, 1, 30, 30, 3},      {120, 10, 1, 20, 20, 5},
-        {400, 19, 1, 600, 600, 0},  {404, 19, 5, 600, 596, 0},  {405, 19, 6, 600, 595, 1},
+        {1, 0, 1, 9, 9, 11},         {9, 0, 9, 9, 1, 100},      {10, 1, 1, 10, 10, 10},
+        {19, 1, 10, 10, 1, 100},     {90, 9, 1, 30, 30, 3},     {120, 10, 1, 20, 20, 5},
+        {400, 19, 1, 600, 600, 0},   {404, 19, 5, 600, 596, 0}, {405, 19, 6, 600, 595, 1},
         {999, 19, 600, 600, 1, 100},
     };
     for (const auto& r : rows) {
@@ -56,7 +56,8 @@ TEST(RankRule, NothingOrZeroStoredReadsAsRiddleOne) {
     getRankValues(app);
     EXPECT_EQ(app.options.currentObjectNo, 1);
     EXPECT_EQ(app.options.currentRank, 0);
-    EXPECT_EQ(app.options.totalObjectsNo, static_cast<int>(app.contentMaster[app.options.currentCategory].size()));
+    EXPECT_EQ(app.options.totalObjectsNo,
+              static_cast<int>(app.contentMaster[app.options.currentCategory].size()));
 }
 
 TEST(TopBar, LeftSlotFollowsModeAndPanels) {

@@ -13,12 +13,9 @@ TEST(BonusScan, FindsTheEntryOrTheNextOne) {
         int step, next;
     };
     const Row rows[] = {
-        {{1, 2, 3, 4}, 1, true, true, 1, 0},
-        {{1, 2, 3, 4}, 4, true, true, 4, 0},
-        {{3, 6, 9}, 3, true, true, 1, 0},
-        {{3, 6, 9}, 4, true, false, 2, 6},
-        {{3, 6, 9}, 1, true, false, 1, 3},
-        {{3, 6, 9}, 10, false, false, 0, 0},
+        {{1, 2, 3, 4}, 1, true, true, 1, 0}, {{1, 2, 3, 4}, 4, true, true, 4, 0},
+        {{3, 6, 9}, 3, true, true, 1, 0},    {{3, 6, 9}, 4, true, false, 2, 6},
+        {{3, 6, 9}, 1, true, false, 1, 3},   {{3, 6, 9}, 10, false, false, 0, 0},
         {{}, 1, false, false, 0, 0},
     };
     for (const auto& r : rows) {
@@ -45,9 +42,15 @@ TEST_F(WinTest, FirstNineRiddles) {
         int bonus;
     };
     const Row rows[] = {
-        {1, "shareProgressButton", 3}, {2, "", 3}, {3, "shareProgressButton", 3},
-        {4, "", 3},                    {5, "", 3}, {6, "shareProgressButton", 3},
-        {7, "", 3},                    {8, "", 3}, {9, "shareRankButton", 0},
+        {1, "shareProgressButton", 3},
+        {2, "", 3},
+        {3, "shareProgressButton", 3},
+        {4, "", 3},
+        {5, "", 3},
+        {6, "shareProgressButton", 3},
+        {7, "", 3},
+        {8, "", 3},
+        {9, "shareRankButton", 0},
     };
     h.pressPlay();
     for (const auto& r : rows) {
@@ -157,8 +160,9 @@ TEST_F(WinTest, StepsToTheNextBonusWhenNotEveryRiddlePays) {
     h.advance(3000);
     bool oneLeft = false;
     for (int i = 1; i <= 3; ++i)
-        oneLeft |= h.showsText(app.lang.get("win_coinbonus_noreward_oneleft_" + std::to_string(i)).substr(0, 10),
-                               h.win()->noBonusText.get());
+        oneLeft |=
+            h.showsText(app.lang.get("win_coinbonus_noreward_oneleft_" + std::to_string(i)).substr(0, 10),
+                        h.win()->noBonusText.get());
     EXPECT_TRUE(oneLeft);
     h.next();
     h.solve();  // riddle 3 pays
