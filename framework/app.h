@@ -35,6 +35,7 @@ class NativeUI;
 namespace riddle {
 
 struct QuestionGroup;  // the question screen (game/main_question.h)
+struct DebugTools;     // the developer tools of test builds (devtools/k_debug.h)
 
 // What a run is started with. Everything has a usable default, so a test sets only what it
 // cares about.
@@ -79,6 +80,9 @@ struct RiddleEntry {
     std::string word;
     std::string riddle;
     std::string letters;
+    // False when the content file gives no such field (an empty text still counts as given).
+    bool hasWord = true;
+    bool hasRiddle = true;
 };
 
 // The easing curves screens use; the desktop simulator swaps the elastic one for a plain curve.
@@ -177,6 +181,7 @@ public:
     engine::ObjectPtr touchBlocker;  // the screen-wide blocker of `touchActivate`
     bool analyticsStarted = false;
     std::vector<std::string> loadedModules;  // in load order
+    std::shared_ptr<DebugTools> debugTools;  // set only when the developer tools loaded
     // The latest sounds played (name, virtual ms), for the control channel and tests.
     struct PlayedSound {
         std::string name;

@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "devtools/k_debug.h"
 #include "engine/audio/audio.h"
 #include "engine/files/json.h"
 #include "engine/services/analytics.h"
@@ -155,6 +156,7 @@ void load(App& app) {
         {"k_general", &k_general::load},
         {"k_language", &k_language::load},
         {"k_db", [](App& a) { a.db.open(); }},
+        {"k_debug", &k_debug::load, [](const App& a) { return !a.options.releaseBuild; }},
     };
     for (const auto& m : kModules) {
         if (app.moduleLoaded(m.name) || (m.wanted && !m.wanted(app))) continue;

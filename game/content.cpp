@@ -55,7 +55,14 @@ bool load(App& app, const std::string& code) {
             auto it = entry.find(name);
             return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
         };
-        table[key] = RiddleEntry{field("word"), field("riddle"), field("letters")};
+        auto has = [&](const char* name) {
+            auto it = entry.find(name);
+            return it != entry.end() && it->is_string();
+        };
+        RiddleEntry e{field("word"), field("riddle"), field("letters")};
+        e.hasWord = has("word");
+        e.hasRiddle = has("riddle");
+        table[key] = std::move(e);
     }
     return true;
 }
