@@ -17,6 +17,10 @@
 #include "engine/display/color.h"
 #include "engine/display/display_object.h"
 
+namespace engine {
+struct AdEvent;
+}  // namespace engine
+
 namespace riddle {
 
 // The prize of one level-bonus step.
@@ -131,6 +135,40 @@ struct Options {
     std::function<void()> setCoins;      // redraws the top bar's coin counter
     std::function<void()> nextQuestion;  // shows the following riddle
     std::function<void(const nlohmann::json&)> vungleCallbackFunc;
+
+    // Ads: banner and interstitials, the rewarded video, the full-screen network's counted
+    // full screens, the interstitial rotation and the downloaded ad configuration.
+    bool adsHaveBeenStarted = false;
+    bool canShowInterstitialOnResume = true;
+    double timeWeshouldWaitBeforeShowInterstitialOnResume = 30000;  // ms
+    engine::TimerId shouldWaitBeforeShowInterstitialOnResumeTimer = 0;
+    std::function<void()> reShowAd;                        // shows the banner
+    std::function<void(const engine::AdEvent&)> adListener;  // the banner network's listener
+    bool vungleWasCancelled = false;
+    engine::WeakObject vungleCancelButton;
+    std::string revMobIdiOS, revMobIdAndroid;
+    bool isRevMobFullscreen = false;
+    bool isRevMobFullscreenOnFront = false;
+    std::optional<int> revMobNagScreenAmount, revMobnagScreenAmountFront;
+    int currentRevMobNagScreenPos = 1;
+    int currentRevMobNagScreenPosFront = 1;
+    bool isRevMobAds = false;
+    std::vector<std::string> interActives;
+    bool isInterScreen = false;
+    std::optional<int> interScreenAmount;
+    bool isInterScreenOnFront = false;
+    std::optional<int> frontInterScreenAmount;
+    int currentInterPos = 1;
+    int currentInterPosFront = 1;
+    bool chartboostFullShown = false;
+    bool chartBoostInitialized = false;
+    bool isChartboostFullscreen = false;
+    bool isChartboostFullscreenOnFront = false;
+    std::string ChartboostIdiOS, ChartboostIdAndroid, ChartboostSignatureiOS, ChartboostSignatureAndroid;
+    std::optional<int> ChartboostnagScreenAmount, ChartboostnagScreenAmountFront;
+    std::string adsProvider;  // the banner's provider of the downloaded configuration
+    bool adsActive = false;
+    std::optional<double> adXPos, adYPos;
 };
 
 }  // namespace riddle
