@@ -30,13 +30,12 @@ class Analytics;
 class Http;
 class LocalNotifications;
 class NativeUI;
-class HouseAds;
 }  // namespace engine
 
 namespace riddle {
 
 struct QuestionGroup;  // the question screen (game/main_question.h)
-struct AdModules;      // the ad modules' own state (monetisation/ads_state.h)
+struct DebugTools;     // the developer tools of test builds (devtools/k_debug.h)
 
 // What a run is started with. Everything has a usable default, so a test sets only what it
 // cares about.
@@ -81,6 +80,9 @@ struct RiddleEntry {
     std::string word;
     std::string riddle;
     std::string letters;
+    // False when the content file gives no such field (an empty text still counts as given).
+    bool hasWord = true;
+    bool hasRiddle = true;
 };
 
 // The easing curves screens use; the desktop simulator swaps the elastic one for a plain curve.
@@ -179,6 +181,7 @@ public:
     engine::ObjectPtr touchBlocker;  // the screen-wide blocker of `touchActivate`
     bool analyticsStarted = false;
     std::vector<std::string> loadedModules;  // in load order
+    std::shared_ptr<DebugTools> debugTools;  // set only when the developer tools loaded
     // The latest sounds played (name, virtual ms), for the control channel and tests.
     struct PlayedSound {
         std::string name;
@@ -191,11 +194,6 @@ public:
     // The bonus-actions file in force: empty until a valid one is set up, then never emptied.
     nlohmann::json bonusCoinsOnline = nlohmann::json::object();
     double bonusCoinsLastCheck = 0;  // epoch seconds of the last download attempt
-    // The ad networks (the platform's ad library, the full-screen and interstitial networks);
-    // the start-up makes them unless they are set before it runs. `adModules` is the state of
-    // the ad modules that loaded.
-    std::shared_ptr<engine::HouseAds> adNetworks;
-    std::shared_ptr<AdModules> adModules;
 
     // Published functions of modules that load later than their callers, set when they load
     // (an empty one means the module is not there).
@@ -233,12 +231,6 @@ public:
         // Interstitials after every fifth right answer.
         std::function<void()> preLoadInterstitial;
         std::function<void()> showInterstitial;
-        // The full-screen network's glue: starts its client with the app ids (empty: the
-        // configured ones) and asks for a full screen, forced even while ads are off; false
-        // when refused. Its popup ad; empty when the client is not loaded.
-        std::function<void(const std::string& iosId, const std::string& androidId)> rvmbStarter;
-        std::function<bool(bool force)> rvmbShowFullScreen;
-        std::function<void()> showRevMobPopup;
         // Hints menu: a shortage of coins ("bombhint", "revealhint"), and the side buttons and
         // coin counter ("gamescreen_shop", "gamescreen_free", "barbutton").
         std::function<void(const std::string& reason)> showBuyMenu;
