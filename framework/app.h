@@ -30,11 +30,13 @@ class Analytics;
 class Http;
 class LocalNotifications;
 class NativeUI;
+class HouseAds;
 }  // namespace engine
 
 namespace riddle {
 
 struct QuestionGroup;  // the question screen (game/main_question.h)
+struct AdModules;      // the ad modules' own state (monetisation/ads_state.h)
 struct DebugTools;     // the developer tools of test builds (devtools/k_debug.h)
 
 // What a run is started with. Everything has a usable default, so a test sets only what it
@@ -194,6 +196,11 @@ public:
     // The bonus-actions file in force: empty until a valid one is set up, then never emptied.
     nlohmann::json bonusCoinsOnline = nlohmann::json::object();
     double bonusCoinsLastCheck = 0;  // epoch seconds of the last download attempt
+    // The ad networks (the platform's ad library, the full-screen and interstitial networks);
+    // the start-up makes them unless they are set before it runs. `adModules` is the state of
+    // the ad modules that loaded.
+    std::shared_ptr<engine::HouseAds> adNetworks;
+    std::shared_ptr<AdModules> adModules;
 
     // Published functions of modules that load later than their callers, set when they load
     // (an empty one means the module is not there).
@@ -231,6 +238,12 @@ public:
         // Interstitials after every fifth right answer.
         std::function<void()> preLoadInterstitial;
         std::function<void()> showInterstitial;
+        // The full-screen network's glue: starts its client with the app ids (empty: the
+        // configured ones) and asks for a full screen, forced even while ads are off; false
+        // when refused. Its popup ad; empty when the client is not loaded.
+        std::function<void(const std::string& iosId, const std::string& androidId)> rvmbStarter;
+        std::function<bool(bool force)> rvmbShowFullScreen;
+        std::function<void()> showRevMobPopup;
         // Hints menu: a shortage of coins ("bombhint", "revealhint"), and the side buttons and
         // coin counter ("gamescreen_shop", "gamescreen_free", "barbutton").
         std::function<void(const std::string& reason)> showBuyMenu;
