@@ -8,6 +8,7 @@
 #include "framework/k_includes.h"
 #include "framework/k_sound.h"
 #include "game/content.h"
+#include "game/main_bonus.h"
 #include "game/main_menu.h"
 #include "game/main_play.h"
 #include "game/main_topbar.h"
@@ -170,6 +171,7 @@ void startMain(App& app) {
     main_topbar::load(app);
     main_menu::load(app);
     main_win::load(app);
+    main_bonus::load(app);
 
     if (!app.inapp.unlocked && app.hooks.setupAds) app.hooks.setupAds();
 

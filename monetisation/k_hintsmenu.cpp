@@ -1,0 +1,228 @@
+#include "monetisation/k_hintsmenu.h"
+
+#include "engine/runtime.h"
+#include "framework/app.h"
+#include "framework/k_db.h"
+#include "framework/k_general.h"
+#include "framework/k_sound.h"
+#include "game/main_bonus.h"
+#include "monetisation/k_bonuscoins.h"
+
+namespace riddle {
+
+using engine::Color;
+using engine::RefPoint;
+using engine::TouchEvent;
+using engine::TouchPhase;
+
+namespace {
+
+constexpr double kPlateW = 300, kPlateH = 520;
+constexpr double kRowStep = 64;
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+    for (std::size_t pos = s.find(from); pos != std::string::npos; pos = s.find(from, pos + to.size()))
+        s.replace(pos, from.size(), to);
+    return s;
+}
+
+std::string rowLabel(App& app, const std::string& action) {
+    std::string label = bonusActionText(app, action).value_or(app.lang.get("bonus_hint_headline_" + action));
+    if (action == "twitter") label = replaceAll(label, "XTITLEX", app.lang.get("title"));
+    if (action == "fbinvite")
+        label = replaceAll(label, "XAMOUNTX", std::to_string(app.options.friendsNeededToInvite));
+    return label;
+}
+
+std::shared_ptr<BonusRow> createRow(App& app, const std::string& action) {
+    const auto& o = app.options;
+    auto row = std::make_shared<BonusRow>();
+    row->name = "bonusRow_" + action;
+    row->action = action;
+    row->releaseBuild = o.releaseBuild;
+
+    row->plate =
+        newImageOr(app, row.get(), "images/hintsmenu_button_white.png", 256, 64, Color::rgb(230, 230, 230));
+    if (auto tint = bonusActionColor(app, action)) row->plate->tint = *tint;
+    row->icon = newImageOr(app, row.get(), "images/hintsmenu_hinticon.png", 40, 40, Color::rgb(250, 200, 40),
+                           -100, -2);
+    row->arrow =
+        newImageOr(app, row.get(), "images/hintsmenu_plate_arrow_white.png", 20, 20, engine::kWhite, 110, -2);
+
+    const double iconRight = row->icon->x + 20;
+    row->xtxt = app.runtime.newText(row.get(), "x", 0, 0, o.headlineFont, 24);
+    row->xtxt->x = iconRight + 6;
+    row->xtxt->y = row->icon->y - 4;
+
+    row->amount = bonusActionValue(app, action, 10);
+    row->amounttxt = app.runtime.newText(row.get(), std::to_string(row->amount), 0, 0, o.headlineFont, 28);
+    row->amounttxt->name = "amount";
+    scaleToBox(row->amounttxt.get(), 24);
+    row->amounttxt->setReferencePoint(RefPoint::CenterLeft);
+    row->amounttxt->x = row->xtxt->x + 10;
+    row->amounttxt->y = row->xtxt->y + 2;
+
+    row->price = rowLabel(app, action);
+    row->pricetxt = app.runtime.newText(row.get(), row->price, 0, 0, o.headlineFont, 24);
+    row->pricetxt->name = "label";
+    scaleToBox(row->pricetxt.get(), 132);
+    row->pricetxt->setReferencePoint(RefPoint::CenterRight);
+    row->pricetxt->x = row->arrow->x - 6;
+    row->pricetxt->y = row->amounttxt->y + 2;
+
+    row->xScale = row->yScale = 0.9;
+    return row;
+}
+
+void attachTouch(App& app, const std::shared_ptr<BonusRow>& row) {
+    std::weak_ptr<BonusRow> weak = row;
+    row->addTouchListener([&app, weak](const TouchEvent& e) {
+        auto r = weak.lock();
+        if (!r || !r->exists() || !r->canBeClicked) return true;
+        if (e.phase == TouchPhase::Began) {
+            r->y = r->restY + 4;
+        } else {
+            r->y = r->restY;
+            if (e.phase == TouchPhase::Ended) {
+                playButtonSound(app);
+                getBonusHints(app, r->action, "hintmenu", r);
+            }
+        }
+        return true;
+    });
+}
+
+// Whether any action of the built-in list is still to be earned, whatever list the rows show.
+bool builtInActionLeft(App& app) {
+    for (const auto& name : app.options.bonusActions)
+        if (!app.db.isUnlocked("bonus_" + name)) return true;
+    return false;
+}
+
+bool rememberable(App& app, const std::string& action) {
+    const std::string flag = "bonus_" + action;
+    return app.db.keyName(flag) && app.db.proofValue(flag);
+}
+
+}  // namespace
+
+void BonusRow::deactivate() {
+    alpha = 0.4;
+    if (releaseBuild) canBeClicked = false;
+}
+
+std::string hintsMenuTextKey(const std::string& source) {
+    if (source == "bombhint" || source == "revealhint") return "getcoinstext_empty";
+    if (source == "ads") return "getcoinstext_ads";
+    return "getcoinstext_general";
+}
+
+bool showCoinsAlert(App& app, const std::string& source) {
+    auto& o = app.options;
+    if (o.coinsAlertShown || o.infoShown || !app.pg) return true;
+    o.coinsAlertShown = true;
+    if (app.hooks.showCloseButton) app.hooks.showCloseButton(source);
+
+    auto menu = std::make_shared<HintsMenu>();
+    menu->name = "hintsMenu";
+    menu->source = source;
+    std::weak_ptr<HintsMenu> weak = menu;
+
+    auto t = createTouchCancelPlate(app);
+    t->alpha = 0.6;
+    menu->insert(t);
+    menu->t = t;
+
+    menu->p = engine::newGroup(menu.get());
+    menu->p->name = "hintsMenuPlate";
+    menu->plate = newImageOr(app, menu->p.get(), "images/hintsmenu_plate.png", kPlateW, kPlateH,
+                             Color::rgb(250, 245, 230));
+    menu->p->x = app.cx;
+    menu->p->y = -kPlateH / 2;
+    engine::Tween slide;
+    slide.y = app.cy + 20;
+    slide.time = 300;
+    slide.delay = 100;
+    slide.easing = app.easing.outQuad;
+    app.runtime.to(menu->p, slide);
+
+    WrapOptions wrap;
+    wrap.font = o.appFont;
+    wrap.size = app.isTall ? 18 : 17;
+    wrap.lineHeight = app.isTall ? 15 : 14;
+    wrap.maxWidth = 260;
+    wrap.color = engine::kBlack;
+    menu->txt = autoWrappedText(app, app.lang.get(hintsMenuTextKey(source)), wrap);
+    if (menu->txt) {
+        menu->txt->name = "hintsMenuText";
+        menu->txt->alpha = 0.7;
+        menu->p->insert(menu->txt);
+        menu->txt->setReferencePoint(RefPoint::TopCenter);
+        scaleToBox(menu->txt.get(), 260, 72);
+        menu->txt->x = 0;
+        menu->txt->y = app.isTall ? -200 : -190;
+    }
+
+    menu->bonusActions = bonusActionsInForce(app);
+    if (builtInActionLeft(app)) {
+        menu->bonusg = engine::newGroup(menu->p.get());
+        menu->bonusg->name = "bonusPanel";
+        int i = 0;
+        for (const auto& action : menu->bonusActions) {
+            // An action whose earned flag the store cannot keep would pay at every opening.
+            if (!rememberable(app, action)) continue;
+            ++i;
+            auto row = createRow(app, action);
+            row->x = 0;
+            row->y = row->restY = -180 + kRowStep * i;
+            menu->bonusg->insert(row);
+            row->shouldHide = app.db.isUnlocked("bonus_" + action);
+            if (row->shouldHide)
+                row->alpha = 0.4;
+            else
+                attachTouch(app, row);
+            menu->bonusbtns.push_back(row);
+        }
+    }
+
+    menu->close = [&app, weak] {
+        // Held to the end: removing the menu may drop its last owner, and this closure with it.
+        auto m = weak.lock();
+        if (m) m->removeSelf();
+        app.options.coinsAlert.reset();
+        app.options.coinsAlertShown = false;
+        if (app.hooks.hideCloseButton) app.hooks.hideCloseButton();
+    };
+
+    o.coinsAlert = menu;
+    animateAlpha(app, menu, 200);
+    app.pg->insert(menu);
+
+    if (o.currentSlideType == "quiz") {
+        if (menu->txt) menu->txt->y += 32;
+        if (menu->bonusg) {
+            menu->bonusg->yScale = 0.92;
+            menu->bonusg->y += 10;
+        }
+    }
+    if (menu->txt) menu->txt->y -= 46;
+    if (menu->bonusg) menu->bonusg->y -= 40;
+    if (!app.inapp.unlocked && !o.shouldNotShowAdsOnLoad) {
+        const double shrink = o.adHeight + 10;
+        const double h = menu->p->contentHeight();
+        if (h > shrink) menu->p->yScale = (h - shrink) / h;
+        menu->y -= shrink / 2;
+    }
+    return false;
+}
+
+namespace k_hintsmenu {
+
+void load(App& app) {
+    if (!app.hooks.showCoinsAlert)
+        app.hooks.showCoinsAlert = [&app](const std::string& source) { showCoinsAlert(app, source); };
+}
+
+}  // namespace k_hintsmenu
+
+}  // namespace riddle
