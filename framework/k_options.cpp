@@ -11,6 +11,7 @@
 #include "framework/k_language.h"
 #include "framework/k_sound.h"
 #include "game/content_options.h"
+#include "monetisation/k_bonuscoins.h"
 
 namespace riddle {
 
@@ -156,6 +157,7 @@ void load(App& app) {
         {"k_general", &k_general::load},
         {"k_language", &k_language::load},
         {"k_db", [](App& a) { a.db.open(); }},
+        {"k_bonuscoins", &k_bonuscoins::load},
         {"k_debug", &k_debug::load, [](const App& a) { return !a.options.releaseBuild; }},
     };
     for (const auto& m : kModules) {
