@@ -40,6 +40,7 @@ struct GameHarness : Harness {
     std::function<void(const nlohmann::json&)> pendingPost;  // the listener of the latest post
     std::function<void(const nlohmann::json&)> pendingLogin;
     std::function<void(App&)> beforeStart;
+    bool stubHintsMenu = true;  // false: the real hints menu opens from the coin counter
 
     int count(const std::string& name) const {
         int n = 0;
@@ -56,7 +57,7 @@ struct GameHarness : Harness {
         h.hideAds = [rec] { rec("hideAds"); };
         h.rateTheApp = [rec](const std::string& s) { rec("rateTheApp", s); };
         h.showBuyMenu = [rec](const std::string& r) { rec("showBuyMenu", r); };
-        h.showCoinsAlert = [rec](const std::string& s) { rec("showCoinsAlert", s); };
+        if (stubHintsMenu) h.showCoinsAlert = [rec](const std::string& s) { rec("showCoinsAlert", s); };
         h.getUsersFriendsList = [rec](const std::string& s) { rec("getUsersFriendsList", s); };
         h.fbLogOut = [rec](const std::string& s, bool silent) {
             rec("fbLogOut", s + (silent ? ":silent" : ""));

@@ -36,6 +36,36 @@ TEST(Settings, OnePanelAtATime) {
     EXPECT_FALSE(app.options.infoShown);
 }
 
+// The settings overlay and the hints menu: one at a time, and the top bar's close icon closes
+// whichever is open.
+TEST(Settings, ModalRulesHoldWithTheHintsMenu) {
+    GameHarness h;
+    h.stubHintsMenu = false;
+    App& app = h.startGame();
+    ASSERT_TRUE(app.hooks.showCoinsAlert);
+    h.tap(*h.bar()->coinGroup->plate);
+    h.advance(500);
+    ASSERT_TRUE(app.options.coinsAlertShown);
+    EXPECT_EQ(h.bar()->cb->alpha, 1);
+    EXPECT_EQ(h.bar()->ib->alpha, 0);
+    EXPECT_FALSE(createSettingsMenu(app));
+    h.tap(*h.bar()->cb);
+    h.advance(500);
+    EXPECT_FALSE(app.options.coinsAlertShown);
+    EXPECT_EQ(h.bar()->ib->alpha, 1);
+
+    openSettings(h);
+    h.tap(*h.bar()->coinGroup->plate);
+    h.advance(500);
+    EXPECT_FALSE(app.options.coinsAlertShown);
+    EXPECT_TRUE(app.options.infoShown);
+    h.tap(*h.bar()->cb);
+    EXPECT_FALSE(app.options.infoShown);
+    EXPECT_FALSE(app.options.coinsAlertShown);
+    EXPECT_EQ(h.bar()->cb->alpha, 0);
+    EXPECT_EQ(h.bar()->ib->alpha, 1);
+}
+
 TEST(Settings, SoundSwitchIsStoredAndSilences) {
     GameHarness h;
     App& app = h.startGame();
