@@ -265,6 +265,8 @@ public:
         // The main menu's more-apps button and carousel.
         std::function<engine::ObjectPtr()> createMoreAppsButton;
         std::function<engine::ObjectPtr()> createCarousel;
+        // Starts a rewarded video; the reward is whatever `vungleCallbackFunc` of `options` does.
+        std::function<void()> triggerVungle;
         // Social network: the invite dialog; `params` holds message, linkURL and id; the
         // listener hears {success: true} or {isError: true}, possibly more than once.
         std::function<void(const nlohmann::json& params, std::function<void(const nlohmann::json&)> listener)>

@@ -11,7 +11,11 @@
 #include "framework/k_language.h"
 #include "framework/k_sound.h"
 #include "game/content_options.h"
+#include "monetisation/k_adsonlyadmob.h"
 #include "monetisation/k_bonuscoins.h"
+#include "monetisation/k_interstitials.h"
+#include "monetisation/k_vungle.h"
+#include "monetisation/revmobhelper.h"
 
 namespace riddle {
 
@@ -153,12 +157,17 @@ void load(App& app) {
     // Android) before the store; bonus file, developer tools (test builds), social network,
     // full-screen ads, interstitials and reminder notifications after it.
     static constexpr Module kModules[] = {
+        // The ad networks of the platform, and the ad set-up the game runs while ads are on.
+        {"ads", &ad_library::load},
         {"k_sound", &k_sound::load},
         {"k_general", &k_general::load},
         {"k_language", &k_language::load},
+        {"k_vungle", &k_vungle::load},
         {"k_db", [](App& a) { a.db.open(); }},
         {"k_bonuscoins", &k_bonuscoins::load},
         {"k_debug", &k_debug::load, [](const App& a) { return !a.options.releaseBuild; }},
+        {"revmobhelper", &revmobhelper::load},
+        {"k_interstitials", &k_interstitials::load},
     };
     for (const auto& m : kModules) {
         if (app.moduleLoaded(m.name) || (m.wanted && !m.wanted(app))) continue;

@@ -9,6 +9,7 @@
 #include "engine/loop/control.h"
 #include "engine/native/native_control.h"
 #include "engine/runtime.h"
+#include "engine/services/ads.h"
 #include "framework/app.h"
 #include "game/main.h"
 
@@ -71,6 +72,9 @@ std::shared_ptr<void> startGame(engine::Runtime& runtime, const AppConfig& confi
     };
     auto app = std::make_shared<riddle::App>(std::move(start), &runtime);
     if (config.controls) addControlCommands(*config.controls, app, clockOffset);
+    // The ad networks' house ads answer on the control channel (close, click, no fill, errors).
+    app->adNetworks = std::make_shared<engine::HouseAds>(runtime);
+    if (config.controls) engine::addAdCommands(*config.controls, app->adNetworks);
     // Alerts, composers and text boxes answer on the control channel and take the keyboard.
     if (app->nativeUI) engine::connectNativeUI(*app->nativeUI, config.controls, config.windowEvents);
     riddle::startMain(*app);
