@@ -173,7 +173,8 @@ void checkImages(App& app) {
         for (const auto& key : keys) {
             app.print("Checking file: " + key + " - 1");
             // Riddle pictures may lie in the resource root's content/ folder or under assets/.
-            const std::string file = app.files.path("content/" + category + "/" + key + ".png", engine::BaseDir::Resource);
+            const std::string file =
+                app.files.path("content/" + category + "/" + key + ".png", engine::BaseDir::Resource);
             auto img = file.empty() ? nullptr : app.runtime.newImage(&app.runtime.stage(), file, 20, 20);
             if (img) {
                 img->removeSelf();

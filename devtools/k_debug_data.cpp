@@ -21,16 +21,18 @@ const std::vector<std::string>& find(const Lists& lists, std::string_view langua
 
 const std::vector<std::string>& filmKeys() {
     static const std::vector<std::string> keys = {
-        "lanternharbour", "thelastferry",   "ninewinters",      "copperfox",    "themidnightorchard", "paperkites",
-        "seventhtide",    "thesilentgarden", "hollowcrown",     "emberroad",    "glasslighthouse",    "thewanderingclock",
+        "lanternharbour",     "thelastferry", "ninewinters",     "copperfox",
+        "themidnightorchard", "paperkites",   "seventhtide",     "thesilentgarden",
+        "hollowcrown",        "emberroad",    "glasslighthouse", "thewanderingclock",
     };
     return keys;
 }
 
 const std::vector<std::string>& filmTitles() {
     static const std::vector<std::string> titles = {
-        "lantern harbour", "the last ferry",   "nine winters", "copper fox", "the midnight orchard", "paper kites",
-        "seventh tide",    "the silent garden", "hollow crown", "ember road", "glass lighthouse",    "the wandering clock",
+        "lantern harbour",      "the last ferry", "nine winters",     "copper fox",
+        "the midnight orchard", "paper kites",    "seventh tide",     "the silent garden",
+        "hollow crown",         "ember road",     "glass lighthouse", "the wandering clock",
     };
     return titles;
 }
@@ -63,7 +65,8 @@ const std::vector<std::string>& celebrityLines(std::string_view language) {
         {"en",
          {
              "c1\trobin hood\tHe robbed the rich to give to the poor.\tHe lived in Sherwood Forest.",
-             "c2\tsherlock holmes\tA detective with a pipe and a violin.\t[[[He lived at 221B Baker Street.]]]",
+             "c2\tsherlock holmes\tA detective with a pipe and a violin.\t[[[He lived at 221B Baker "
+             "Street.]]]",
              "c3\tcinderella\tShe lost a glass slipper at the ball.\tHer coach was a pumpkin.",
              "c4\tsanta claus\tHe brings presents on Christmas Eve.\tHis sleigh is pulled by reindeer.",
              "c5\tpinocchio\tHis nose grows when he lies.\tHe was carved from wood.",
@@ -81,9 +84,11 @@ const std::vector<std::string>& celebrityLines(std::string_view language) {
         {"de",
          {
              "c1\trobin hood\tEr bestahl die Reichen und gab den Armen.\tEr lebte im Sherwood Forest.",
-             "c2\tsherlock holmes\tEin Detektiv mit Pfeife und Geige.\t[[[Er wohnte in der Baker Street 221B.]]]",
+             "c2\tsherlock holmes\tEin Detektiv mit Pfeife und Geige.\t[[[Er wohnte in der Baker Street "
+             "221B.]]]",
              "c3\taschenputtel\tSie verlor einen Schuh auf dem Ball.\tTauben halfen ihr beim Linsenlesen.",
-             "c4\tweihnachtsmann\tEr bringt an Heiligabend Geschenke.\tSein Schlitten wird von Rentieren gezogen.",
+             "c4\tweihnachtsmann\tEr bringt an Heiligabend Geschenke.\tSein Schlitten wird von Rentieren "
+             "gezogen.",
              "c5\tpinocchio\tSeine Nase wächst, wenn er lügt.\tEr wurde aus Holz geschnitzt.",
              "c6\t[[[dracula]]]\tEin Graf, der in einem Sarg schläft.\tEr fürchtet Knoblauch.",
          }},
@@ -98,9 +103,12 @@ const std::vector<std::string>& celebrityLines(std::string_view language) {
          }},
         {"fr",
          {
-             "c1\trobin des bois\tIl volait les riches pour donner aux pauvres.\tIl vivait dans la forêt de Sherwood.",
-             "c2\tsherlock holmes\tUn détective avec une pipe et un violon.\t[[[Il habitait au 221B Baker Street.]]]",
-             "c3\tcendrillon\tElle a perdu une pantoufle de verre au bal.\tSon carrosse était une citrouille.",
+             "c1\trobin des bois\tIl volait les riches pour donner aux pauvres.\tIl vivait dans la forêt de "
+             "Sherwood.",
+             "c2\tsherlock holmes\tUn détective avec une pipe et un violon.\t[[[Il habitait au 221B Baker "
+             "Street.]]]",
+             "c3\tcendrillon\tElle a perdu une pantoufle de verre au bal.\tSon carrosse était une "
+             "citrouille.",
              "c4\tpère noël\tIl apporte des cadeaux la nuit de Noël.\tSon traîneau est tiré par des rennes.",
              "c5\tpinocchio\tSon nez s'allonge quand il ment.\tIl a été taillé dans du bois.",
              "c6\t[[[dracula]]]\tUn comte qui dort dans un cercueil.\tIl craint l'ail.",
@@ -108,7 +116,8 @@ const std::vector<std::string>& celebrityLines(std::string_view language) {
         {"nl",
          {
              "c1\trobin hood\tHij beroofde de rijken om de armen te geven.\tHij woonde in Sherwood Forest.",
-             "c2\tsherlock holmes\tEen detective met een pijp en een viool.\t[[[Hij woonde op Baker Street 221B.]]]",
+             "c2\tsherlock holmes\tEen detective met een pijp en een viool.\t[[[Hij woonde op Baker Street "
+             "221B.]]]",
              "c3\tassepoester\tZe verloor een glazen muiltje op het bal.\tHaar koets was een pompoen.",
              "c4\tkerstman\tHij brengt cadeaus op kerstavond.\tZijn slee wordt getrokken door rendieren.",
              "c5\tpinokkio\tZijn neus groeit als hij liegt.\tHij is uit hout gesneden.",

@@ -16,7 +16,9 @@ namespace {
 
 constexpr int kFillerLetters = 20;
 
-std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string inQuotes(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
 void heading(ReportText& r, const std::optional<std::string>& language) {
     r.add("contentNames[" + inQuotes(language.value_or("INSERTLANGUAGEHERE")) + "] = {");
@@ -24,8 +26,8 @@ void heading(ReportText& r, const std::optional<std::string>& language) {
 }
 
 // Tab-indented form: key, answer, filler letters.
-void entryWithWord(App& app, ReportText& r, const std::optional<std::string>& language, const std::string& key,
-                   const std::string& answer) {
+void entryWithWord(App& app, ReportText& r, const std::optional<std::string>& language,
+                   const std::string& key, const std::string& answer) {
     r.add("\t" + key + " = {");
     r.add("\t\tword = " + inQuotes(answer) + ",");
     r.add("\t\tletters = " + inQuotes(getRandomLetters(app, kFillerLetters, language.value_or(""))) + ",");
@@ -63,10 +65,12 @@ void generateContentFile(App& app, const std::optional<std::string>& language) {
 }
 
 void generateContentFileLang222(App& app, const std::optional<std::string>& language,
-                                const std::vector<std::string>& keys, const std::vector<std::string>& answers) {
+                                const std::vector<std::string>& keys,
+                                const std::vector<std::string>& answers) {
     ReportText r;
     heading(r, language);
-    for (std::size_t i = 0; i < keys.size() && i < answers.size(); ++i) entryWithWord(app, r, language, keys[i], answers[i]);
+    for (std::size_t i = 0; i < keys.size() && i < answers.size(); ++i)
+        entryWithWord(app, r, language, keys[i], answers[i]);
     r.add("}");
     app.print(r.text);
     printToFile(app, r.text);
@@ -88,7 +92,8 @@ void generateContentFileLang(App& app, const std::optional<std::string>& languag
         r.add(f[0] + " = {");
         r.add("      word = " + inQuotes(f[1]) + ",");
         r.add("      riddle = " + riddle + ",");
-        r.add("      letters= " + inQuotes(getRandomLetters(app, kFillerLetters, language.value_or(""))) + "},");
+        r.add("      letters= " + inQuotes(getRandomLetters(app, kFillerLetters, language.value_or(""))) +
+              "},");
     }
     r.add("");
     r.add("}");
@@ -105,7 +110,8 @@ void generateCreditsFile(App& app) {
         std::string out = f[0] + " = { ";
         for (int pair = 0; pair < 4; ++pair) {
             if (pair > 0) out += "' },   ";
-            out += "[" + std::to_string(pair + 1) + "] = { name = '" + f[1 + 2 * pair] + "', site = '" + f[2 + 2 * pair];
+            out += "[" + std::to_string(pair + 1) + "] = { name = '" + f[1 + 2 * pair] + "', site = '" +
+                   f[2 + 2 * pair];
         }
         out += "' },},";
         r.add(out);

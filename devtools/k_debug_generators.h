@@ -20,7 +20,8 @@ class App;
 void generateContentFile(App& app, const std::optional<std::string>& language);
 // An entry per key and answer at the same position of the two lists.
 void generateContentFileLang222(App& app, const std::optional<std::string>& language,
-                                const std::vector<std::string>& keys, const std::vector<std::string>& answers);
+                                const std::vector<std::string>& keys,
+                                const std::vector<std::string>& answers);
 // An entry per import line: tab-separated key, answer, riddle and further fields; square
 // brackets are dropped.
 void generateContentFileLang(App& app, const std::optional<std::string>& language,

@@ -13,7 +13,8 @@ namespace riddle {
 namespace {
 
 // Column order of the weight rows.
-constexpr std::array<const char*, 10> kLanguages = {"en", "fr", "nl", "pt", "it", "es", "de", "da", "no", "sv"};
+constexpr std::array<const char*, 10> kLanguages = {"en", "fr", "nl", "pt", "it",
+                                                    "es", "de", "da", "no", "sv"};
 
 struct Row {
     const char* letter;

@@ -49,6 +49,8 @@ struct DebugHarness : Harness {
     }
 };
 
-inline RiddleEntry good(const std::string& word) { return RiddleEntry{word, "What am I?", "abcdefghijklmnopqrst"}; }
+inline RiddleEntry good(const std::string& word) {
+    return RiddleEntry{word, "What am I?", "abcdefghijklmnopqrst"};
+}
 
 }  // namespace riddle::test

@@ -42,7 +42,8 @@ TEST(DebugReport, ATestBuildChecksTheShippedContentHalfASecondAfterStart) {
     const std::string text = h.file("DEBUG.txt");
 
     // Content of en, da and sv, then the text keys; each report begins with an empty line.
-    const std::vector<std::string> titles = {"Debug report: en", "Debug report: da", "Debug report: sv", "TEXTKEYS: "};
+    const std::vector<std::string> titles = {"Debug report: en", "Debug report: da", "Debug report: sv",
+                                             "TEXTKEYS: "};
     std::size_t last = 0;
     for (const auto& t : titles) {
         auto pos = text.find("\n" + kDashes + "\n" + t + "\n");
@@ -59,7 +60,8 @@ TEST(DebugReport, ATestBuildChecksTheShippedContentHalfASecondAfterStart) {
     EXPECT_EQ(text.find("PROBLEM FOUND"), std::string::npos);
     for (const auto& lang : {"en", "da", "sv"}) {
         const auto n = std::to_string(app.contentMaster.at(lang).size());
-        EXPECT_NE(text.find("Content: " + n + "/" + n + " (Letter combos: " + n + "/" + n + ")"), std::string::npos)
+        EXPECT_NE(text.find("Content: " + n + "/" + n + " (Letter combos: " + n + "/" + n + ")"),
+                  std::string::npos)
             << lang;
     }
     // Once only.
@@ -117,15 +119,15 @@ TEST(DebugReport, AnswerLengthCountsCharactersWithoutSpaces) {
         const char* word;
         bool flagged;
     } cases[] = {
-        {"merry-go-round", false},       // 14, the hyphens count
-        {"jack-in-the-box", true},       // 15
-        {"rock n roll band", false},     // 13 once the spaces are gone
-        {"happy birthday to", true},     // 15 without spaces
-        {"don't stop now!", false},      // 13 with the apostrophe and the mark
-        {"æøåæøåæøåæøåæø", false},       // 14 letters, 28 bytes
-        {"æøåæøåæøåæøåæøå", true},       // 15 letters
-        {"", true},                      // empty
-        {"   ", true},                   // only spaces
+        {"merry-go-round", false},    // 14, the hyphens count
+        {"jack-in-the-box", true},    // 15
+        {"rock n roll band", false},  // 13 once the spaces are gone
+        {"happy birthday to", true},  // 15 without spaces
+        {"don't stop now!", false},   // 13 with the apostrophe and the mark
+        {"æøåæøåæøåæøåæø", false},    // 14 letters, 28 bytes
+        {"æøåæøåæøåæøåæøå", true},    // 15 letters
+        {"", true},                   // empty
+        {"   ", true},                // only spaces
     };
     for (const auto& c : cases) {
         DebugHarness h;
@@ -139,7 +141,8 @@ TEST(DebugReport, AnswerLengthCountsCharactersWithoutSpaces) {
         if (c.flagged) {
             EXPECT_EQ(heading[2], c.word);
             EXPECT_EQ(heading[3], "******* PROBLEM FOUND *******");
-            EXPECT_NE(h.report().find("Missing words:\nk\n\nContent: 2/1 (Letter combos: 1/1)\nProblems found: 1\n"),
+            EXPECT_NE(h.report().find(
+                          "Missing words:\nk\n\nContent: 2/1 (Letter combos: 1/1)\nProblems found: 1\n"),
                       std::string::npos)
                 << '"' << c.word << '"';
         } else {
@@ -159,13 +162,13 @@ TEST(DebugReport, GapsInEntriesAreListedUnderTheirHeadings) {
     RiddleEntry emptyRiddle = good("bird");
     emptyRiddle.riddle = "";
     h.riddle("sv", "ok", good("katt"));
-    h.riddle("sv", "noword", noWord);                                          // 1 problem, no length line
-    h.riddle("sv", "noriddle", noRiddle);                                      // 1
-    h.riddle("sv", "emptyriddle", emptyRiddle);                                // an empty riddle is there
-    h.riddle("sv", "short", RiddleEntry{"hus", "Vad?", "abcdefghijkl"});      // 12 bytes: 1
-    h.riddle("sv", "wide", RiddleEntry{"hus", "Vad?", "åäöåäöå"});            // 7 letters, 14 bytes
-    h.riddle("sv", "noletters", RiddleEntry{"hus", "Vad?", ""});              // 1
-    app.contentMaster["sv"].push_back("orphan");                               // no entry: 3
+    h.riddle("sv", "noword", noWord);                                     // 1 problem, no length line
+    h.riddle("sv", "noriddle", noRiddle);                                 // 1
+    h.riddle("sv", "emptyriddle", emptyRiddle);                           // an empty riddle is there
+    h.riddle("sv", "short", RiddleEntry{"hus", "Vad?", "abcdefghijkl"});  // 12 bytes: 1
+    h.riddle("sv", "wide", RiddleEntry{"hus", "Vad?", "åäöåäöå"});        // 7 letters, 14 bytes
+    h.riddle("sv", "noletters", RiddleEntry{"hus", "Vad?", ""});          // 1
+    app.contentMaster["sv"].push_back("orphan");                          // no entry: 3
     checkContent(app, "sv");
 
     const std::string expected = "\n" + kDashes + "\nDebug report: sv\n" + kUnderscores +
@@ -185,7 +188,8 @@ TEST(DebugReport, WithoutALanguageOnlyTheFrameIsWritten) {
     checkContent(app, std::nullopt);
     checkContent(app, "de");  // no such category
     EXPECT_EQ(h.report(), "\n" + kDashes + "\nDebug report: en\n" + kUnderscores + "\n\n" + kDashes + "\n" +
-                              "\n" + kDashes + "\nDebug report: de\n" + kUnderscores + "\n\n" + kDashes + "\n");
+                              "\n" + kDashes + "\nDebug report: de\n" + kUnderscores + "\n\n" + kDashes +
+                              "\n");
 }
 
 TEST(DebugReport, TextKeysMissingFromALanguageAreListedOnItsLine) {
@@ -194,7 +198,7 @@ TEST(DebugReport, TextKeysMissingFromALanguageAreListedOnItsLine) {
     app.languageList = {"en", "da", "sv", "de"};
     app.languages = {
         {"en", {{"a", "A"}, {"b", "B"}, {"c", "C"}}},
-        {"da", {{"a", "A"}, {"c", ""}}},             // an empty text is there
+        {"da", {{"a", "A"}, {"c", ""}}},                                 // an empty text is there
         {"sv", {{"a", "A"}, {"b", "B"}, {"c", "C"}, {"only_sv", "S"}}},  // extra keys are not reported
     };
     testTextKeys(app);
