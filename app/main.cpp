@@ -135,10 +135,21 @@ int main(int argc, char** argv) {
     if (cfg.controlMode) answers = std::make_unique<AnswerChannel>();
     if (cfg.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
 
+    // With --report-frames the start-up's stages are stamped too, to see where its time goes.
+    auto stamp = [&](const char* stage) {
+        if (!cfg.reportFrames) return;
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        std::fprintf(stderr, "stage %s %.1f\n", stage, ms);
+    };
+    stamp("main");
     if (SDL_Init(cfg.headless ? 0 : SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "riddle: SDL could not start: %s\n", SDL_GetError());
         return 1;
     }
+    // Held for the whole run: when the sound device cannot be opened, the mixer's own
+    // init-and-quit would otherwise tear the audio driver down at once, and that waits ~100 ms
+    // for the driver's device-watching thread. A failure here just means no sound.
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
     TTF_Init();
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 
@@ -161,6 +172,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
+        stamp("window");
         std::unique_ptr<engine::Loop> loop;
         if (window) loop = std::make_unique<engine::Loop>(runtime, *window, lifecycle);
         cfg.windowEvents = loop ? &loop->onEvent : nullptr;
@@ -177,6 +189,7 @@ int main(int argc, char** argv) {
         engine::addStandardCommands(registry, ctx);
 
         std::shared_ptr<void> game = buildScene(runtime, cfg);
+        stamp("game");
         lifecycle.start();
 
         if (!loop) {

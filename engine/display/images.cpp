@@ -17,9 +17,13 @@ namespace {
 
 SDL_Surface* load(const std::string& path) {
     SDL_Surface* s = IMG_Load(path.c_str());
-    // The software renderer's own format: drawing then needs no conversion per pixel.
-    if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!s) return nullptr;
+    // The software renderer's own formats: drawing then needs no conversion per pixel. A
+    // picture without alpha stays without, so it is copied rather than blended.
+    const bool alpha = SDL_ISPIXELFORMAT_ALPHA(s->format->format) || s->format->palette || SDL_HasColorKey(s);
+    const Uint32 want = alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
+    if (s->format->format != want) {
+        SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, want, 0);
         SDL_FreeSurface(s);
         s = conv;
     }

@@ -33,7 +33,8 @@ public:
     // The picture's size, or nullopt when the file is missing or not a picture. With `lazy`,
     // a PNG or JPEG is only checked now and decoded by decodePending().
     std::optional<Size> open(const std::string& path, bool lazy);
-    // nullptr when the file is missing or unreadable. Pixels are ARGB8888.
+    // nullptr when the file is missing or unreadable. Pixels are ARGB8888, or RGB888 for a
+    // picture without transparency.
     SDL_Surface* get(const std::string& path);
     // The picture as last loaded, without looking at the file (for drawing every frame);
     // loads it when it was never loaded.

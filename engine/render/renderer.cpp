@@ -319,7 +319,8 @@ void Renderer::drawMasked(const ScrollView& view, const Affine& m, double alpha,
     if (read != 0) return;
 
     SDL_LockSurface(mask);
-    const auto* mp = static_cast<const std::uint8_t*>(mask->pixels);  // ARGB8888 words
+    const auto* mp = static_cast<const std::uint8_t*>(mask->pixels);  // ARGB8888 or RGB888 words
+    const bool maskAlpha = SDL_ISPIXELFORMAT_ALPHA(mask->format->format);
     std::vector<int> column(static_cast<std::size_t>(area.w));
     for (int x = 0; x < area.w; ++x)
         column[static_cast<std::size_t>(x)] = std::clamp(
@@ -339,7 +340,7 @@ void Renderer::drawMasked(const ScrollView& view, const Affine& m, double alpha,
             if (a == 0) continue;
             const std::uint32_t mq = mrow[column[static_cast<std::size_t>(x)]];
             const std::uint32_t lum = (77u * ((mq >> 16) & 0xffu) + 150u * ((mq >> 8) & 0xffu) + 29u * (mq & 0xffu)) >> 8;
-            const std::uint32_t weight = (lum * (mq >> 24) + 127u) / 255u;
+            const std::uint32_t weight = maskAlpha ? (lum * (mq >> 24) + 127u) / 255u : lum;
             if (weight == 0) {
                 p = 0;
                 continue;
@@ -649,7 +650,8 @@ Renderer::ImageTexture Renderer::imageTexture(const std::string& path, bool flip
     ImageTexture out;
     // A picture without any transparent pixel is copied, not blended, when drawn unfaded.
     out.opaque = true;
-    if (SDL_ISPIXELFORMAT_ALPHA(s->format->format) && s->format->BytesPerPixel == 4) {
+    const bool hasAlpha = SDL_ISPIXELFORMAT_ALPHA(s->format->format);
+    if (hasAlpha && s->format->BytesPerPixel == 4) {
         SDL_LockSurface(s);
         const std::uint32_t amask = s->format->Amask;
         for (int y = 0; y < s->h && out.opaque; ++y) {
@@ -666,7 +668,7 @@ Renderer::ImageTexture Renderer::imageTexture(const std::string& path, bool flip
     if (!flipX && !flipY) {
         // An opaque picture goes in without its alpha channel: fading it then takes SDL's
         // much quicker whole-surface alpha path.
-        SDL_Surface* solid = out.opaque ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
+        SDL_Surface* solid = out.opaque && hasAlpha ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
         out.texture = SDL_CreateTextureFromSurface(sdl_, solid ? solid : s);
         if (solid) SDL_FreeSurface(solid);
     } else if (SDL_Surface* f = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, s->format->format)) {
