@@ -109,13 +109,15 @@ nlohmann::json ControlRegistry::handle(const std::string& line) {
     words.erase(words.begin());
     auto it = commands_.find(name);
     if (it == commands_.end()) return {{"error", "unknown command: " + name}};
+    // A copy: a handler may replace commands, its own included.
+    const Command command = it->second;
     try {
-        nlohmann::json answer = it->second.handler(words);
+        nlohmann::json answer = command.handler ? command.handler(words) : nlohmann::json::object();
         if (!answer.is_object()) answer = ok({{"result", answer}});
         return answer;
     } catch (const std::exception& e) {
         nlohmann::json err = {{"error", e.what()}};
-        if (!it->second.usage.empty()) err["usage"] = it->second.usage;
+        if (!command.usage.empty()) err["usage"] = command.usage;
         return err;
     }
 }
