@@ -20,6 +20,9 @@ constexpr const char* kCategory = "xcnsdebug";
 // Amounts outside this range are not taken from a file (a negative one would charge coins).
 constexpr double kMaxAmount = 100000;
 constexpr std::size_t kMaxTextBytes = 2048;
+// Lists are cut at this length: the menu has room for six rows, and a huge list from a
+// hostile file would only cost time to draw off the plate.
+constexpr std::size_t kMaxNames = 64;
 
 void event(App& app, const char* name) {
     trackEvent(app, name, kCategory);
@@ -44,9 +47,11 @@ std::optional<std::vector<std::string>> nameList(const json& file, const std::st
     auto it = file.find(key);
     if (it == file.end() || !it->is_array()) return std::nullopt;
     std::vector<std::string> out;
-    for (const auto& v : *it)
+    for (const auto& v : *it) {
+        if (out.size() == kMaxNames) break;
         if (v.is_string() && v.get_ref<const std::string&>().size() <= kMaxTextBytes)
             out.push_back(v.get<std::string>());
+    }
     return out;
 }
 

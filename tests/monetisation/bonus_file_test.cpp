@@ -337,6 +337,11 @@ TEST(BonusFile, TheFileInForceAnswersLookupsWithTheBuiltInsBehind) {
         EXPECT_EQ(bonusActionsInForce(app), std::vector<std::string>{c.expected});
     }
     app.language = "en";
+    // Entries that are no names are left out; a huge list is cut.
+    use({{"bonusActions", json::array({"sms", 5, nullptr, "rate"})}});
+    EXPECT_EQ(bonusActionsInForce(app), (std::vector<std::string>{"sms", "rate"}));
+    use({{"bonusActions", std::vector<std::string>(5000, "sms")}});
+    EXPECT_EQ(bonusActionsInForce(app).size(), 64u);
 
     use({{"bonusActions", {"sms"}},
          {"bonusActionsValues", {{"sms", 40}, {"rate", -100}, {"fblike", "50"}, {"url1", 1e12}}},
