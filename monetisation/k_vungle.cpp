@@ -121,7 +121,15 @@ void functionAdListener(App& app, const engine::AdEvent& event) {
             o.vungleWasCancelled = false;
             return;
         }
-        app.runtime.performWithDelay(kRetryMs, [&app] { showVungleAd(app); });
+        app.runtime.performWithDelay(kRetryMs, [&app] {
+            // Cancelled meanwhile: the banner network is current again, and asking it to show
+            // would bring up one of its interstitials. The mark ends here instead.
+            if (app.options.vungleWasCancelled) {
+                app.options.vungleWasCancelled = false;
+                return;
+            }
+            showVungleAd(app);
+        });
     } else if (event.type == "adView") {
         hideOverlay(app);
     } else if (event.type == "adEnd") {
