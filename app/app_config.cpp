@@ -8,6 +8,7 @@ const char* usageText() {
     return "usage: riddle [--device NAME] [--headless] [--documents DIR] [--resources DIR]\n"
            "              [--screenshot FILE --after MS] [--control] [--release | --test-build]\n"
            "              [--test-scene] [--stats FILE] [--report-frames] [--accelerated]\n"
+           "              [--notification FILE]\n"
            "  --device NAME      iphone5 (default), iphone4, ipad, ipad-retina, android-phone,\n"
            "                     android-tablet, simulator\n"
            "  --headless         no window; time only moves by --after or the control channel\n"
@@ -15,6 +16,8 @@ const char* usageText() {
            "  --control          read commands from stdin, answer each with one JSON line\n"
            "                     (tap X Y, touch PHASE X Y, key NAME, advance MS, tree,\n"
            "                     screenshot FILE, suspend, resume, quit, help)\n"
+           "  --notification FILE  start as if opened from the notification in FILE (JSON:\n"
+           "                     type remote|local|remoteRegistration, alert, custom, token)\n"
            "In the window: F5 suspends and resumes, Escape is the back key, F1 the menu key.\n";
 }
 
@@ -91,6 +94,10 @@ std::optional<AppConfig> parseCommandLine(const std::vector<std::string>& args, 
             cfg.reportFrames = true;
         } else if (a == "--accelerated") {
             cfg.accelerated = true;
+        } else if (a == "--notification") {
+            const std::string* v = value("FILE");
+            if (!v) return fail("--notification needs a FILE");
+            cfg.notificationFile = *v;
         } else {
             return fail("unknown argument \"" + a + "\"");
         }

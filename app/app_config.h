@@ -28,6 +28,7 @@ struct AppConfig {
     std::string statsFile;          // --stats FILE: redraws, first frame, CPU time, written at exit
     bool reportFrames = false;      // --report-frames: "frame N MS" on stderr at every present
     bool accelerated = false;       // --accelerated: a GPU renderer for the window
+    std::string notificationFile;   // --notification FILE: started from this notification
     std::vector<std::string> args;  // the whole command line, for the game's launch arguments
 
     // Set by the program before the game starts: the --control command table, or nullptr when

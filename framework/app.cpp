@@ -69,7 +69,13 @@ App::App(StartConfig config, engine::Runtime* external)
       lang(*this) {
     random.seed(std::random_device{}());
     if (config_.openAudio) audio.open();
-    system.setLaunchArgs(config_.launchArgs);
+    // A local notification that came due while the app was not running is what the player
+    // opened it from (the latest, when there were several).
+    nlohmann::json launch = config_.launchArgs;
+    if (!launch.contains("notification") && !notifications.launchNotifications().empty())
+        launch["notification"] =
+            engine::NotificationEvent::fromLocal(notifications.launchNotifications().back()).toJson();
+    system.setLaunchArgs(std::move(launch));
     nativeUI = std::make_unique<engine::NativeUI>(runtime, system);
 }
 

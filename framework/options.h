@@ -31,6 +31,16 @@ struct Prize {
     friend bool operator==(const Prize&, const Prize&) = default;
 };
 
+// One local reminder of the series: `time` seconds after scheduling, the text of key
+// `message`, and what it hands back when opened.
+struct LocalNotificationEntry {
+    double time = 0;
+    std::string message;
+    nlohmann::json custom = nlohmann::json::object();
+    std::optional<int> badge;         // 1 when unset
+    std::optional<std::string> sound;  // "sound.mp3" when unset
+};
+
 struct Options {
     // Build flags and behaviour settings.
     bool releaseBuild = true;
@@ -169,6 +179,12 @@ struct Options {
     std::string adsProvider;  // the banner's provider of the downloaded configuration
     bool adsActive = false;
     std::optional<double> adXPos, adYPos;
+
+    // Notifications: the link of the latest notification triggered (none: it had none), the
+    // reminder series and the ids of the reminders scheduled.
+    std::optional<std::string> theCurrentPushUrl;
+    std::vector<LocalNotificationEntry> localNotifications;
+    std::vector<std::string> scheduledNotifications;
 };
 
 }  // namespace riddle
