@@ -29,7 +29,9 @@ class SystemServices;
 class Analytics;
 class Http;
 class LocalNotifications;
+class LocalNotificationDelivery;
 class NativeUI;
+class PushService;
 class HouseAds;
 }  // namespace engine
 
@@ -202,6 +204,12 @@ public:
     std::shared_ptr<engine::HouseAds> adNetworks;
     std::shared_ptr<AdModules> adModules;
 
+    // Push registration and local notifications: the push service the device token is sent
+    // to (the push module makes one from the settings unless one is set before it loads) and
+    // the hand-over of local notifications that come due while the app runs.
+    std::shared_ptr<engine::PushService> pushService;
+    std::shared_ptr<engine::LocalNotificationDelivery> localNotificationDelivery;
+
     // Published functions of modules that load later than their callers, set when they load
     // (an empty one means the module is not there).
     struct Hooks {
@@ -265,6 +273,9 @@ public:
         // The main menu's more-apps button and carousel.
         std::function<engine::ObjectPtr()> createMoreAppsButton;
         std::function<engine::ObjectPtr()> createCarousel;
+        // Acts on one notification event (its "custom" payload and "alert" text); only where
+        // the push module is loaded (not on Android).
+        std::function<void(const nlohmann::json& notification)> triggerPush;
         // Starts a rewarded video; the reward is whatever `vungleCallbackFunc` of `options` does.
         std::function<void()> triggerVungle;
         // Social network: the invite dialog; `params` holds message, linkURL and id; the

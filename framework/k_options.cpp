@@ -16,6 +16,9 @@
 #include "monetisation/k_interstitials.h"
 #include "monetisation/k_vungle.h"
 #include "monetisation/revmobhelper.h"
+#include "social/content_notifications.h"
+#include "social/k_push.h"
+#include "social/k_schedulednotifications.h"
 
 namespace riddle {
 
@@ -163,11 +166,15 @@ void load(App& app) {
         {"k_general", &k_general::load},
         {"k_language", &k_language::load},
         {"k_vungle", &k_vungle::load},
+        {"k_push", &k_push::load, [](const App& a) { return !a.isAndroid; }},
         {"k_db", [](App& a) { a.db.open(); }},
         {"k_bonuscoins", &k_bonuscoins::load},
         {"k_debug", &k_debug::load, [](const App& a) { return !a.options.releaseBuild; }},
         {"revmobhelper", &revmobhelper::load},
         {"k_interstitials", &k_interstitials::load},
+        // The reminder series and its scheduling come last.
+        {"content_notifications", &content_notifications::load},
+        {"k_schedulednotifications", &k_schedulednotifications::load},
     };
     for (const auto& m : kModules) {
         if (app.moduleLoaded(m.name) || (m.wanted && !m.wanted(app))) continue;

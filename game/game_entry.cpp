@@ -3,6 +3,7 @@
 #include "app/game_entry.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 
@@ -12,6 +13,7 @@
 #include "engine/services/ads.h"
 #include "framework/app.h"
 #include "game/main.h"
+#include "social/notification_channel.h"
 
 namespace {
 
@@ -70,13 +72,21 @@ std::shared_ptr<void> startGame(engine::Runtime& runtime, const AppConfig& confi
         using namespace std::chrono;
         return duration<double>(system_clock::now().time_since_epoch()).count() + *clockOffset;
     };
+    // Started from a notification given on the command line; a device token comes once the
+    // game listens.
+    std::optional<engine::NotificationEvent> tokenFromFile;
+    if (std::string error; !config.notificationFile.empty() &&
+                           !riddle::applyNotificationFile(config.notificationFile, start.launchArgs, tokenFromFile, &error))
+        std::fprintf(stderr, "riddle: %s\n", error.c_str());
     auto app = std::make_shared<riddle::App>(std::move(start), &runtime);
     if (config.controls) addControlCommands(*config.controls, app, clockOffset);
+    if (config.controls) riddle::addNotificationCommands(*config.controls, app);
     // The ad networks' house ads answer on the control channel (close, click, no fill, errors).
     app->adNetworks = std::make_shared<engine::HouseAds>(runtime);
     if (config.controls) engine::addAdCommands(*config.controls, app->adNetworks);
     // Alerts, composers and text boxes answer on the control channel and take the keyboard.
     if (app->nativeUI) engine::connectNativeUI(*app->nativeUI, config.controls, config.windowEvents);
     riddle::startMain(*app);
+    if (tokenFromFile) riddle::injectNotification(*app, *tokenFromFile);
     return app;
 }
