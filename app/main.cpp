@@ -14,10 +14,9 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 #include "app/app_config.h"
 #include "app/game_entry.h"
@@ -43,13 +42,15 @@ double cpuSeconds() {
 // Answers of the control channel. Everything else the process writes to stdout is sent to
 // stderr, so a stray print cannot break the one-line-per-command protocol.
 class AnswerChannel {
-public:
+  public:
     AnswerChannel() {
         std::fflush(stdout);
         const int fd = dup(STDOUT_FILENO);
         out_ = fd >= 0 ? fdopen(fd, "w") : nullptr;
-        if (out_) dup2(STDERR_FILENO, STDOUT_FILENO);
-        else out_ = stdout;
+        if (out_)
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+        else
+            out_ = stdout;
     }
     ~AnswerChannel() {
         if (out_ && out_ != stdout) std::fclose(out_);
@@ -61,7 +62,7 @@ public:
         std::fflush(out_);
     }
 
-private:
+  private:
     FILE* out_ = nullptr;
 };
 
@@ -101,7 +102,8 @@ int runHeadless(engine::Runtime& runtime, const AppConfig& cfg, engine::ControlR
     if (!cfg.screenshotFile.empty()) {
         std::string error;
         if (!engine::saveScreenshot(runtime, cfg.screenshotFile, &error)) {
-            std::fprintf(stderr, "riddle: could not write %s: %s\n", cfg.screenshotFile.c_str(), error.c_str());
+            std::fprintf(stderr, "riddle: could not write %s: %s\n", cfg.screenshotFile.c_str(),
+                         error.c_str());
             return 1;
         }
     }
@@ -197,7 +199,8 @@ int main(int argc, char** argv) {
         } else {
             if (cfg.reportFrames) {
                 loop->onPresent = [started](std::uint64_t n) {
-                    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+                    const double ms =
+                        std::chrono::duration<double, std::milli>(Clock::now() - started).count();
                     std::fprintf(stderr, "frame %llu %.1f\n", static_cast<unsigned long long>(n), ms);
                     std::fflush(stderr);
                 };
@@ -208,7 +211,8 @@ int main(int argc, char** argv) {
                 startStdinPump(
                     pump,
                     [&registry, &answers](const std::string& line) {
-                        if (line.find_first_not_of(" \t\r") != std::string::npos) answers->send(registry.handle(line));
+                        if (line.find_first_not_of(" \t\r") != std::string::npos)
+                            answers->send(registry.handle(line));
                     },
                     [&loop] { loop->quit(); });
             }
@@ -227,10 +231,11 @@ int main(int argc, char** argv) {
     }
 
     if (!cfg.statsFile.empty()) {
-        nlohmann::json j = {{"redraws", stats.redraws},
-                            {"firstFrameMs", stats.firstFrameMs},
-                            {"cpuSeconds", cpuSeconds()},
-                            {"wallMs", std::chrono::duration<double, std::milli>(Clock::now() - started).count()}};
+        nlohmann::json j = {
+            {"redraws", stats.redraws},
+            {"firstFrameMs", stats.firstFrameMs},
+            {"cpuSeconds", cpuSeconds()},
+            {"wallMs", std::chrono::duration<double, std::milli>(Clock::now() - started).count()}};
         std::ofstream(cfg.statsFile) << j.dump() << "\n";
     }
     IMG_Quit();

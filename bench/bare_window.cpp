@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
     const engine::WindowSize size = engine::fitWindow(w, h, usable.w, usable.h);
-    SDL_Window* win = SDL_CreateWindow("Riddle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
-                                       SDL_WINDOW_RESIZABLE);
+    SDL_Window* win = SDL_CreateWindow("Riddle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                       size.height, SDL_WINDOW_RESIZABLE);
     SDL_Renderer* r = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE) : nullptr;
     if (!r) {
         std::fprintf(stderr, "bare-window: %s\n", SDL_GetError());
@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     SDL_RenderPresent(r);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     std::fprintf(stderr, "frame 1 %.1f\n", ms);
     std::fflush(stderr);
     SDL_Event ev;

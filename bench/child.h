@@ -21,7 +21,7 @@ namespace bench {
 using Clock = std::chrono::steady_clock;
 
 class Child {
-public:
+  public:
     explicit Child(const std::vector<std::string>& argv) {
         int fds[2];
         if (pipe(fds) != 0) return;
@@ -57,7 +57,8 @@ public:
         const auto deadline = started_ + std::chrono::duration<double, std::milli>(timeoutMs);
         while (Clock::now() < deadline) {
             if (takeFrameLine()) return lastFrameMs_;
-            const int left = static_cast<int>(std::chrono::duration<double, std::milli>(deadline - Clock::now()).count());
+            const int left =
+                static_cast<int>(std::chrono::duration<double, std::milli>(deadline - Clock::now()).count());
             pollfd p{fd_, POLLIN, 0};
             if (poll(&p, 1, std::max(1, left)) <= 0) continue;
             if (!readSome()) return -1;
@@ -108,7 +109,7 @@ public:
         pid_ = -1;
     }
 
-private:
+  private:
     bool readSome() {
         char buf[4096];
         const ssize_t n = read(fd_, buf, sizeof buf);

@@ -15,15 +15,19 @@ int main(int argc, char** argv) {
     std::string device = "iphone5";
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
-        if (a == "--seconds") seconds = std::atof(argv[i + 1]);
-        else if (a == "--settle") settle = std::atof(argv[i + 1]);
-        else if (a == "--device") device = argv[i + 1];
+        if (a == "--seconds")
+            seconds = std::atof(argv[i + 1]);
+        else if (a == "--settle")
+            settle = std::atof(argv[i + 1]);
+        else if (a == "--device")
+            device = argv[i + 1];
         else {
             std::fprintf(stderr, "usage: idle-bench [--seconds N] [--settle S] [--device NAME]\n");
             return 2;
         }
     }
-    const std::string docs = (std::filesystem::temp_directory_path() / ("riddle-idle-" + std::to_string(getpid()))).string();
+    const std::string docs =
+        (std::filesystem::temp_directory_path() / ("riddle-idle-" + std::to_string(getpid()))).string();
     bench::Child c({RIDDLE_PROGRAM, "--device", device, "--documents", docs, "--report-frames"});
     if (!c.ok() || c.waitFrame(30000) < 0) {
         std::fprintf(stderr, "idle-bench: the game showed no frame\n");

@@ -28,8 +28,10 @@ int main(int argc, char** argv) {
     std::string device = "iphone5";
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
-        if (a == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
-        else if (a == "--device") device = argv[i + 1];
+        if (a == "--runs")
+            runs = std::max(1, std::atoi(argv[i + 1]));
+        else if (a == "--device")
+            device = argv[i + 1];
         else {
             std::fprintf(stderr, "usage: startup-bench [--runs N] [--device NAME]\n");
             return 2;
@@ -40,10 +42,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "startup-bench: unknown device %s\n", device.c_str());
         return 2;
     }
-    const std::string docs = (std::filesystem::temp_directory_path() / ("riddle-bench-" + std::to_string(getpid()))).string();
-    const std::vector<std::string> game = {RIDDLE_PROGRAM, "--device", device, "--documents", docs, "--report-frames"};
-    const std::vector<std::string> bare = {BARE_PROGRAM, "--size",
-                                           std::to_string(profile->pixelWidth) + "x" + std::to_string(profile->pixelHeight)};
+    const std::string docs =
+        (std::filesystem::temp_directory_path() / ("riddle-bench-" + std::to_string(getpid()))).string();
+    const std::vector<std::string> game = {RIDDLE_PROGRAM, "--device", device,
+                                           "--documents",  docs,       "--report-frames"};
+    const std::vector<std::string> bare = {
+        BARE_PROGRAM, "--size",
+        std::to_string(profile->pixelWidth) + "x" + std::to_string(profile->pixelHeight)};
     std::vector<double> gameMs, bareMs;
     // One untimed start of each first: the first start writes the documents folder and warms
     // the file cache.
@@ -52,7 +57,8 @@ int main(int argc, char** argv) {
             bench::Child c(which == 0 ? game : bare);
             const double ms = c.ok() ? c.waitFrame(30000) : -1;
             if (ms < 0) {
-                std::fprintf(stderr, "startup-bench: %s showed no frame\n", which == 0 ? "the game" : "the bare program");
+                std::fprintf(stderr, "startup-bench: %s showed no frame\n",
+                             which == 0 ? "the game" : "the bare program");
                 return 1;
             }
             if (i >= 0) (which == 0 ? gameMs : bareMs).push_back(ms);

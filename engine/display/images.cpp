@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-
 #include <malloc.h>
 
 #include <algorithm>
@@ -144,7 +143,8 @@ void ImageCache::decodePending(const std::vector<std::string>* paths) {
     if (paths) {
         for (const auto& p : *paths)
             if (auto it = entries_.find(p); it != entries_.end() && it->second.pending) {
-                if (std::none_of(work.begin(), work.end(), [&](const auto& w) { return w.second == &it->second; }))
+                if (std::none_of(work.begin(), work.end(),
+                                 [&](const auto& w) { return w.second == &it->second; }))
                     work.emplace_back(&it->first, &it->second);
             }
     } else {
@@ -154,8 +154,8 @@ void ImageCache::decodePending(const std::vector<std::string>* paths) {
     if (work.empty()) return;
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);  // once here, not racing inside the threads
     std::vector<SDL_Surface*> out(work.size(), nullptr);
-    const unsigned threads =
-        std::min<unsigned>(static_cast<unsigned>(work.size()), std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    const unsigned threads = std::min<unsigned>(static_cast<unsigned>(work.size()),
+                                                std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     std::atomic<std::size_t> next{0};
     auto run = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < work.size();) out[i] = load(*work[i].first);

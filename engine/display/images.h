@@ -20,7 +20,7 @@ namespace engine {
 // picture, and the pixels are decoded later, all pending ones at once on several threads
 // (the renderer asks for that before it draws). That keeps start-up short.
 class ImageCache {
-public:
+  public:
     struct Size {
         int width = 0, height = 0;
     };
@@ -52,7 +52,7 @@ public:
     // know to drop theirs.
     std::uint64_t generation() const { return generation_; }
 
-private:
+  private:
     struct Entry {
         SDL_Surface* surface = nullptr;
         std::filesystem::file_time_type mtime{};

@@ -14,8 +14,8 @@ constexpr double kTickMs = 16;
 constexpr double kVelocityWindowMs = 100;  // a fling takes the speed of the drag's last 100 ms
 constexpr double kMinFlingSpeed = 0.05;    // points per ms
 constexpr double kStopSpeed = 0.01;
-constexpr double kSettleMs = 300;           // back into range after an overscroll
-constexpr double kRubber = 0.5;             // share of a drag past the ends that moves the content
+constexpr double kSettleMs = 300;  // back into range after an overscroll
+constexpr double kRubber = 0.5;    // share of a drag past the ends that moves the content
 }  // namespace
 
 ScrollView::ScrollView(Runtime& runtime, const ScrollViewOptions& o)
@@ -43,7 +43,9 @@ void ScrollView::remove(DisplayObject* child) {
     if (child && child->parent() == content_.get()) child->removeSelf();
 }
 
-Point ScrollView::scrollPosition() const { return pos_; }
+Point ScrollView::scrollPosition() const {
+    return pos_;
+}
 
 Point ScrollView::scrollLimits() const {
     const Rect b = content_->localBounds();
@@ -81,11 +83,14 @@ void ScrollView::scrollTo(double x, double y, double timeMs) {
     startMotion(m);
 }
 
-void ScrollView::takeFocus(const TouchEvent& event) { runtime_.handOverTouch(event.id, this); }
+void ScrollView::takeFocus(const TouchEvent& event) {
+    runtime_.handOverTouch(event.id, this);
+}
 
 bool ScrollView::wantsTakeover(const TouchEvent& event) const {
     if (takeoverDistance < 0 || isLocked || !exists()) return false;
-    return std::abs(event.x - event.xStart) > takeoverDistance || std::abs(event.y - event.yStart) > takeoverDistance;
+    return std::abs(event.x - event.xStart) > takeoverDistance ||
+           std::abs(event.y - event.yStart) > takeoverDistance;
 }
 
 void ScrollView::beginDrag(const TouchEvent& event) {
@@ -118,7 +123,8 @@ bool ScrollView::handleTouch(const TouchEvent& event) {
             target.y = in.y + (target.y - in.y) * kRubber;
             setPosition(target);
             samples_.emplace_back(event.time, p);
-            while (samples_.size() > 2 && samples_.front().first < event.time - kVelocityWindowMs) samples_.pop_front();
+            while (samples_.size() > 2 && samples_.front().first < event.time - kVelocityWindowMs)
+                samples_.pop_front();
             return true;
         }
         case TouchPhase::Ended:

@@ -12,7 +12,7 @@ namespace engine {
 class Runtime;
 
 struct ScrollViewOptions {
-    double left = 0, top = 0;  // top-left corner in the parent's coordinates
+    double left = 0, top = 0;          // top-left corner in the parent's coordinates
     double width = 320, height = 568;  // the whole content area unless told
     bool horizontalScroll = true;
     bool verticalScroll = true;
@@ -34,7 +34,7 @@ struct ScrollViewOptions {
 // takeover distance (or the child calls takeFocus); the child then gets "cancelled" and the
 // view scrolls with the rest of the touch.
 class ScrollView : public Container {
-public:
+  public:
     ScrollView(Runtime& runtime, const ScrollViewOptions& options);
 
     using Group::insert;
@@ -73,7 +73,7 @@ public:
     void beginDrag(const TouchEvent& event);
     bool handleTouch(const TouchEvent& event);
 
-private:
+  private:
     struct Motion {
         enum Kind { None, Fling, Glide } kind = None;
         double start = 0;

@@ -10,16 +10,22 @@ std::string keyName(SDL_Keycode key) {
     switch (key) {
         case SDLK_ESCAPE:
         case SDLK_BACKSPACE:
-        case SDLK_AC_BACK: return "back";
+        case SDLK_AC_BACK:
+            return "back";
         case SDLK_F1:
         case SDLK_MENU:
-        case SDLK_APPLICATION: return "menu";
-        case SDLK_SPACE: return "space";
+        case SDLK_APPLICATION:
+            return "menu";
+        case SDLK_SPACE:
+            return "space";
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return "enter";
-        default: break;
+        case SDLK_KP_ENTER:
+            return "enter";
+        default:
+            break;
     }
-    if ((key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9)) return std::string(1, static_cast<char>(key));
+    if ((key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9))
+        return std::string(1, static_cast<char>(key));
     std::string name = SDL_GetKeyName(key);
     for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name;
@@ -61,7 +67,9 @@ bool Lifecycle::resume() {
     return true;
 }
 
-bool Lifecycle::toggle() { return suspended_ ? resume() : suspend(); }
+bool Lifecycle::toggle() {
+    return suspended_ ? resume() : suspend();
+}
 
 void Lifecycle::exit() {
     if (exited_) return;
@@ -79,12 +87,14 @@ int InputRouter::fingerId(SDL_FingerID finger, bool create) {
 
 InputRouter::Result InputRouter::handle(const SDL_Event& ev) {
     switch (ev.type) {
-        case SDL_QUIT: return Result::Quit;
+        case SDL_QUIT:
+            return Result::Quit;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEMOTION: {
             // Touch screens also send mouse events; the finger events already carry them.
-            const bool synthetic = (ev.type == SDL_MOUSEMOTION ? ev.motion.which : ev.button.which) == SDL_TOUCH_MOUSEID;
+            const bool synthetic =
+                (ev.type == SDL_MOUSEMOTION ? ev.motion.which : ev.button.which) == SDL_TOUCH_MOUSEID;
             if (synthetic || !fromWindow || lifecycle_.suspended()) return Result::Ignored;
             if (ev.type == SDL_MOUSEMOTION) {
                 if (!mouseDown_) return Result::Ignored;
@@ -129,16 +139,21 @@ InputRouter::Result InputRouter::handle(const SDL_Event& ev) {
         }
         case SDL_WINDOWEVENT:
             switch (ev.window.event) {
-                case SDL_WINDOWEVENT_MINIMIZED: lifecycle_.suspend(); return Result::Handled;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    lifecycle_.suspend();
+                    return Result::Handled;
                 case SDL_WINDOWEVENT_RESTORED:
                     lifecycle_.resume();
                     return Result::Redraw;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_SHOWN: return Result::Redraw;
-                default: return Result::Ignored;
+                case SDL_WINDOWEVENT_SHOWN:
+                    return Result::Redraw;
+                default:
+                    return Result::Ignored;
             }
-        default: return Result::Ignored;
+        default:
+            return Result::Ignored;
     }
 }
 

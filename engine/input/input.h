@@ -1,11 +1,11 @@
 #pragma once
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
-
-#include <SDL.h>
 
 #include "engine/display/geometry.h"
 
@@ -26,7 +26,7 @@ void sendSystemEvent(Runtime& runtime, const std::string& type);
 // Whether the app runs or is suspended, with the "system" events that go with each change.
 // While suspended the window loop stops the virtual clock, as a phone stops an app's timers.
 class Lifecycle {
-public:
+  public:
     explicit Lifecycle(Runtime& runtime) : runtime_(runtime) {}
     void start();    // "applicationStart", once
     bool suspend();  // "applicationSuspend" unless already suspended; true when it changed
@@ -36,7 +36,7 @@ public:
     bool suspended() const { return suspended_; }
     bool started() const { return started_; }
 
-private:
+  private:
     Runtime& runtime_;
     bool started_ = false, suspended_ = false, exited_ = false;
 };
@@ -44,7 +44,7 @@ private:
 // Turns SDL input events into touches, key events and lifecycle changes. The mouse is touch 0;
 // fingers get ids from 1.
 class InputRouter {
-public:
+  public:
     enum class Result { Handled, Ignored, Redraw, Quit };
 
     InputRouter(Runtime& runtime, Lifecycle& lifecycle) : runtime_(runtime), lifecycle_(lifecycle) {}
@@ -56,7 +56,7 @@ public:
 
     Result handle(const SDL_Event& event);
 
-private:
+  private:
     int fingerId(SDL_FingerID finger, bool create);
     Runtime& runtime_;
     Lifecycle& lifecycle_;

@@ -28,7 +28,10 @@ nlohmann::json describe(const DisplayObject& o) {
     if (b.empty)
         j["bounds"] = nullptr;
     else
-        j["bounds"] = {{"xMin", round2(b.xMin)}, {"yMin", round2(b.yMin)}, {"xMax", round2(b.xMax)}, {"yMax", round2(b.yMax)}};
+        j["bounds"] = {{"xMin", round2(b.xMin)},
+                       {"yMin", round2(b.yMin)},
+                       {"xMax", round2(b.xMax)},
+                       {"yMax", round2(b.yMax)}};
     j["alpha"] = round2(o.alpha);
     j["isVisible"] = o.isVisible;
     if (o.isHitTestable) j["isHitTestable"] = true;
@@ -47,7 +50,9 @@ nlohmann::json ok(nlohmann::json extra = nlohmann::json::object()) {
 
 }  // namespace
 
-nlohmann::json describeTree(const DisplayObject& root) { return describe(root); }
+nlohmann::json describeTree(const DisplayObject& root) {
+    return describe(root);
+}
 
 void ControlRegistry::add(const std::string& name, Handler handler, std::string usage) {
     commands_[name] = Command{std::move(handler), std::move(usage)};
@@ -93,7 +98,8 @@ double ControlRegistry::number(const Args& args, std::size_t i, const char* what
     } catch (const std::exception&) {
         used = 0;
     }
-    if (used != args[i].size() || !std::isfinite(v)) throw std::invalid_argument(std::string("not a number: ") + what);
+    if (used != args[i].size() || !std::isfinite(v))
+        throw std::invalid_argument(std::string("not a number: ") + what);
     return v;
 }
 
@@ -141,11 +147,16 @@ void addStandardCommands(ControlRegistry& reg, ControlContext ctx) {
         [rt](const ControlRegistry::Args& a) {
             const std::string& p = ControlRegistry::word(a, 0, "PHASE");
             TouchPhase phase;
-            if (p == "began") phase = TouchPhase::Began;
-            else if (p == "moved") phase = TouchPhase::Moved;
-            else if (p == "ended") phase = TouchPhase::Ended;
-            else if (p == "cancelled") phase = TouchPhase::Cancelled;
-            else throw std::invalid_argument("PHASE is began, moved, ended or cancelled");
+            if (p == "began")
+                phase = TouchPhase::Began;
+            else if (p == "moved")
+                phase = TouchPhase::Moved;
+            else if (p == "ended")
+                phase = TouchPhase::Ended;
+            else if (p == "cancelled")
+                phase = TouchPhase::Cancelled;
+            else
+                throw std::invalid_argument("PHASE is began, moved, ended or cancelled");
             const double x = ControlRegistry::number(a, 1, "X"), y = ControlRegistry::number(a, 2, "Y");
             const int id = a.size() > 3 ? static_cast<int>(ControlRegistry::number(a, 3, "ID")) : 0;
             return ok({{"handled", rt->touch(phase, x, y, id)}});
@@ -173,7 +184,12 @@ void addStandardCommands(ControlRegistry& reg, ControlContext ctx) {
             return ok({{"now", rt->now()}});
         },
         "advance MS");
-    reg.add("tree", [rt](const ControlRegistry::Args&) { return ok({{"tree", describeTree(rt->stage())}}); }, "tree");
+    reg.add(
+        "tree",
+        [rt](const ControlRegistry::Args&) {
+            return ok({{"tree", describeTree(rt->stage())}});
+        },
+        "tree");
     reg.add(
         "screenshot",
         [rt](const ControlRegistry::Args& a) {
@@ -184,8 +200,18 @@ void addStandardCommands(ControlRegistry& reg, ControlContext ctx) {
         },
         "screenshot FILE");
     Lifecycle* lc = ctx.lifecycle;
-    reg.add("suspend", [lc](const ControlRegistry::Args&) { return ok({{"changed", lc && lc->suspend()}}); }, "suspend");
-    reg.add("resume", [lc](const ControlRegistry::Args&) { return ok({{"changed", lc && lc->resume()}}); }, "resume");
+    reg.add(
+        "suspend",
+        [lc](const ControlRegistry::Args&) {
+            return ok({{"changed", lc && lc->suspend()}});
+        },
+        "suspend");
+    reg.add(
+        "resume",
+        [lc](const ControlRegistry::Args&) {
+            return ok({{"changed", lc && lc->resume()}});
+        },
+        "resume");
     auto quit = ctx.quit;
     reg.add(
         "quit",
@@ -196,7 +222,10 @@ void addStandardCommands(ControlRegistry& reg, ControlContext ctx) {
         "quit");
     reg.add(
         "help",
-        [&reg](const ControlRegistry::Args&) { return ok({{"commands", reg.names()}}); }, "help");
+        [&reg](const ControlRegistry::Args&) {
+            return ok({{"commands", reg.names()}});
+        },
+        "help");
 }
 
 }  // namespace engine

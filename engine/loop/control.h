@@ -2,10 +2,9 @@
 
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -20,7 +19,7 @@ nlohmann::json describeTree(const DisplayObject& root);
 // Commands of the --control channel: one line in ("name arg arg ..."), one JSON object out.
 // Later parts of the program add their own commands with add().
 class ControlRegistry {
-public:
+  public:
     using Args = std::vector<std::string>;  // the words after the command's name
     using Handler = std::function<nlohmann::json(const Args&)>;
 
@@ -37,7 +36,7 @@ public:
     static double number(const Args& args, std::size_t i, const char* what);
     static const std::string& word(const Args& args, std::size_t i, const char* what);
 
-private:
+  private:
     struct Command {
         Handler handler;
         std::string usage;

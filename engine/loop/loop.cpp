@@ -24,19 +24,30 @@ Loop::Loop(Runtime& runtime, Window& window, Lifecycle& lifecycle)
     }
 }
 
-Loop::~Loop() { runtime_.dispatcher().setWakeup({}); }
+Loop::~Loop() {
+    runtime_.dispatcher().setWakeup({});
+}
 
-void Loop::quit() { quit_ = true; }
+void Loop::quit() {
+    quit_ = true;
+}
 
-void Loop::skip(double ms) { runtime_.advance(ms); }
+void Loop::skip(double ms) {
+    runtime_.advance(ms);
+}
 
 void Loop::handle(const SDL_Event& ev) {
     if (ev.type == wakeEvent_) return;  // the dispatcher is drained with the next advance
     if (onEvent && onEvent(ev)) return;
     switch (input_.handle(ev)) {
-        case InputRouter::Result::Quit: quit_ = true; break;
-        case InputRouter::Result::Redraw: redraw_ = true; break;
-        default: break;
+        case InputRouter::Result::Quit:
+            quit_ = true;
+            break;
+        case InputRouter::Result::Redraw:
+            redraw_ = true;
+            break;
+        default:
+            break;
     }
 }
 

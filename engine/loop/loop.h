@@ -20,7 +20,7 @@ struct LoopStats {
 // (not while suspended), and draws only when the runtime reports a change, so an idle screen
 // costs no frames. While a transition runs it wakes at 60 frames a second.
 class Loop {
-public:
+  public:
     Loop(Runtime& runtime, Window& window, Lifecycle& lifecycle);
     ~Loop();
     Loop(const Loop&) = delete;
@@ -41,7 +41,7 @@ public:
 
     static constexpr double kFrameMs = 1000.0 / 60.0;
 
-private:
+  private:
     void handle(const SDL_Event& ev);
     int timeoutMs(double sincePresentMs) const;
 

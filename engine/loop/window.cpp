@@ -8,19 +8,21 @@
 
 namespace engine {
 
-std::unique_ptr<Window> Window::open(const DeviceProfile& profile, std::string* error, const WindowOptions& options) {
+std::unique_ptr<Window> Window::open(const DeviceProfile& profile, std::string* error,
+                                     const WindowOptions& options) {
     // Without this the software renderer goes through OpenGL for the window surface.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
     const WindowSize size = fitWindow(profile.pixelWidth, profile.pixelHeight, usable.w, usable.h);
-    SDL_Window* w = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                                     size.height, SDL_WINDOW_RESIZABLE);
+    SDL_Window* w = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     size.width, size.height, SDL_WINDOW_RESIZABLE);
     if (!w) {
         if (error) *error = SDL_GetError();
         return nullptr;
     }
-    SDL_Renderer* r = SDL_CreateRenderer(w, -1, options.accelerated ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* r =
+        SDL_CreateRenderer(w, -1, options.accelerated ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE);
     if (!r && options.accelerated) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
     if (!r) {
         if (error) *error = SDL_GetError();
@@ -49,7 +51,8 @@ Viewport Window::viewport() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
     // Largest area of the screen's proportions that fits, centred.
-    const double scale = std::min(static_cast<double>(w) / profile_.pixelWidth, static_cast<double>(h) / profile_.pixelHeight);
+    const double scale =
+        std::min(static_cast<double>(w) / profile_.pixelWidth, static_cast<double>(h) / profile_.pixelHeight);
     const int vw = std::max(1, static_cast<int>(std::lround(profile_.pixelWidth * scale)));
     const int vh = std::max(1, static_cast<int>(std::lround(profile_.pixelHeight * scale)));
     return Viewport{(w - vw) / 2, (h - vh) / 2, vw, vh};
@@ -61,7 +64,8 @@ Point Window::windowToContent(double x, double y) const {
     SDL_GetRendererOutputSize(sdl_, &ow, &oh);
     const double px = ww > 0 ? x * ow / ww : x, py = wh > 0 ? y * oh / wh : y;
     const Viewport v = viewport();
-    return Point{(px - v.x) * Runtime::kContentWidth / v.width, (py - v.y) * Runtime::kContentHeight / v.height};
+    return Point{(px - v.x) * Runtime::kContentWidth / v.width,
+                 (py - v.y) * Runtime::kContentHeight / v.height};
 }
 
 Point Window::normalizedToContent(double nx, double ny) const {
@@ -81,8 +85,8 @@ void Window::present(Runtime& runtime) {
     // copied one to one (fast in software, and the same pixels as a screenshot), then scale
     // that single frame into the window.
     if (!frame_) {
-        frame_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, profile_.pixelWidth,
-                                   profile_.pixelHeight);
+        frame_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   profile_.pixelWidth, profile_.pixelHeight);
         if (frame_) SDL_SetTextureScaleMode(frame_, SDL_ScaleModeLinear);
     }
     if (!frame_ || SDL_SetRenderTarget(sdl_, frame_) != 0) {

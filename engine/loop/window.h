@@ -1,9 +1,9 @@
 #pragma once
 
+#include <SDL.h>
+
 #include <memory>
 #include <string>
-
-#include <SDL.h>
 
 #include "engine/display/geometry.h"
 #include "engine/render/renderer.h"
@@ -23,7 +23,7 @@ struct WindowOptions {
 // A desktop window showing the device's screen scaled to fit; resizing keeps the proportions
 // (bars around). Needs SDL's video subsystem.
 class Window {
-public:
+  public:
     static std::unique_ptr<Window> open(const DeviceProfile& profile, std::string* error = nullptr,
                                         const WindowOptions& options = {});
     ~Window();
@@ -40,7 +40,7 @@ public:
     SDL_Renderer* sdlRenderer() const { return sdl_; }
     Renderer& renderer() { return *renderer_; }
 
-private:
+  private:
     Window(const DeviceProfile& profile, SDL_Window* w, SDL_Renderer* r);
     DeviceProfile profile_;
     SDL_Window* window_;

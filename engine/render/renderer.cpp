@@ -20,15 +20,18 @@ constexpr std::size_t kMaxTextTextures = 512;
 constexpr std::size_t kTextTexturesAfterEviction = 384;
 constexpr int kMaxTextPixels = 512;
 
-std::uint8_t channel(double v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
-
-SDL_Color shade(Color c, Color tint, double alpha) {
-    return SDL_Color{channel(c.r * tint.r / 255.0), channel(c.g * tint.g / 255.0), channel(c.b * tint.b / 255.0),
-                     channel(c.a * (tint.a / 255.0) * alpha)};
+std::uint8_t channel(double v) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
 }
 
-bool axisAligned(const Affine& m) { return std::abs(m.b) < 1e-9 && std::abs(m.c) < 1e-9; }
+SDL_Color shade(Color c, Color tint, double alpha) {
+    return SDL_Color{channel(c.r * tint.r / 255.0), channel(c.g * tint.g / 255.0),
+                     channel(c.b * tint.b / 255.0), channel(c.a * (tint.a / 255.0) * alpha)};
+}
 
+bool axisAligned(const Affine& m) {
+    return std::abs(m.b) < 1e-9 && std::abs(m.c) < 1e-9;
+}
 
 SDL_Rect roundRect(const Rect& r) {
     const int x0 = static_cast<int>(std::lround(r.xMin)), y0 = static_cast<int>(std::lround(r.yMin));
@@ -76,9 +79,11 @@ std::vector<Point> mitres(const std::vector<Point>& p) {
     for (std::size_t i = 0; i < n; ++i) {
         // Skip zero-length edges (rounded corners of radius 0 repeat points).
         std::size_t prev = (i + n - 1) % n;
-        for (std::size_t k = 0; k < n && normals[prev].x == 0 && normals[prev].y == 0; ++k) prev = (prev + n - 1) % n;
+        for (std::size_t k = 0; k < n && normals[prev].x == 0 && normals[prev].y == 0; ++k)
+            prev = (prev + n - 1) % n;
         std::size_t next = i;
-        for (std::size_t k = 0; k < n && normals[next].x == 0 && normals[next].y == 0; ++k) next = (next + 1) % n;
+        for (std::size_t k = 0; k < n && normals[next].x == 0 && normals[next].y == 0; ++k)
+            next = (next + 1) % n;
         const Point n1 = normals[prev], n2 = normals[next];
         Point m{n1.x + n2.x, n1.y + n2.y};
         const double len = std::hypot(m.x, m.y);
@@ -93,7 +98,9 @@ std::vector<Point> mitres(const std::vector<Point>& p) {
     return out;
 }
 
-Point offset(Point p, Point dir, double d) { return {p.x + dir.x * d, p.y + dir.y * d}; }
+Point offset(Point p, Point dir, double d) {
+    return {p.x + dir.x * d, p.y + dir.y * d};
+}
 
 // The software rasteriser walks each triangle's bounding box, so long sides are split and
 // polygons are cut into a strip of flat triangles from the top down, never into a fan.
@@ -105,7 +112,8 @@ std::vector<Point> subdivide(const std::vector<Point>& pts) {
     for (std::size_t i = 0; i < pts.size(); ++i) {
         const Point& a = pts[i];
         const Point& b = pts[(i + 1) % pts.size()];
-        const int parts = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / kMaxEdgePixels)));
+        const int parts =
+            std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / kMaxEdgePixels)));
         for (int k = 0; k < parts; ++k) {
             const double t = static_cast<double>(k) / parts;
             out.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
@@ -135,7 +143,9 @@ std::vector<int> zigzag(const std::vector<Point>& pts) {
 
 Renderer::Renderer(SDL_Renderer* renderer, Options options) : sdl_(renderer), options_(options) {}
 
-Renderer::~Renderer() { clearCaches(); }
+Renderer::~Renderer() {
+    clearCaches();
+}
 
 void Renderer::clearCaches() {
     for (auto& [k, t] : images_)
@@ -153,7 +163,9 @@ void Renderer::clearCaches() {
     shapes_.clear();
 }
 
-Renderer::Stats Renderer::stats() const { return Stats{images_.size(), texts_.size(), shapes_.size(), frame_}; }
+Renderer::Stats Renderer::stats() const {
+    return Stats{images_.size(), texts_.size(), shapes_.size(), frame_};
+}
 
 void Renderer::draw(Runtime& runtime, const Viewport& vp) {
     runtime_ = &runtime;
@@ -180,8 +192,12 @@ void Renderer::draw(Runtime& runtime, const Viewport& vp) {
     // Nothing of the content spills into the bars around a letterboxed viewport.
     clip_ = Clip{true, intersect(SDL_Rect{vp.x, vp.y, vp.width, vp.height}, bounds_)};
     applyClip();
-    const Affine base{vp.width / Runtime::kContentWidth, 0, 0, vp.height / Runtime::kContentHeight,
-                      static_cast<double>(vp.x), static_cast<double>(vp.y)};
+    const Affine base{vp.width / Runtime::kContentWidth,
+                      0,
+                      0,
+                      vp.height / Runtime::kContentHeight,
+                      static_cast<double>(vp.x),
+                      static_cast<double>(vp.y)};
     drawNode(runtime.stage(), base, 1.0);
     flush();
     SDL_RenderSetClipRect(sdl_, nullptr);
@@ -235,14 +251,24 @@ void Renderer::drawNode(const DisplayObject& obj, const Affine& parent, double a
     if (a < 1.0 / 512) return;
     const Affine m = parent * obj.localTransform();
     switch (obj.kind()) {
-        case DisplayObject::Kind::Group: drawChildren(static_cast<const Group&>(obj), m, a); break;
+        case DisplayObject::Kind::Group:
+            drawChildren(static_cast<const Group&>(obj), m, a);
+            break;
         case DisplayObject::Kind::Container:
-        case DisplayObject::Kind::ScrollView: drawClipped(static_cast<const Group&>(obj), m, a); break;
+        case DisplayObject::Kind::ScrollView:
+            drawClipped(static_cast<const Group&>(obj), m, a);
+            break;
         case DisplayObject::Kind::Rect:
         case DisplayObject::Kind::RoundedRect:
-        case DisplayObject::Kind::Circle: drawShape(obj, m, a); break;
-        case DisplayObject::Kind::Image: drawImage(static_cast<const Image&>(obj), m, a); break;
-        case DisplayObject::Kind::Text: drawText(static_cast<const Text&>(obj), m, a); break;
+        case DisplayObject::Kind::Circle:
+            drawShape(obj, m, a);
+            break;
+        case DisplayObject::Kind::Image:
+            drawImage(static_cast<const Image&>(obj), m, a);
+            break;
+        case DisplayObject::Kind::Text:
+            drawText(static_cast<const Text&>(obj), m, a);
+            break;
     }
 }
 
@@ -339,7 +365,8 @@ void Renderer::drawMasked(const ScrollView& view, const Affine& m, double alpha,
             const std::uint32_t a = p >> 24;
             if (a == 0) continue;
             const std::uint32_t mq = mrow[column[static_cast<std::size_t>(x)]];
-            const std::uint32_t lum = (77u * ((mq >> 16) & 0xffu) + 150u * ((mq >> 8) & 0xffu) + 29u * (mq & 0xffu)) >> 8;
+            const std::uint32_t lum =
+                (77u * ((mq >> 16) & 0xffu) + 150u * ((mq >> 8) & 0xffu) + 29u * (mq & 0xffu)) >> 8;
             const std::uint32_t weight = maskAlpha ? (lum * (mq >> 24) + 127u) / 255u : lum;
             if (weight == 0) {
                 p = 0;
@@ -423,8 +450,10 @@ void Renderer::fillRing(const std::vector<Point>& outerIn, const std::vector<Poi
         const int parts = std::max(1, static_cast<int>(std::ceil(len / kMaxEdgePixels)));
         for (int k = 0; k < parts; ++k) {
             const double t = static_cast<double>(k) / parts;
-            outer.push_back({outerIn[i].x + (outerIn[j].x - outerIn[i].x) * t, outerIn[i].y + (outerIn[j].y - outerIn[i].y) * t});
-            inner.push_back({innerIn[i].x + (innerIn[j].x - innerIn[i].x) * t, innerIn[i].y + (innerIn[j].y - innerIn[i].y) * t});
+            outer.push_back({outerIn[i].x + (outerIn[j].x - outerIn[i].x) * t,
+                             outerIn[i].y + (outerIn[j].y - outerIn[i].y) * t});
+            inner.push_back({innerIn[i].x + (innerIn[j].x - innerIn[i].x) * t,
+                             innerIn[i].y + (innerIn[j].y - innerIn[i].y) * t});
         }
     }
     const std::size_t n = outer.size();
@@ -433,15 +462,20 @@ void Renderer::fillRing(const std::vector<Point>& outerIn, const std::vector<Poi
     clear.a = 0;
     const auto mo = mitres(outer);
     const auto mi = mitres(inner);
-    for (std::size_t i = 0; i < n; ++i) verts_.push_back(vertex(offset(outer[i], mo[i], -0.5), c));     // 0: outer core
-    for (std::size_t i = 0; i < n; ++i) verts_.push_back(vertex(offset(outer[i], mo[i], 0.5), clear));  // N: outer fringe
-    for (std::size_t i = 0; i < n; ++i) verts_.push_back(vertex(offset(inner[i], mi[i], 0.5), c));      // 2N: inner core
-    for (std::size_t i = 0; i < n; ++i) verts_.push_back(vertex(offset(inner[i], mi[i], -0.5), clear)); // 3N: inner fringe
+    for (std::size_t i = 0; i < n; ++i)
+        verts_.push_back(vertex(offset(outer[i], mo[i], -0.5), c));  // 0: outer core
+    for (std::size_t i = 0; i < n; ++i)
+        verts_.push_back(vertex(offset(outer[i], mo[i], 0.5), clear));  // N: outer fringe
+    for (std::size_t i = 0; i < n; ++i)
+        verts_.push_back(vertex(offset(inner[i], mi[i], 0.5), c));  // 2N: inner core
+    for (std::size_t i = 0; i < n; ++i)
+        verts_.push_back(vertex(offset(inner[i], mi[i], -0.5), clear));  // 3N: inner fringe
     for (int i = 0; i < N; ++i) {
         const int j = (i + 1) % N;
         for (int k : {i, j, 2 * N + j, i, 2 * N + j, 2 * N + i}) indices_.push_back(k);
         for (int k : {i, N + i, N + j, i, N + j, j}) indices_.push_back(k);
-        for (int k : {2 * N + i, 2 * N + j, 3 * N + j, 2 * N + i, 3 * N + j, 3 * N + i}) indices_.push_back(k);
+        for (int k : {2 * N + i, 2 * N + j, 3 * N + j, 2 * N + i, 3 * N + j, 3 * N + i})
+            indices_.push_back(k);
     }
     flush();
 }
@@ -466,7 +500,8 @@ void Renderer::drawShape(const DisplayObject& obj, const Affine& m, double alpha
         if (aligned) {
             auto box = [&](double x0, double y0, double x1, double y1, SDL_Color c) {
                 const Point p = m.apply(Point{x0, y0}), q = m.apply(Point{x1, y1});
-                fillQuadRect({std::min(p.x, q.x), std::min(p.y, q.y)}, {std::max(p.x, q.x), std::max(p.y, q.y)}, c);
+                fillQuadRect({std::min(p.x, q.x), std::min(p.y, q.y)},
+                             {std::max(p.x, q.x), std::max(p.y, q.y)}, c);
             };
             const double w2 = r.width / 2, h2 = r.height / 2;
             box(-w2, -h2, w2, h2, fill);
@@ -516,8 +551,11 @@ void Renderer::drawShape(const DisplayObject& obj, const Affine& m, double alpha
     const double hw = sprite->width / 2.0 / sx, hh = sprite->height / 2.0 / sy;
     if (aligned) {
         const Point centre = m.apply(Point{0, 0});
-        const double x0 = std::round(centre.x - sprite->width / 2.0), y0 = std::round(centre.y - sprite->height / 2.0);
-        const Point corners[4] = {{x0, y0}, {x0 + sprite->width, y0}, {x0 + sprite->width, y0 + sprite->height},
+        const double x0 = std::round(centre.x - sprite->width / 2.0),
+                     y0 = std::round(centre.y - sprite->height / 2.0);
+        const Point corners[4] = {{x0, y0},
+                                  {x0 + sprite->width, y0},
+                                  {x0 + sprite->width, y0 + sprite->height},
                                   {x0, y0 + sprite->height}};
         texturedQuad(sprite->texture, corners, mod);
         return;
@@ -535,8 +573,13 @@ Renderer::ShapeSprite* Renderer::shapeSprite(double w, double h, double radius, 
                (static_cast<std::uint32_t>(c.b) << 8) | c.a;
     };
     if (stroke <= 0 || strokeColor.a == 0) stroke = 0;
-    const ShapeKey key{q(w * sx), q(h * sy), q(radius * sx), q(radius * sy), q(stroke * (sx + sy) / 2),
-                       rgba(fill), stroke > 0 ? rgba(strokeColor) : 0u};
+    const ShapeKey key{q(w * sx),
+                       q(h * sy),
+                       q(radius * sx),
+                       q(radius * sy),
+                       q(stroke * (sx + sy) / 2),
+                       rgba(fill),
+                       stroke > 0 ? rgba(strokeColor) : 0u};
     if (auto it = shapes_.find(key); it != shapes_.end()) {
         it->second.lastUsed = frame_;
         return &it->second;
@@ -556,7 +599,8 @@ Renderer::ShapeSprite* Renderer::shapeSprite(double w, double h, double radius, 
     // stretched screen stretches the shape, then coverage over one pixel around the edge.
     const double rmin = std::max(1e-9, std::min(rx, ry));
     for (int y = 0; y < H; ++y) {
-        auto* row = static_cast<std::uint32_t*>(static_cast<void*>(static_cast<std::uint8_t*>(surf->pixels) + y * surf->pitch));
+        auto* row = static_cast<std::uint32_t*>(
+            static_cast<void*>(static_cast<std::uint8_t*>(surf->pixels) + y * surf->pitch));
         const double py = std::abs(y + 0.5 - H / 2.0);
         for (int x = 0; x < W; ++x) {
             const double px = std::abs(x + 0.5 - W / 2.0);
@@ -581,7 +625,8 @@ Renderer::ShapeSprite* Renderer::shapeSprite(double w, double h, double radius, 
             const double r = (strokeColor.r * sa + fill.r * fa * (1 - sa)) / a;
             const double g = (strokeColor.g * sa + fill.g * fa * (1 - sa)) / a;
             const double b = (strokeColor.b * sa + fill.b * fa * (1 - sa)) / a;
-            row[x] = (static_cast<std::uint32_t>(channel(a * 255)) << 24) | (static_cast<std::uint32_t>(channel(r)) << 16) |
+            row[x] = (static_cast<std::uint32_t>(channel(a * 255)) << 24) |
+                     (static_cast<std::uint32_t>(channel(r)) << 16) |
                      (static_cast<std::uint32_t>(channel(g)) << 8) | channel(b);
         }
     }
@@ -602,8 +647,9 @@ void Renderer::texturedQuad(SDL_Texture* tex, const Point corners[4], SDL_Color 
     flush();
     int tw = 0, th = 0;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-    const bool aligned = corners[0].y == corners[1].y && corners[1].x == corners[2].x && corners[2].y == corners[3].y &&
-                         corners[3].x == corners[0].x && corners[0].x < corners[1].x && corners[0].y < corners[3].y;
+    const bool aligned = corners[0].y == corners[1].y && corners[1].x == corners[2].x &&
+                         corners[2].y == corners[3].y && corners[3].x == corners[0].x &&
+                         corners[0].x < corners[1].x && corners[0].y < corners[3].y;
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
     if (aligned) {
@@ -668,7 +714,8 @@ Renderer::ImageTexture Renderer::imageTexture(const std::string& path, bool flip
     if (!flipX && !flipY) {
         // An opaque picture goes in without its alpha channel: fading it then takes SDL's
         // much quicker whole-surface alpha path.
-        SDL_Surface* solid = out.opaque && hasAlpha ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
+        SDL_Surface* solid =
+            out.opaque && hasAlpha ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
         out.texture = SDL_CreateTextureFromSurface(sdl_, solid ? solid : s);
         if (solid) SDL_FreeSurface(solid);
     } else if (SDL_Surface* f = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, s->format->format)) {
@@ -679,8 +726,8 @@ Renderer::ImageTexture Renderer::imageTexture(const std::string& path, bool flip
         for (int y = 0; y < s->h; ++y) {
             const auto* src = static_cast<const std::uint32_t*>(
                 static_cast<const void*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch));
-            auto* dst = static_cast<std::uint32_t*>(
-                static_cast<void*>(static_cast<std::uint8_t*>(f->pixels) + (flipY ? s->h - 1 - y : y) * f->pitch));
+            auto* dst = static_cast<std::uint32_t*>(static_cast<void*>(
+                static_cast<std::uint8_t*>(f->pixels) + (flipY ? s->h - 1 - y : y) * f->pitch));
             for (int x = 0; x < s->w; ++x) dst[flipX ? s->w - 1 - x : x] = src[x];
         }
         SDL_UnlockSurface(f);
@@ -709,7 +756,8 @@ void Renderer::drawImage(const Image& img, const Affine& m, double alpha) {
         const Point p = m.apply(Point{local.xMin, local.yMin}), q = m.apply(Point{local.xMax, local.yMax});
         const ImageTexture tex = imageTexture(img.path, m.a < 0, m.d < 0);
         if (!tex.texture) return;
-        const double x0 = std::min(p.x, q.x), x1 = std::max(p.x, q.x), y0 = std::min(p.y, q.y), y1 = std::max(p.y, q.y);
+        const double x0 = std::min(p.x, q.x), x1 = std::max(p.x, q.x), y0 = std::min(p.y, q.y),
+                     y1 = std::max(p.y, q.y);
         const Point corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
         texturedQuad(tex.texture, corners, c, tex.opaque);
         return;
@@ -769,7 +817,8 @@ void Renderer::evict() {
     // numbers make a new texture each frame.
     auto trim = [this](auto& cache, std::size_t limit, std::size_t keep) {
         if (cache.size() <= limit) return;
-        std::vector<std::pair<std::uint64_t, typename std::remove_reference_t<decltype(cache)>::iterator>> old;
+        std::vector<std::pair<std::uint64_t, typename std::remove_reference_t<decltype(cache)>::iterator>>
+            old;
         for (auto it = cache.begin(); it != cache.end(); ++it)
             if (it->second.lastUsed < frame_) old.emplace_back(it->second.lastUsed, it);
         std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

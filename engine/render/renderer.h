@@ -1,13 +1,13 @@
 #pragma once
 
+#include <SDL.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include <SDL.h>
 
 #include "engine/display/display_object.h"
 #include "engine/display/geometry.h"
@@ -29,7 +29,7 @@ struct Viewport {
 // containers clipping, scroll views optionally masked, alpha multiplied down the tree.
 // Textures belong to the SDL renderer given here, so each SDL renderer has its own Renderer.
 class Renderer {
-public:
+  public:
     struct Options {
         // Frees a picture's decoded pixels once its texture is made (the window's renderer:
         // the pixels would otherwise be held twice for the whole run).
@@ -53,7 +53,7 @@ public:
     Stats stats() const;
     void clearCaches();
 
-private:
+  private:
     struct TextTexture {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
@@ -100,8 +100,8 @@ private:
     ImageTexture imageTexture(const std::string& path, bool flipX, bool flipY);
     TextTexture* textTexture(const std::string& font, int pixelSize, const std::string& text);
     SDL_Texture* maskScratch(int w, int h, bool target);
-    ShapeSprite* shapeSprite(double w, double h, double radius, double stroke, SDL_Color fill, SDL_Color strokeColor,
-                             double sx, double sy);
+    ShapeSprite* shapeSprite(double w, double h, double radius, double stroke, SDL_Color fill,
+                             SDL_Color strokeColor, double sx, double sy);
     void evict();
 
     SDL_Renderer* sdl_;

@@ -40,9 +40,10 @@ RgbImage OffscreenTarget::capture() const {
     out.pixels.resize(static_cast<std::size_t>(rgb->w) * static_cast<std::size_t>(rgb->h) * 3);
     SDL_LockSurface(rgb);
     for (int y = 0; y < rgb->h; ++y)
-        std::memcpy(out.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgb->w) * 3,
-                    static_cast<const std::uint8_t*>(rgb->pixels) + static_cast<std::ptrdiff_t>(y) * rgb->pitch,
-                    static_cast<std::size_t>(rgb->w) * 3);
+        std::memcpy(
+            out.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgb->w) * 3,
+            static_cast<const std::uint8_t*>(rgb->pixels) + static_cast<std::ptrdiff_t>(y) * rgb->pitch,
+            static_cast<std::size_t>(rgb->w) * 3);
     SDL_UnlockSurface(rgb);
     SDL_FreeSurface(rgb);
     return out;
@@ -60,8 +61,9 @@ bool savePng(const RgbImage& image, const std::string& path, std::string* error)
         if (error) *error = "empty picture";
         return false;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels.data()), image.width,
-                                                        image.height, 24, image.width * 3, SDL_PIXELFORMAT_RGB24);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels.data()), image.width,
+                                           image.height, 24, image.width * 3, SDL_PIXELFORMAT_RGB24);
     if (!s) {
         if (error) *error = SDL_GetError();
         return false;
@@ -88,9 +90,11 @@ std::optional<RgbImage> loadPicture(const std::string& path) {
         img.pixels.resize(static_cast<std::size_t>(canvas->w) * static_cast<std::size_t>(canvas->h) * 3);
         SDL_LockSurface(canvas);
         for (int y = 0; y < canvas->h; ++y)
-            std::memcpy(img.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(canvas->w) * 3,
-                        static_cast<const std::uint8_t*>(canvas->pixels) + static_cast<std::ptrdiff_t>(y) * canvas->pitch,
-                        static_cast<std::size_t>(canvas->w) * 3);
+            std::memcpy(
+                img.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(canvas->w) * 3,
+                static_cast<const std::uint8_t*>(canvas->pixels) +
+                    static_cast<std::ptrdiff_t>(y) * canvas->pitch,
+                static_cast<std::size_t>(canvas->w) * 3);
         SDL_UnlockSurface(canvas);
         SDL_FreeSurface(canvas);
         out = std::move(img);

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <SDL.h>
 
 namespace engine {
 
@@ -24,7 +24,7 @@ struct RgbImage {
 // Draws with SDL's software renderer into memory: no window and no video driver needed, and
 // the same tree gives the same bytes on every run.
 class OffscreenTarget {
-public:
+  public:
     OffscreenTarget(int width, int height);
     ~OffscreenTarget();
     OffscreenTarget(const OffscreenTarget&) = delete;
@@ -38,7 +38,7 @@ public:
     RgbImage capture() const;
     Renderer& renderer() { return *renderer_; }
 
-private:
+  private:
     int width_, height_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;

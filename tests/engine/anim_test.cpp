@@ -11,9 +11,10 @@
 using namespace engine;
 
 TEST(Easing, EveryCurveStartsAtZeroAndEndsAtOne) {
-    const char* names[] = {"linear",   "inQuad",    "outQuad",    "inOutQuad", "inCubic",  "outCubic", "inOutCubic",
-                           "inExpo",   "outExpo",   "inOutExpo",  "inBack",    "outBack",  "inOutBack", "outElastic",
-                           "inElastic", "outBounce", "inBounce",  "inSine",    "outSine",  "inOutSine"};
+    const char* names[] = {"linear",    "inQuad",     "outQuad",   "inOutQuad",  "inCubic",
+                           "outCubic",  "inOutCubic", "inExpo",    "outExpo",    "inOutExpo",
+                           "inBack",    "outBack",    "inOutBack", "outElastic", "inElastic",
+                           "outBounce", "inBounce",   "inSine",    "outSine",    "inOutSine"};
     for (const char* n : names) {
         SCOPED_TRACE(n);
         Easing f = easing::byName(n);
@@ -48,9 +49,11 @@ TEST(Timers, RepeatCountsAndOwnersThatGoAway) {
     testkit::TestApp app;
     auto& rt = app.runtime();
     int ticks = 0, owned = 0;
-    rt.performWithDelay(10, [&] { ++ticks; }, 3);
+    rt.performWithDelay(
+        10, [&] { ++ticks; }, 3);
     auto owner = newRect(&rt.stage(), 0, 0, 1, 1);
-    rt.performWithDelay(10, [&] { ++owned; }, 0, owner);
+    rt.performWithDelay(
+        10, [&] { ++owned; }, 0, owner);
     rt.advance(25);
     owner->removeSelf();
     rt.advance(100);
@@ -59,7 +62,8 @@ TEST(Timers, RepeatCountsAndOwnersThatGoAway) {
     EXPECT_EQ(rt.timers().size(), 0u);
 
     int named = 0, other = 0;
-    rt.timers().packageTimer(50, [&] { ++named; }, "hint");
+    rt.timers().packageTimer(
+        50, [&] { ++named; }, "hint");
     rt.timers().packageTimer(50, [&] { ++other; });
     rt.timers().cancelPackage("hint");
     rt.advance(50);

@@ -25,9 +25,11 @@ struct RefCase {
 
 TEST(ReferencePoint, KeepsTheObjectInPlaceAndPivotsScaleAndRotation) {
     const RefCase cases[] = {
-        {RefPoint::TopLeft, 100, 200},    {RefPoint::TopCenter, 120, 200},    {RefPoint::TopRight, 140, 200},
-        {RefPoint::CenterLeft, 100, 210}, {RefPoint::Center, 120, 210},       {RefPoint::CenterRight, 140, 210},
-        {RefPoint::BottomLeft, 100, 220}, {RefPoint::BottomCenter, 120, 220}, {RefPoint::BottomRight, 140, 220},
+        {RefPoint::TopLeft, 100, 200},     {RefPoint::TopCenter, 120, 200},
+        {RefPoint::TopRight, 140, 200},    {RefPoint::CenterLeft, 100, 210},
+        {RefPoint::Center, 120, 210},      {RefPoint::CenterRight, 140, 210},
+        {RefPoint::BottomLeft, 100, 220},  {RefPoint::BottomCenter, 120, 220},
+        {RefPoint::BottomRight, 140, 220},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.point));

@@ -1,6 +1,8 @@
 // Desktop input to the runtime: mouse and fingers as touches, keys as key events, window
 // minimising and the suspend key as lifecycle changes; and the window loop's wake-up.
 
+#include "engine/input/input.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/input/input.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/window.h"
 #include "support/test_app.h"
@@ -122,8 +123,9 @@ TEST(Input, KeysBecomeKeyEventsAndTheSuspendKeyAndMinimisingSuspend) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_EQ(f.send(quit), InputRouter::Result::Quit);
-    EXPECT_EQ(f.log, (std::vector<std::string>{"applicationStart", "key back down", "key back up", "applicationSuspend",
-                                               "applicationResume", "applicationSuspend", "applicationResume"}));
+    EXPECT_EQ(f.log, (std::vector<std::string>{"applicationStart", "key back down", "key back up",
+                                               "applicationSuspend", "applicationResume",
+                                               "applicationSuspend", "applicationResume"}));
 }
 
 TEST(Loop, WorkPostedFromAnotherThreadWakesTheSleepingLoop) {
@@ -137,10 +139,12 @@ TEST(Loop, WorkPostedFromAnotherThreadWakesTheSleepingLoop) {
         Loop loop(app.runtime(), *window, app.lifecycle());
         bool ran = false;
         // Nothing is due, so the loop sleeps without a deadline until the post arrives.
-        std::thread worker([&] { app.runtime().dispatcher().post([&] {
-            ran = true;
-            loop.quit();
-        }); });
+        std::thread worker([&] {
+            app.runtime().dispatcher().post([&] {
+                ran = true;
+                loop.quit();
+            });
+        });
         loop.run();
         worker.join();
         EXPECT_TRUE(ran);

@@ -9,11 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "support/test_app.h"
 
@@ -75,21 +74,23 @@ TEST(Program, ControlChannelAnswersEveryCommandWithOneJsonLine) {
     ASSERT_TRUE(fs::exists(programPath())) << programPath();
     testkit::TempDir dir("control");
     const ProgramRun r = run({"--headless", "--control", "--test-scene", "--documents", dir.file("docs")},
-                      "tree\n"
-                      "tap 160 400\n"
-                      "tap 5 200\n"
-                      "advance 250\n"
-                      "frobnicate 1 2\n"
-                      "tap 12\n"
-                      "touch sideways 1 2\n"
-                      "key back\n"
-                      "screenshot " + dir.file("shot.png") + "\n"
-                      "suspend\n"
-                      "suspend\n"
-                      "resume\n"
-                      "quit\n"
-                      "tree\n",  // after quit: never answered
-                      dir.path());
+                             "tree\n"
+                             "tap 160 400\n"
+                             "tap 5 200\n"
+                             "advance 250\n"
+                             "frobnicate 1 2\n"
+                             "tap 12\n"
+                             "touch sideways 1 2\n"
+                             "key back\n"
+                             "screenshot " +
+                                 dir.file("shot.png") +
+                                 "\n"
+                                 "suspend\n"
+                                 "suspend\n"
+                                 "resume\n"
+                                 "quit\n"
+                                 "tree\n",  // after quit: never answered
+                             dir.path());
     EXPECT_EQ(r.status, 0);
     ASSERT_EQ(r.lines.size(), 13u);
     std::vector<nlohmann::json> a;
@@ -125,9 +126,9 @@ TEST(Program, HeadlessScreenshotsAreIdenticalAndBadArgumentsAreRefused) {
     ASSERT_TRUE(fs::exists(programPath())) << programPath();
     testkit::TempDir dir("shots");
     for (const char* name : {"a.png", "b.png"}) {
-        const ProgramRun r = run({"--test-scene", "--device", "ipad", "--documents", dir.file("docs"), "--screenshot",
-                           dir.file(name), "--after", "500"},
-                          "", dir.path());
+        const ProgramRun r = run({"--test-scene", "--device", "ipad", "--documents", dir.file("docs"),
+                                  "--screenshot", dir.file(name), "--after", "500"},
+                                 "", dir.path());
         EXPECT_EQ(r.status, 0);
     }
     auto bytes = [](const std::string& p) {

@@ -1,13 +1,12 @@
 // Drawing: the same bytes on every run, a stored picture of the test scene, and pixel checks
 // of what each kind of object must do on the device's pixels.
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <SDL_image.h>
 
 #include "engine/display/images.h"
 #include "engine/display/scroll_view.h"
@@ -31,7 +30,8 @@ std::string readBytes(const std::string& path) {
 // A solid picture file of the given colour.
 std::string writePicture(const std::string& path, int w, int h, Uint32 rgba) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, rgba >> 24, (rgba >> 16) & 0xff, (rgba >> 8) & 0xff, rgba & 0xff));
+    SDL_FillRect(s, nullptr,
+                 SDL_MapRGBA(s->format, rgba >> 24, (rgba >> 16) & 0xff, (rgba >> 8) & 0xff, rgba & 0xff));
     // Left half darker, so mirroring shows.
     SDL_Rect left{0, 0, w / 2, h};
     SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 0, 0, 0, 255));
@@ -123,14 +123,14 @@ TEST(Render, AlphaClippingVisibilityAndMirroring) {
     const RgbImage img = app.screenshot();
     const Rgb quarter = pixel(img, 80, 80);
     EXPECT_NEAR(quarter.r, 191, 2);
-    EXPECT_EQ(pixel(img, 240, 80), (Rgb{0, 0, 255}));      // inside the container
+    EXPECT_EQ(pixel(img, 240, 80), (Rgb{0, 0, 255}));           // inside the container
     EXPECT_EQ(pixel(img, 240 - 60, 80), (Rgb{255, 255, 255}));  // the rest of the wide rect is clipped
-    EXPECT_EQ(pixel(img, 400, 80), (Rgb{255, 255, 255}));  // invisible draws nothing
-    EXPECT_EQ(pixel(img, 100, 240), (Rgb{0, 0, 0}));       // left half dark
+    EXPECT_EQ(pixel(img, 400, 80), (Rgb{255, 255, 255}));       // invisible draws nothing
+    EXPECT_EQ(pixel(img, 100, 240), (Rgb{0, 0, 0}));            // left half dark
     EXPECT_EQ(pixel(img, 140, 240), (Rgb{255, 192, 0}));
-    EXPECT_EQ(pixel(img, 300, 240), (Rgb{255, 192, 0}));   // mirrored: dark half on the right
+    EXPECT_EQ(pixel(img, 300, 240), (Rgb{255, 192, 0}));  // mirrored: dark half on the right
     EXPECT_EQ(pixel(img, 340, 240), (Rgb{0, 0, 0}));
-    EXPECT_EQ(pixel(img, 540, 240), (Rgb{0, 192, 0}));     // tint multiplies
+    EXPECT_EQ(pixel(img, 540, 240), (Rgb{0, 192, 0}));  // tint multiplies
 }
 
 TEST(Render, AMissingPictureIsReportedAndAReplacedOneIsReloaded) {

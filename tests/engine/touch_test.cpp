@@ -28,7 +28,8 @@ TEST(Touch, SwallowedStopsAtTheTopAndPassedGoesBeneath) {
         if (swallow)
             EXPECT_EQ(got, (std::vector<std::string>{"above began", "above ended"}));
         else
-            EXPECT_EQ(got, (std::vector<std::string>{"above began", "below began", "above ended", "below ended"}));
+            EXPECT_EQ(got,
+                      (std::vector<std::string>{"above began", "below began", "above ended", "below ended"}));
         got.clear();
         app.tap(130, 130);  // outside the upper one
         EXPECT_EQ(got, (std::vector<std::string>{"below began", "below ended"}));
@@ -40,8 +41,8 @@ TEST(Touch, TransparentAndInvisibleObjectsTakeNoneUnlessHitTestable) {
         double alpha;
         bool visible, hitTestable, takes;
     };
-    const Case cases[] = {{1, true, false, true},  {0, true, false, false}, {1, false, false, false},
-                          {0, true, true, true},    {1, false, true, true},  {0.01, true, false, true}};
+    const Case cases[] = {{1, true, false, true}, {0, true, false, false}, {1, false, false, false},
+                          {0, true, true, true},  {1, false, true, true},  {0.01, true, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.alpha << " " << c.visible << " " << c.hitTestable);
         testkit::TestApp app;

@@ -37,10 +37,15 @@ engine::DeviceProfile profile(const std::string& name, const std::string& langua
     return out;
 }
 
-std::string sourceDir() { return RIDDLE_SOURCE_DIR; }
-std::string fixtureResources() { return std::string(RIDDLE_SOURCE_DIR) + "/tests/support/resources"; }
+std::string sourceDir() {
+    return RIDDLE_SOURCE_DIR;
+}
+std::string fixtureResources() {
+    return std::string(RIDDLE_SOURCE_DIR) + "/tests/support/resources";
+}
 
-TestApp::TestApp(const std::string& device, const std::string& resourceDir) : TestApp(profile(device), resourceDir) {}
+TestApp::TestApp(const std::string& device, const std::string& resourceDir)
+    : TestApp(profile(device), resourceDir) {}
 
 TestApp::TestApp(const engine::DeviceProfile& p, const std::string& resourceDir)
     : root_(std::make_unique<TempDir>("app")),
@@ -106,7 +111,8 @@ engine::DisplayObject* TestApp::findByName(const std::string& name) {
 
 engine::DisplayObject* TestApp::findByText(const std::string& text) {
     return findFirst(stage(), [&](const engine::DisplayObject& o) {
-        return o.kind() == engine::DisplayObject::Kind::Text && static_cast<const engine::Text&>(o).text() == text;
+        return o.kind() == engine::DisplayObject::Kind::Text &&
+               static_cast<const engine::Text&>(o).text() == text;
     });
 }
 
@@ -118,14 +124,18 @@ std::vector<engine::DisplayObject*> TestApp::findAllByName(const std::string& na
     return out;
 }
 
-std::string TestApp::dumpTree() { return engine::describeTree(stage()).dump(2); }
+std::string TestApp::dumpTree() {
+    return engine::describeTree(stage()).dump(2);
+}
 
-engine::RgbImage TestApp::screenshot() { return engine::renderStage(*runtime_); }
+engine::RgbImage TestApp::screenshot() {
+    return engine::renderStage(*runtime_);
+}
 
 ::testing::AssertionResult samePicture(const engine::RgbImage& expected, const engine::RgbImage& actual) {
     if (expected.width != actual.width || expected.height != actual.height)
-        return ::testing::AssertionFailure() << "size " << actual.width << "x" << actual.height << ", expected "
-                                             << expected.width << "x" << expected.height;
+        return ::testing::AssertionFailure() << "size " << actual.width << "x" << actual.height
+                                             << ", expected " << expected.width << "x" << expected.height;
     std::size_t differing = 0, first = 0;
     for (std::size_t i = 0; i + 2 < actual.pixels.size(); i += 3) {
         if (actual.pixels[i] != expected.pixels[i] || actual.pixels[i + 1] != expected.pixels[i + 1] ||
@@ -134,9 +144,9 @@ engine::RgbImage TestApp::screenshot() { return engine::renderStage(*runtime_); 
         }
     }
     if (differing == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << differing << " pixels differ, the first at ("
-                                         << first % static_cast<std::size_t>(actual.width) << ", "
-                                         << first / static_cast<std::size_t>(actual.width) << ")";
+    return ::testing::AssertionFailure()
+           << differing << " pixels differ, the first at (" << first % static_cast<std::size_t>(actual.width)
+           << ", " << first / static_cast<std::size_t>(actual.width) << ")";
 }
 
 ::testing::AssertionResult TestApp::matchesGolden(const std::string& name) {
@@ -152,12 +162,14 @@ engine::RgbImage TestApp::screenshot() { return engine::renderStage(*runtime_); 
     }
     auto expected = engine::loadPicture(golden);
     if (!expected)
-        return ::testing::AssertionFailure() << "no stored picture " << golden
-                                             << " (RIDDLE_UPDATE_GOLDEN=1 writes it; look at it before committing)";
+        return ::testing::AssertionFailure()
+               << "no stored picture " << golden
+               << " (RIDDLE_UPDATE_GOLDEN=1 writes it; look at it before committing)";
     auto result = samePicture(*expected, actual);
     if (!result) {
         // Keep what was drawn where a person can look at it; the test's folder is removed.
-        const std::string kept = (fs::temp_directory_path() / ("riddle-golden-" + name + "-actual.png")).string();
+        const std::string kept =
+            (fs::temp_directory_path() / ("riddle-golden-" + name + "-actual.png")).string();
         engine::savePng(actual, kept);
         result << "; drawn picture kept at " << kept;
     }
@@ -166,10 +178,13 @@ engine::RgbImage TestApp::screenshot() { return engine::renderStage(*runtime_); 
 
 Rgb pixel(const engine::RgbImage& img, int x, int y) {
     if (x < 0 || y < 0 || x >= img.width || y >= img.height) return {-1, -1, -1};
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + static_cast<std::size_t>(x)) * 3;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + static_cast<std::size_t>(x)) * 3;
     return {img.pixels[i], img.pixels[i + 1], img.pixels[i + 2]};
 }
 
-std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+    return os << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
 
 }  // namespace testkit

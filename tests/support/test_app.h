@@ -23,7 +23,7 @@ namespace testkit {
 
 // A fresh, empty folder under the system's temporary directory, removed with the object.
 class TempDir {
-public:
+  public:
     explicit TempDir(const std::string& tag = "test");
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -31,7 +31,7 @@ public:
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -44,7 +44,7 @@ std::string sourceDir();
 std::string fixtureResources();
 
 class TestApp {
-public:
+  public:
     explicit TestApp(const std::string& device = "iphone5", const std::string& resourceDir = sourceDir());
     explicit TestApp(const engine::DeviceProfile& profile, const std::string& resourceDir = sourceDir());
     ~TestApp();
@@ -76,7 +76,7 @@ public:
     // instead. On a mismatch the picture drawn is left in the temporary directory for a look.
     ::testing::AssertionResult matchesGolden(const std::string& name);
 
-private:
+  private:
     std::unique_ptr<TempDir> root_;
     std::string documents_, temporary_;
     std::unique_ptr<engine::Runtime> runtime_;
