@@ -23,7 +23,8 @@ struct NotifyHarness : GameHarness {
     std::shared_ptr<engine::ScriptedPushService> push = std::make_shared<engine::ScriptedPushService>();
     bool scriptedPush = true;
     nlohmann::json launchArgs = nlohmann::json::object();
-    int videos = 0;  // rewarded videos started
+    int videos = 0;          // rewarded videos started
+    bool countVideos = true;  // false: the video module's own videos play
 
     NotifyHarness() {
         beforeStart = [this](App& a) {
@@ -34,7 +35,7 @@ struct NotifyHarness : GameHarness {
 
     App& start() {
         auto& a = startGame();
-        a.hooks.triggerVungle = [this] { ++videos; };
+        if (countVideos) a.hooks.triggerVungle = [this] { ++videos; };
         return a;
     }
 

@@ -141,6 +141,19 @@ TEST(Push, AVideoPaysItsCoinsOnlyThroughTheReward) {
     EXPECT_EQ(h.coins(), before + 3);
 }
 
+TEST(Push, TheVideoModulesVideoPaysTheNotificationsCoinsOnce) {
+    NotifyHarness h;
+    h.countVideos = false;
+    auto& app = h.start();
+    ASSERT_TRUE(app.hooks.triggerVungle) << "the video module publishes it";
+    const long long before = h.coins();
+    h.systemEvent("applicationSuspend");
+    h.remote({{"coins", 3}, {"vungle", true}});
+    h.advance(200 + 1000 + 30000);
+    EXPECT_EQ(h.coins(), before + 3);
+    EXPECT_EQ(h.soundCount("ka_ching"), 1);
+}
+
 TEST(Push, PayloadsOfTheWrongShapeDoNothing) {
     struct Case {
         const char* what;
