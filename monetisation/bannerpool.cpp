@@ -9,6 +9,7 @@
 #include "engine/net/http.h"
 #include "engine/system/system.h"
 #include "framework/app.h"
+#include "framework/property.h"
 #include "monetisation/ads_state.h"
 #include "monetisation/bannerpool_admob.h"
 #include "monetisation/bannerpool_inmobi.h"
@@ -528,7 +529,7 @@ std::string BannerPool::viewportMetaTagForPlatform() const {
             s = 1;
             width = "160";
         }
-        const std::string scale = engine::toJson(json(s));
+        const std::string scale = formatNumber(s);
         return tag("width=" + width + ", initial-scale=" + scale + ", minimum-scale=" + scale +
                    ", maximum-scale=" + scale);
     }
