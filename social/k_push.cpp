@@ -24,7 +24,9 @@ using Limits = engine::NotificationLimits;
 constexpr int kReportedTimezone = 3600;
 constexpr int kReportedDeviceType = 1;
 
-void track(App& app, const std::string& name) { trackEvent(app, name, "push"); }
+void track(App& app, const std::string& name) {
+    trackEvent(app, name, "push");
+}
 
 // Valid UTF-8 of at most `max` bytes, cut at a character boundary.
 std::string clipText(const std::string& s, std::size_t max) {
@@ -106,9 +108,8 @@ void registerDevice(App& app, const json& data) {
     r.deviceType = kReportedDeviceType;
     // Neither the status nor the body of the answer matters, and nothing is retried: the
     // platform hands out the token again at a later start.
-    app.pushService->registerDevice(r, [&app](bool isError) {
-        track(app, isError ? "errorRegistration" : "succesfulRegistration");
-    });
+    app.pushService->registerDevice(
+        r, [&app](bool isError) { track(app, isError ? "errorRegistration" : "succesfulRegistration"); });
 }
 
 }  // namespace
@@ -138,7 +139,8 @@ PushPayload readPushPayload(const json& custom, std::vector<std::string>* ignore
     }
     if (auto it = custom.find("coins"); it != custom.end()) {
         const double v = it->is_number() ? it->get<double>() : NAN;
-        if (!std::isfinite(v) || std::floor(v) != v || std::fabs(v) > static_cast<double>(PushPayload::kMaxCoins))
+        if (!std::isfinite(v) || std::floor(v) != v ||
+            std::fabs(v) > static_cast<double>(PushPayload::kMaxCoins))
             skip("\"coins\" is not a whole number of at most " + std::to_string(PushPayload::kMaxCoins));
         else
             p.coins = static_cast<long long>(v);
@@ -168,7 +170,8 @@ void triggerPush(App& app, const json& notification) {
     playFX(app, "pushsound");
     track(app, "showAlert");
     if (!app.nativeUI) return;
-    app.nativeUI->showAlert(app.lang.get("title"), alert, {app.lang.get("cancel_btn"), app.lang.get("ok_btn")},
+    app.nativeUI->showAlert(app.lang.get("title"), alert,
+                            {app.lang.get("cancel_btn"), app.lang.get("ok_btn")},
                             [&app, payload](const engine::AlertResult& r) {
                                 if (r.cancelled) return;
                                 if (r.index == 0)
@@ -190,7 +193,8 @@ void onRemoteNotification(App& app, const engine::Event& event) {
 namespace k_push {
 
 void load(App& app) {
-    if (!app.pushService) app.pushService = std::make_shared<engine::HttpPushService>(app.http, setting(app, "pushHost"));
+    if (!app.pushService)
+        app.pushService = std::make_shared<engine::HttpPushService>(app.http, setting(app, "pushHost"));
     app.hooks.triggerPush = [&app](const json& n) { triggerPush(app, n); };
     app.listeners.push_back(app.runtime.addEventListener("notification", [&app](const engine::Event& e) {
         onRemoteNotification(app, e);

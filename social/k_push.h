@@ -4,11 +4,10 @@
 // and every notification the app receives (remote or local) is turned into what its payload
 // asks for: a link, a rating, a rewarded video, coins. Not loaded on Android.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/runtime.h"
 

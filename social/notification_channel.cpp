@@ -50,9 +50,13 @@ json delivered(const engine::NotificationEvent& e) {
 
 }  // namespace
 
-engine::Event runtimeEvent(const engine::NotificationEvent& e) { return engine::Event{"notification", e.type, e.toJson()}; }
+engine::Event runtimeEvent(const engine::NotificationEvent& e) {
+    return engine::Event{"notification", e.type, e.toJson()};
+}
 
-void injectNotification(App& app, const engine::NotificationEvent& e) { app.runtime.dispatchEvent(runtimeEvent(e)); }
+void injectNotification(App& app, const engine::NotificationEvent& e) {
+    app.runtime.dispatchEvent(runtimeEvent(e));
+}
 
 bool applyNotificationFile(const std::string& file, json& launchArgs,
                            std::optional<engine::NotificationEvent>& afterStart, std::string* error) {

@@ -5,10 +5,9 @@
 // platform's push service and notification centre on the desktop.
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/runtime.h"
 #include "engine/services/notifications.h"

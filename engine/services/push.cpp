@@ -37,10 +37,11 @@ void HttpPushService::registerDevice(const PushRegistration& registration, Done 
     req.timeoutMs = 20000;
     req.maxRedirects = 0;
     auto slot = std::make_shared<std::uint64_t>(0);
-    const auto id = http_.request(std::move(req), [this, slot, done = std::move(done)](const Http::Response& r) {
-        inFlight_.erase(std::remove(inFlight_.begin(), inFlight_.end(), *slot), inFlight_.end());
-        if (done) done(r.isError);
-    });
+    const auto id =
+        http_.request(std::move(req), [this, slot, done = std::move(done)](const Http::Response& r) {
+            inFlight_.erase(std::remove(inFlight_.begin(), inFlight_.end(), *slot), inFlight_.end());
+            if (done) done(r.isError);
+        });
     *slot = id;
     inFlight_.push_back(id);
 }

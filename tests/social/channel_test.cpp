@@ -29,8 +29,9 @@ TEST(Channel, ANotificationFileBecomesTheLaunchOrATokenForLater) {
     std::string error;
 
     ASSERT_TRUE(applyNotificationFile(
-        file("remote.json", R"({"type":"remote","alert":"Hi","custom":{"coins":2,"url":"https://a.example/"}})"), args,
-        later, &error))
+        file("remote.json",
+             R"({"type":"remote","alert":"Hi","custom":{"coins":2,"url":"https://a.example/"}})"),
+        args, later, &error))
         << error;
     EXPECT_EQ(args["other"], 1);
     EXPECT_EQ(args["notification"]["type"], "remote");
@@ -121,7 +122,8 @@ std::string programPath() {
 }
 
 // The program headless on the control channel; one JSON answer per command.
-std::vector<json> runProgram(const fs::path& dir, const std::vector<std::string>& args, const std::string& input) {
+std::vector<json> runProgram(const fs::path& dir, const std::vector<std::string>& args,
+                             const std::string& input) {
     const std::string in = (dir / "stdin.txt").string(), out = (dir / "stdout.txt").string();
     std::ofstream(in) << input;
     const pid_t pid = fork();
@@ -154,12 +156,13 @@ TEST(Channel, TheProgramStartsFromANotificationFileAndTakesNotificationCommands)
     ASSERT_TRUE(fs::exists(programPath())) << programPath();
     const fs::path dir = makeTempDir("notify-program");
     const std::string docs = (dir / "docs").string();
-    writeAll(dir / "note.json", R"({"type":"remote","alert":"News","custom":{"url":"https://news.kelvaro.example/1"}})");
-    auto a = runProgram(dir,
-                        {"--headless", "--control", "--documents", docs, "--notification", (dir / "note.json").string()},
-                        "advance 799\nurls\nadvance 1\nurls\nlocal-notifications\n"
-                        "advance 10000\nremote-notification Hello coins=3\nadvance 200\nalert\nalert-answer 1\n"
-                        "advance 3100\nstate\nquit\n");
+    writeAll(dir / "note.json",
+             R"({"type":"remote","alert":"News","custom":{"url":"https://news.kelvaro.example/1"}})");
+    auto a = runProgram(
+        dir, {"--headless", "--control", "--documents", docs, "--notification", (dir / "note.json").string()},
+        "advance 799\nurls\nadvance 1\nurls\nlocal-notifications\n"
+        "advance 10000\nremote-notification Hello coins=3\nadvance 200\nalert\nalert-answer 1\n"
+        "advance 3100\nstate\nquit\n");
     ASSERT_EQ(a.size(), 13u);
     EXPECT_TRUE(a[1]["urls"].empty()) << a[1].dump();
     ASSERT_EQ(a[3]["urls"].size(), 1u) << a[3].dump();

@@ -6,9 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/native/native_ui.h"
 #include "engine/services/notifications.h"
@@ -23,7 +22,7 @@ struct NotifyHarness : GameHarness {
     std::shared_ptr<engine::ScriptedPushService> push = std::make_shared<engine::ScriptedPushService>();
     bool scriptedPush = true;
     nlohmann::json launchArgs = nlohmann::json::object();
-    int videos = 0;          // rewarded videos started
+    int videos = 0;           // rewarded videos started
     bool countVideos = true;  // false: the video module's own videos play
 
     NotifyHarness() {

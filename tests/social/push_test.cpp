@@ -24,7 +24,8 @@ TEST(Push, InTheForegroundTheAlertAsksFirstAndItsButtonsDecide) {
     ASSERT_TRUE(h.alert());
     EXPECT_EQ(h.alert()->title, app.lang.get("title"));
     EXPECT_EQ(h.alert()->message, "A free coin is waiting");
-    EXPECT_EQ(h.alert()->buttons, (std::vector<std::string>{app.lang.get("cancel_btn"), app.lang.get("ok_btn")}));
+    EXPECT_EQ(h.alert()->buttons,
+              (std::vector<std::string>{app.lang.get("cancel_btn"), app.lang.get("ok_btn")}));
     EXPECT_EQ(h.soundCount("pushsound"), 1);
     EXPECT_TRUE(h.sent("push_showAlert"));
     EXPECT_EQ(h.rated(), 0);
@@ -202,7 +203,8 @@ TEST(Push, PayloadsOfTheWrongShapeDoNothing) {
 
 TEST(Push, ALaunchByANotificationActsAfter800MsWithoutAsking) {
     NotifyHarness h;
-    h.launchArgs = {{"notification", NotifyHarness::event("remote", {{"coins", 2}, {"rate", true}}).toJson()}};
+    h.launchArgs = {
+        {"notification", NotifyHarness::event("remote", {{"coins", 2}, {"rate", true}}).toJson()}};
     auto& app = h.start();  // 700 ms in
     const long long before = h.coins();
     EXPECT_TRUE(h.sent("push_launchArgs"));
