@@ -12,16 +12,19 @@ void scheduleNotifications(App& app) {
     auto& store = app.notifications;
     store.cancelAll();
     auto& o = app.options;
-    for (const auto& e : o.localNotifications) {
-        // The texts are those of the language in force now; a later change leaves them.
-        const std::string id = store.schedule(e.time, app.lang.get(e.message), e.badge.value_or(1),
-                                              e.sound.value_or("sound.mp3"),
-                                              e.custom.is_object() ? e.custom : nlohmann::json::object());
-        if (id.empty()) {
-            app.print("notifications: the reminder \"" + e.message + "\" was refused");
+    // The texts are those of the language in force now; a later change leaves them.
+    std::vector<engine::LocalNotifications::Request> requests;
+    for (const auto& e : o.localNotifications)
+        requests.push_back({e.time, app.lang.get(e.message), e.badge.value_or(1),
+                            e.sound.value_or("sound.mp3"),
+                            e.custom.is_object() ? e.custom : nlohmann::json::object()});
+    const auto ids = store.scheduleAll(requests);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i].empty()) {
+            app.print("notifications: the reminder \"" + o.localNotifications[i].message + "\" was refused");
             continue;
         }
-        o.scheduledNotifications.push_back(id);
+        o.scheduledNotifications.push_back(ids[i]);
     }
     app.db.unlock("notifications_scheduled");
     if (app.localNotificationDelivery) app.localNotificationDelivery->rearm();

@@ -246,6 +246,7 @@ void LocalNotifications::load() {
 }
 
 bool LocalNotifications::save() {
+    if (batching_) return true;
     json list = json::array();
     for (const auto& n : pending_) list.push_back(toStored(n));
     json j = {{"nextId", nextId_}, {"pending", std::move(list)}};
@@ -276,6 +277,15 @@ std::string LocalNotifications::schedule(double seconds, std::string alert, int 
     sortByTime(pending_);
     save();
     return n.id;
+}
+
+std::vector<std::string> LocalNotifications::scheduleAll(const std::vector<Request>& list) {
+    std::vector<std::string> ids;
+    batching_ = true;
+    for (const auto& r : list) ids.push_back(schedule(r.seconds, r.alert, r.badge, r.sound, r.custom));
+    batching_ = false;
+    save();
+    return ids;
 }
 
 void LocalNotifications::cancelAll() {

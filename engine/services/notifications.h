@@ -79,6 +79,15 @@ class LocalNotifications {
     // bad time, too many pending).
     std::string schedule(double seconds, std::string alert, int badge = 1, std::string sound = "sound.mp3",
                          nlohmann::json custom = nlohmann::json::object());
+    // Several at once, with one write of the schedule file; the ids in order ("" for one refused).
+    struct Request {
+        double seconds = 0;
+        std::string alert;
+        int badge = 1;
+        std::string sound = "sound.mp3";
+        nlohmann::json custom = nlohmann::json::object();
+    };
+    std::vector<std::string> scheduleAll(const std::vector<Request>& list);
     void cancelAll();
     bool cancel(const std::string& id);
     const std::vector<Notification>& pending() const { return pending_; }
@@ -107,6 +116,7 @@ class LocalNotifications {
     std::vector<Notification> pending_;
     std::vector<Notification> launch_;
     long long nextId_ = 1;
+    bool batching_ = false;  // scheduleAll writes once at its end
     std::string loadProblem_;
 };
 
