@@ -42,6 +42,8 @@ public:
             res.status = 200;
             res.set_content(it->second, "text/html");
         };
+        // One request per connection, so stopping never waits for an idle keep-alive.
+        server_.set_keep_alive_max_count(1);
         server_.Get(R"(/(.*))", handle);
         server_.Post(R"(/(.*))", handle);
         port_ = server_.bind_to_any_port("127.0.0.1");
