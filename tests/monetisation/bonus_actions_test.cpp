@@ -56,7 +56,9 @@ TEST(BonusActions, LinksAndTheRatingPayAtOnceWithTheCoinsASecondLater) {
         EXPECT_EQ(Strings(h.urls().begin() + long(urlsBefore), h.urls().end()), c.urls(app.options));
         EXPECT_EQ(h.bonusEvents("bonushints_unlocked"), Strings{c.action});
         EXPECT_EQ(h.bonusEvents(), Strings{c.action});
-        if (c.action == "rate") EXPECT_EQ(h.opened, Strings{"rateTheApp hintmenu"});
+        if (c.action == "rate") {
+            EXPECT_EQ(h.opened, Strings{"rateTheApp hintmenu"});
+        }
 
         h.advance(999);
         EXPECT_EQ(app.db.getCoins(), before);

@@ -142,7 +142,7 @@ TEST(Registration, AnErrorStatusStillCountsAsDoneAndAnUnreachableServiceAsAnErro
 TEST(Registration, AnUnusableTokenIsNotSent) {
     NotifyHarness h;
     h.start();
-    for (const std::string bad : {std::string(), std::string("a b\"c"), std::string(600, 'a')}) {
+    for (const std::string& bad : {std::string(), std::string("a b\"c"), std::string(600, 'a')}) {
         engine::NotificationEvent e;
         e.type = "remoteRegistration";
         e.token = bad;
