@@ -130,7 +130,9 @@ struct HouseAds::Impl : std::enable_shared_from_this<Impl> {
         info.x = std::clamp(req.x, 0.0, kScreenW - info.width);
         info.y = std::clamp(req.y, 0.0, kScreenH - info.height);
         auto& l = ensureLayer();
-        bannerView = newGroup(&l);
+        // Banners lie under any full-screen ad in front.
+        bannerView = newGroup();
+        l.insert(0, bannerView);
         bannerView->name = "houseBanner";
         auto bg = newRect(bannerView.get(), info.x + info.width / 2, info.y + info.height / 2, info.width, info.height);
         bg->fill = creative % 2 ? Color::rgb(40, 90, 160) : Color::rgb(30, 120, 90);
@@ -582,7 +584,8 @@ private:
         auto s = impl_.lock();
         if (!s || !received_ || released_) return;
         if (view_) view_->removeSelf();
-        view_ = newGroup(&s->ensureLayer());
+        view_ = newGroup();
+        s->ensureLayer().insert(0, view_);
         view_->name = "houseFullScreenBanner";
         auto bg = newRect(view_.get(), x_, y_, w_, h_);
         bg->fill = Color::rgb(200, 60, 60);
