@@ -301,5 +301,24 @@ TEST(AdsBanner, AResumeInterstitialThatNeverShowsKeepsTheMarkUntilAPacingOneShow
     EXPECT_EQ(h.resumeCalls.size(), before + 2);
 }
 
+TEST(AdsBanner, AnIpadUnderIosHasNoPlateNoBannerAndNoInterstitials) {
+    AdsHarness h;
+    h.profile = profileNamed("ipad");
+    App& app = h.startGame();
+    ASSERT_TRUE(app.inapp.unlocked);
+    EXPECT_FALSE(h.plate());
+    EXPECT_FALSE(app.hooks.showAds || app.hooks.hideAds || app.hooks.preLoadInterstitial ||
+                 app.hooks.showInterstitial || app.hooks.showInterstitialOnResume);
+    h.pressPlay();
+    for (int i = 0; i < 5; ++i) h.winAndNext();
+    h.advance(5000);
+    h.suspendFor(60);
+    h.advance(1000);
+    EXPECT_EQ(h.ads().count("admob"), 0);
+    EXPECT_EQ(h.frontKind(), "");
+    EXPECT_FALSE(h.bannerShown());
+    EXPECT_EQ(h.question()->number, 6);  // the game went on as usual
+}
+
 }  // namespace
 }  // namespace riddle::test
