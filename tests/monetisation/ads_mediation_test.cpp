@@ -48,6 +48,8 @@ public:
         server_.Post(R"(/(.*))", handle);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() is a no-op until the listener runs, so a short test could otherwise hang in join().
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~NetworkServer() {
         server_.stop();
