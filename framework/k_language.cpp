@@ -176,9 +176,9 @@ void chooseLanguage(App& app, const std::string& code, const std::weak_ptr<Langu
 }
 
 namespace k_language {
-void load(App& app) {
-    app.languageChangeFunctions.clear();
-}
+// The registry is the App's and starts empty with it; modules loaded before this one may
+// already have put their callbacks in, so nothing is cleared here.
+void load(App&) {}
 }  // namespace k_language
 
 }  // namespace riddle

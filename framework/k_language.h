@@ -48,7 +48,7 @@ std::shared_ptr<LanguagePicker> openLanguagePicker(App& app, const std::shared_p
 void chooseLanguage(App& app, const std::string& code, const std::weak_ptr<LanguageButton>& button = {});
 
 namespace k_language {
-// Starts the registry of change callbacks empty.
+// The module's set-up in the start-up list.
 void load(App& app);
 }  // namespace k_language
 

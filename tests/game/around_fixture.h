@@ -41,6 +41,7 @@ struct GameHarness : Harness {
     std::function<void(const nlohmann::json&)> pendingLogin;
     std::function<void(App&)> beforeStart;
     bool stubHintsMenu = true;  // false: the real hints menu opens from the coin counter
+    bool stubSplash = true;     // false: the real connect splash opens on the first start
 
     int count(const std::string& name) const {
         int n = 0;
@@ -58,7 +59,11 @@ struct GameHarness : Harness {
         h.rateTheApp = [rec](const std::string& s) { rec("rateTheApp", s); };
         h.showBuyMenu = [rec](const std::string& r) { rec("showBuyMenu", r); };
         if (stubHintsMenu) h.showCoinsAlert = [rec](const std::string& s) { rec("showCoinsAlert", s); };
+        // The first-run connect splash is recorded, not shown, so it does not cover the menu.
+        if (stubSplash) h.showFacebookStartMenu = [rec](double) { rec("showFacebookStartMenu"); };
         h.getUsersFriendsList = [rec](const std::string& s) { rec("getUsersFriendsList", s); };
+        // The start-up's re-login stays off, so the menu is free.
+        h.fbLogin = [rec](const std::string& id) { rec("fbRelogin", id); };
         h.fbLogOut = [rec](const std::string& s, bool silent) {
             rec("fbLogOut", s + (silent ? ":silent" : ""));
         };

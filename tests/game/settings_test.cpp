@@ -66,6 +66,31 @@ TEST(Settings, ModalRulesHoldWithTheHintsMenu) {
     EXPECT_EQ(h.bar()->ib->alpha, 1);
 }
 
+// A newcomer's first start opens the connect splash over the menu: it counts as the open panel.
+TEST(Settings, TheFirstStartSplashIsOneOfThePanels) {
+    GameHarness h;
+    h.stubSplash = false;
+    App& app = h.startGame();
+    h.advance(2000);
+    auto* splash = h.find("facebookSplash");
+    ASSERT_TRUE(splash);
+    EXPECT_TRUE(app.options.infoShown);
+    EXPECT_FALSE(createSettingsMenu(app));
+    h.tap(*h.find("splashCancelButton", splash));
+    h.advance(10);
+    ASSERT_TRUE(app.nativeUI->openAlert());
+    app.nativeUI->answerAlert(0);
+    h.advance(50);
+    EXPECT_FALSE(h.find("facebookSplash"));
+    EXPECT_FALSE(app.options.infoShown);
+    openSettings(h);
+    // A later rebuild in the same run does not bring the splash back.
+    h.tap(*h.bar()->cb);
+    main(app);
+    h.advance(2000);
+    EXPECT_FALSE(h.find("facebookSplash"));
+}
+
 TEST(Settings, SoundSwitchIsStoredAndSilences) {
     GameHarness h;
     App& app = h.startGame();
