@@ -39,6 +39,7 @@ namespace riddle {
 
 struct QuestionGroup;  // the question screen (game/main_question.h)
 struct AdModules;      // the ad modules' own state (monetisation/ads_state.h)
+struct PromoModules;   // the cross-promotion modules' own state (monetisation/promo_state.h)
 struct DebugTools;     // the developer tools of test builds (devtools/k_debug.h)
 
 // What a run is started with. Everything has a usable default, so a test sets only what it
@@ -203,6 +204,8 @@ public:
     // the ad modules that loaded.
     std::shared_ptr<engine::HouseAds> adNetworks;
     std::shared_ptr<AdModules> adModules;
+    // The promotions', rating prompt's, more-apps button's and carousels' own state.
+    std::shared_ptr<PromoModules> promoModules;
 
     // Push registration and local notifications: the push service the device token is sent
     // to (the push module makes one from the settings unless one is set before it loads) and

@@ -12,8 +12,14 @@
 #include "framework/k_sound.h"
 #include "game/content_options.h"
 #include "monetisation/k_adsonlyadmob.h"
+#include "monetisation/k_alertpromo.h"
 #include "monetisation/k_bonuscoins.h"
+#include "monetisation/k_infoscreen.h"
 #include "monetisation/k_interstitials.h"
+#include "monetisation/k_moreapps.h"
+#include "monetisation/k_morecarousel2.h"
+#include "monetisation/k_promo.h"
+#include "monetisation/k_rate.h"
 #include "monetisation/k_vungle.h"
 #include "monetisation/revmobhelper.h"
 #include "social/content_notifications.h"
@@ -164,7 +170,14 @@ void load(App& app) {
         {"ads", &ad_library::load},
         {"k_sound", &k_sound::load},
         {"k_general", &k_general::load},
+        {"k_infoscreen", &k_infoscreen::load},
+        {"k_moreapps", &k_moreapps::load},
+        // Bound as the carousel of the main menu.
+        {"k_morecarousel2", &k_morecarousel2::load},
         {"k_language", &k_language::load},
+        {"k_rate", &k_rate::load},
+        {"k_promo", &k_promo::load},
+        {"k_alertpromo", &k_alertpromo::load},
         {"k_vungle", &k_vungle::load},
         {"k_push", &k_push::load, [](const App& a) { return !a.isAndroid; }},
         {"k_db", [](App& a) { a.db.open(); }},

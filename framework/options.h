@@ -129,6 +129,15 @@ struct Options {
     engine::TimerId interstitialAfterQuestionTimer = 0;
     engine::WeakObject status;  // the status toast on show
     engine::TimerId hintpopper = 0;
+    // Cross-promotion: the info screen on show, the latest more-apps button and carousel
+    // containers, the older carousel's pending rotation step, and the carousel's own
+    // suspend and resume times (epoch seconds).
+    bool infoScreenIsShown = false;
+    engine::WeakObject maButtonContainer;
+    engine::WeakObject carouselContainer;
+    engine::TimerId carouselTimer = 0;
+    std::optional<double> suspendedTimeCarousel, resumeTimeCarousel;
+    double wasSuspendedTimeCarousel = 0;
 
     // Rank values of the top bar.
     int totalObjectsNo = 0;

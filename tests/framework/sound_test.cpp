@@ -27,7 +27,8 @@ TEST(Sound, TheStoredSwitchGatesTheFirstSound) {
     playButtonSound(on);
     playFX(on, "");
     EXPECT_EQ(names(on), std::vector<std::string>{"pop_effect"});
-    EXPECT_EQ(h.file("s.cfg"), "");  // reading the absent switch stores nothing
+    // Reading the absent switch stores nothing (the start-up's promotion checks stamp their times).
+    EXPECT_EQ(h.file("s.cfg").find("sound"), std::string::npos);
 }
 
 TEST(Sound, DelayedSoundsRunThroughTheTimerPackage) {

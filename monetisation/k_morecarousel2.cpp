@@ -1,0 +1,362 @@
+#include "monetisation/k_morecarousel2.h"
+
+#include <cmath>
+
+#include "engine/files/files.h"
+#include "engine/system/system.h"
+#include "framework/app.h"
+#include "framework/k_general.h"
+#include "framework/k_general_ui.h"
+#include "monetisation/list_files.h"
+#include "monetisation/promo_state.h"
+#include "monetisation/server_files.h"
+
+namespace riddle {
+
+using engine::Color;
+using engine::ObjectPtr;
+using engine::RefPoint;
+using engine::TouchEvent;
+using engine::TouchPhase;
+using nlohmann::json;
+namespace sf = server_files;
+
+namespace {
+
+constexpr const char* kCategory = "morecaro";
+constexpr const char* kDebug = "morecarouseldebug";
+constexpr double kHandOver = 16;
+
+CarouselState& state(App& app) {
+    return promoModules(app).carousel;
+}
+ListState& listState(App& app) {
+    return state(app);
+}
+
+void drawCarousel(App& app);
+
+const list_files::Config kConfig{
+    k_morecarousel2::kIndexIos,
+    k_morecarousel2::kIndexAndroid,
+    k_morecarousel2::kCacheFile,
+    k_morecarousel2::kKillSwitchKey,
+    k_morecarousel2::kLastCheckKey,
+    kDebug,
+    "arrayerror_setUpCarousel",
+    k_morecarousel2::kCheckInterval,
+    /*noCacheHeader=*/true,
+    /*testActivatedAtSetUp=*/true,
+    /*updatesBanner=*/false,
+    /*verbose=*/false,
+    &listState,
+    &drawCarousel,
+};
+
+const json* appEntry(const json& list, const std::string& id) {
+    const json* apps = sf::member(list, "apps");
+    const json* e = apps ? sf::member(*apps, id) : nullptr;
+    return e && e->is_object() ? e : nullptr;
+}
+
+// A text over its shadow copy, as one group whose origin is the text's centre.
+std::shared_ptr<engine::Group> shadowedText(App& app, const std::string& text, double size, Color color,
+                                            Color shadow, double shadowAlpha, double dx, double dy) {
+    auto g = engine::newGroup();
+    auto s = app.runtime.newText(g.get(), text, dx, dy, app.options.carouselFont, size);
+    s->color = shadow;
+    s->alpha = shadowAlpha;
+    auto t = app.runtime.newText(g.get(), text, 0, 0, app.options.carouselFont, size);
+    t->color = color;
+    return g;
+}
+
+std::shared_ptr<CarouselRow> createApp(App& app, const std::weak_ptr<engine::ScrollView>& strip,
+                                       const std::string& name, const std::string& link,
+                                       const std::optional<std::string>& image,
+                                       const std::optional<std::string>& newtext, const std::string& id,
+                                       const std::string& desc, const std::string& buttontext) {
+    auto row = std::make_shared<CarouselRow>();
+    row->name = "carouselRow_" + id;
+    row->id = id;
+    row->link = link;
+    row->plate = app.runtime.newImage(row.get(), "k_morecarousel/c_btn.png", 310, 80);
+    if (!row->plate) row->plate = engine::newRect(row.get(), 0, 0, 310, 80);
+    const double iconX = -155 + 36;
+    row->iconPlate = app.runtime.newImage(row.get(), "k_morecarousel/c_icon.png", 72, 72);
+    if (row->iconPlate) {
+        row->iconPlate->x = iconX;
+        row->iconPlate->y = 4;
+    }
+    row->icon = engine::newGroup(row.get());
+    row->icon->name = "carouselIcon";
+    const double iconSize = std::floor(72 * 0.89);
+    if (auto icon = list_files::loadIcon(app, id, iconSize, iconSize)) {
+        icon->x = iconX;
+        icon->y = 2;
+        row->icon->insert(icon);
+    } else if (image) {
+        std::weak_ptr<engine::Group> weak = row->icon;
+        list_files::downloadIcon(app, id, *image, [&app, weak, id, iconX](bool ok) {
+            auto g = weak.lock();
+            if (!g || !g->exists()) return;
+            if (!ok) {
+                trackEvent(app, "error_couldNotGetIcon", kDebug);
+                return;
+            }
+            ObjectPtr fresh = list_files::loadIcon(app, id, 70, 70);
+            if (!fresh) fresh = app.runtime.newImage(nullptr, "k_moreapps/empty.png", 70, 70);
+            if (!fresh) return;
+            fresh->x = iconX;
+            fresh->y = 2;
+            g->insert(fresh);
+            animateAlpha(app, fresh, 200, 1, 0);
+        });
+    }
+
+    // Title: its top-left corner 8 points right of the icon plate and 30 above the centre.
+    row->title = shadowedText(app, name, 22, engine::kWhite, Color::rgb(20, 20, 20), 1, 1, 2);
+    row->title->name = "carouselTitle";
+    row->insert(row->title);
+    row->title->setReferencePoint(RefPoint::TopLeft);
+    const double titleLeft = -155 + 72 + 8;
+    row->title->x = titleLeft;
+    row->title->y = -30;
+    scaleToBox(row->title.get(), 140);
+
+    WrapOptions wrap;
+    wrap.font = app.options.carouselFont;
+    wrap.size = 16;
+    wrap.maxWidth = 150;
+    wrap.leftAlign = true;
+    wrap.lineHeight = std::floor(16 * 1.2);
+    wrap.color = Color::rgb(20, 20, 20);
+    auto dark = autoWrappedText(app, desc, wrap);
+    wrap.color = Color::rgb(240, 240, 240);
+    auto light = autoWrappedText(app, desc, wrap);
+    if (dark && light) {
+        row->desc = engine::newGroup(row.get());
+        row->desc->name = "carouselDesc";
+        dark->alpha = 0.5;
+        dark->x = 1;
+        dark->y = 2;
+        row->desc->insert(dark);
+        light->x = 0;
+        light->y = 0;
+        row->desc->insert(light);
+        row->desc->setReferencePoint(RefPoint::TopLeft);
+        row->desc->x = titleLeft - 2;
+        row->desc->y = -30 + row->title->contentHeight() * row->title->yScale;
+        scaleToBox(row->desc.get(), 150);
+    }
+
+    const double buttonX = 155 - 10 - 35;
+    row->buttonPicture = app.runtime.newImage(row.get(), "k_morecarousel/c_button.png", 70, 34);
+    if (row->buttonPicture) {
+        row->buttonPicture->x = buttonX;
+        row->buttonPicture->y = 4;
+    }
+    row->label = engine::newGroup(row.get());
+    row->label->name = "carouselLabel";
+    for (int copy = 0; copy < 2; ++copy) {
+        auto t = app.runtime.newText(row->label.get(), buttontext, copy == 0 ? 1 : 0, copy == 0 ? 2 : 0,
+                                     app.options.carouselFont, 20);
+        t->color = copy == 0 ? Color::rgb(20, 20, 20) : engine::kWhite;
+        if (copy == 0) t->alpha = 0.5;
+        scaleToBox(t.get(), 50);
+    }
+    row->label->x = buttonX;
+    row->label->y = 4 - 2;
+
+    if (newtext) {
+        row->badge = app.runtime.newImage(row.get(), "k_morecarousel/c_new.png", 46, 46);
+        if (row->badge) {
+            row->badge->x = 138;
+            row->badge->y = -15;
+        }
+        row->badgeText = shadowedText(app, *newtext, 16, engine::kWhite, Color::rgb(20, 20, 20), 1, 2, 2);
+        row->badgeText->name = "carouselBadge";
+        row->insert(row->badgeText);
+        scaleToBox(row->badgeText.get(), 40);
+        row->badgeText->x = 138 + 8;
+        row->badgeText->y = -15 - 4;
+        row->badgeText->rotation = 45;
+    }
+
+    std::weak_ptr<CarouselRow> weakRow = row;
+    row->addTouchListener([&app, weakRow, strip](const TouchEvent& e) {
+        auto r = weakRow.lock();
+        if (!r || !r->exists()) return true;
+        switch (e.phase) {
+            case TouchPhase::Began:
+                r->y = r->restY + r->offset;
+                break;
+            case TouchPhase::Moved:
+                if (std::abs(e.x - e.xStart) > kHandOver || std::abs(e.y - e.yStart) > kHandOver) {
+                    r->y = r->restY;
+                    if (auto s = strip.lock()) s->takeFocus(e);
+                }
+                break;
+            case TouchPhase::Ended:
+                r->y = r->restY;
+                if (!r->link.empty()) {
+                    trackEvent(app, "link_open_" + r->link, kCategory);
+                    app.system.openUrl(r->link);
+                }
+                break;
+            default:
+                r->y = r->restY;
+        }
+        return true;
+    });
+    return row;
+}
+
+std::string rowLink(App& app, const json& entry) {
+    const std::string& lang = app.language;
+    if (app.isAndroid && sf::textField(entry, "android_link_en"))
+        return *sf::localised(entry, "android_link", lang);
+    if (auto l = sf::localised(entry, "link", lang)) return *l;
+    return sf::setting(app, "carouselDefaultLink");
+}
+
+void drawCarousel(App& app) {
+    auto& st = state(app);
+    if (!st.made) return;
+    auto c = std::dynamic_pointer_cast<CarouselContainer>(st.container.lock());
+    if (!c || !c->exists()) return;
+    // Each drawing starts afresh, with the strip back at its top.
+    for (ObjectPtr o : {ObjectPtr(c->strip), c->background, c->headlinePlate, ObjectPtr(c->headline)})
+        if (o) o->removeSelf();
+    c->strip.reset();
+    c->background.reset();
+    c->headlinePlate.reset();
+    c->headline.reset();
+    c->rows.clear();
+    if (!list_files::usable(st.list)) return;
+    const json list = *st.list;
+    const auto& opts = c->opts;
+    const double sw = app.sw;
+    const double width = opts.wWidth.value_or(sw - 10);
+
+    engine::ScrollViewOptions so;
+    so.left = 0;
+    so.top = opts.yyPos;
+    so.width = width;
+    so.height = opts.hHeight;
+    so.horizontalScroll = false;
+    so.maskFile = "k_morecarousel/mask.png";
+    so.takeoverDistance = -1;  // the rows hand a moving touch over themselves
+    c->strip = engine::newScrollView(app.runtime, c.get(), so);
+    c->strip->name = "carouselStrip";
+
+    const std::string& code = app.options.kelvaroID;
+    const std::string& lang = app.language;
+    const json* order = nullptr;
+    for (const std::string& key : {"order_" + code + "_" + lang, "order_" + code, "order_" + lang, std::string("order")})
+        if (const json* o = sf::member(list, key); o && o->is_array()) {
+            order = o;
+            break;
+        }
+    double y = 40;
+    double previousHeight = -1;
+    std::weak_ptr<engine::ScrollView> strip = c->strip;
+    for (const auto& v : order ? *order : json::array()) {
+        auto id = sf::text(&v);
+        if (!id) continue;
+        const json* entry = appEntry(list, *id);
+        if (!entry) continue;
+        auto row = createApp(app, strip, sf::localised(*entry, "name", lang).value_or("Quiz App"), rowLink(app, *entry),
+                             sf::textField(*entry, "image"), sf::localised(*entry, "newtext", lang), *id,
+                             sf::localised(*entry, "desc", lang).value_or("Fun Quiz App for free!"),
+                             sf::localised(*entry, "button", lang).value_or("FREE!"));
+        if (previousHeight >= 0) y += previousHeight;
+        row->x = width / 2;
+        row->y = y;
+        row->restY = y;
+        previousHeight = row->contentHeight();
+        c->strip->insert(row);
+        c->rows.push_back(row);
+    }
+
+    c->background = app.runtime.newImage(nullptr, "k_morecarousel/plate.png", sw, 210);
+    if (c->background) {
+        c->background->x = -5 + sw / 2;
+        c->background->y = 380 + 105;
+        c->insert(0, c->background);
+    }
+    c->headlinePlate = app.runtime.newImage(c.get(), "k_morecarousel/headline.png", sw, 20);
+    if (c->headlinePlate) {
+        c->headlinePlate->x = -5 + sw / 2;
+        c->headlinePlate->y = 380 + 2 - 10;
+    }
+    const std::string headline = sf::localised(list, "headline", lang).value_or("Check out more of our apps!");
+    c->headline = shadowedText(app, headline, 16, engine::kWhite, engine::kBlack, 0.4, 1, 2);
+    c->headline->name = "carouselHeadline";
+    c->insert(c->headline);
+    scaleToBox(c->headline.get(), 300);
+    c->headline->x = app.cx - 4;
+    c->headline->y = 380 + 2 - 10 + 2;
+}
+
+}  // namespace
+
+std::shared_ptr<CarouselContainer> createCarousel(App& app, const CarouselOptions& opts) {
+    auto& st = state(app);
+    auto c = std::make_shared<CarouselContainer>();
+    c->name = "carouselContainer";
+    c->opts = opts;
+    st.container = c;
+    app.options.carouselContainer = c;
+    if (sf::switchedOff(app, k_morecarousel2::kKillSwitchKey)) {
+        app.propertyBag.setProperty(k_morecarousel2::kLastCheckKey, 0);
+        return c;
+    }
+    st.made = true;
+    const double width = opts.wWidth.value_or(app.sw - 10);
+    c->x = opts.xPos.value_or(std::floor((app.sw - width) / 2));
+    if (st.firstCall) {
+        st.firstCall = false;
+        checkCarouselList(app);
+    } else if (!(st.list && list_files::deactivated(app, *st.list))) {
+        drawCarousel(app);
+    }
+    return c;
+}
+
+void checkCarouselList(App& app) {
+    list_files::check(app, kConfig);
+}
+
+void onCarouselSystemEvent(App& app, const engine::Event& event) {
+    auto& o = app.options;
+    if (event.type == "applicationSuspend") {
+        o.suspendedTimeCarousel = std::floor(app.epochNow());
+    } else if (event.type == "applicationResume") {
+        o.resumeTimeCarousel = std::floor(app.epochNow());
+        // A resume with no suspend noted counts as a short one.
+        o.wasSuspendedTimeCarousel = o.suspendedTimeCarousel ? *o.resumeTimeCarousel - *o.suspendedTimeCarousel : 0;
+        if (o.wasSuspendedTimeCarousel > o.neededSuspensionTime) {
+            app.print("CHECK CAROUSEL");
+            checkCarouselList(app);
+        }
+    }
+}
+
+namespace k_morecarousel2 {
+
+void load(App& app) {
+    promoModules(app).carousel = CarouselState{};
+    if (!app.hooks.createCarousel)
+        app.hooks.createCarousel = [&app]() -> ObjectPtr { return createCarousel(app); };
+    if (app.isAndroid || app.options.doesSuspend) {
+        app.listeners.push_back(app.runtime.addEventListener("system", [&app](const engine::Event& e) {
+            onCarouselSystemEvent(app, e);
+            return false;
+        }));
+    }
+}
+
+}  // namespace k_morecarousel2
+
+}  // namespace riddle

@@ -1,0 +1,526 @@
+#include "monetisation/k_promo.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/files/files.h"
+#include "engine/net/http.h"
+#include "engine/system/system.h"
+#include "framework/app.h"
+#include "framework/k_db.h"
+#include "framework/k_general.h"
+#include "framework/k_sound.h"
+#include "monetisation/promo_state.h"
+#include "monetisation/server_files.h"
+
+namespace riddle {
+
+using engine::ObjectPtr;
+using engine::RefPoint;
+using engine::TouchEvent;
+using engine::TouchPhase;
+using engine::Tween;
+using nlohmann::json;
+namespace sf = server_files;
+
+PromoModules& promoModules(App& app) {
+    if (!app.promoModules) app.promoModules = std::make_shared<PromoModules>();
+    return *app.promoModules;
+}
+
+namespace {
+
+constexpr const char* kDebug = "promodebug";
+constexpr const char* kAlertDebug = "promoalertdebug";
+constexpr const char* kOverlay = "promo";
+
+void debugEvent(App& app, const char* name) {
+    trackEvent(app, name, kDebug);
+}
+
+PromoState& state(App& app) {
+    return promoModules(app).promo;
+}
+
+const json* promotionEntry(const json& file, const std::string& name) {
+    const json* all = sf::member(file, "promotions");
+    const json* e = all ? sf::member(*all, name) : nullptr;
+    return e && e->is_object() ? e : nullptr;
+}
+
+std::optional<std::vector<std::string>> nameList(const json* v) {
+    if (!v || !v->is_array()) return std::nullopt;
+    std::vector<std::string> out;
+    for (const auto& n : *v)
+        if (auto t = sf::text(&n)) out.push_back(*t);
+    return out;
+}
+
+double campaignFrequency(const json& file, const std::string& campaign) {
+    const json* table = sf::member(file, "campaignfrequency");
+    return sf::number(table ? sf::member(*table, campaign) : nullptr).value_or(5);
+}
+
+std::optional<std::vector<std::string>> campaignList(const json& file, const std::string& campaign) {
+    const json* table = sf::member(file, "campaigns");
+    return nameList(table ? sf::member(*table, campaign) : nullptr);
+}
+
+// Every download of a promotion picture replaces "p.png", and only once it is complete.
+void downloadPicture(App& app, const std::optional<std::string>& url, std::function<void(bool)> done) {
+    if (!url || url->empty()) {
+        done(false);
+        return;
+    }
+    engine::Http::Request req;
+    req.url = *url;
+    req.downloadPath = app.files.path(k_promo::kPicture, engine::BaseDir::Documents);
+    req.maxBytes = sf::kMaxPictureBytes;
+    req.timeoutMs = sf::kTimeoutMs;
+    app.http.request(std::move(req), [done = std::move(done)](const engine::Http::Response& r) {
+        done(!r.isError && r.status >= 200 && r.status < 300);
+    });
+}
+
+// A whole, positive amount, within bounds; nothing otherwise.
+std::optional<int> coinsOf(const json& entry) {
+    auto c = sf::number(sf::member(entry, "coins"));
+    if (!c || *c < 1) return std::nullopt;
+    return static_cast<int>(std::lround(std::min(*c, k_promo::kMaxCoins)));
+}
+
+// A picture size: positive and at most a few screens; anything else takes the default.
+double sizeOf(const json& entry, const char* key, double fallback, double screen) {
+    auto v = sf::number(sf::member(entry, key));
+    if (!v || *v <= 0 || *v > 4 * screen) return fallback;
+    return *v;
+}
+
+std::optional<std::string> linkOf(App& app, const json& entry) {
+    const std::string& lang = app.language;
+    if (app.isAndroid) {
+        for (const std::string& key : {"androidLink_" + lang, std::string("androidLink_en"),
+                                      std::string("androidLink"), std::string("link_en")})
+            if (auto t = sf::textField(entry, key)) return t;
+        return std::nullopt;
+    }
+    return sf::localised(entry, "link", lang);
+}
+
+void buildOverlay(App& app, std::shared_ptr<PromoOverlay> ov);
+
+// Shows an entry with the picture on disk; `id` names it in the analytics.
+void showEntry(App& app, const json& entry, const std::optional<std::string>& id) {
+    auto ov = std::make_shared<PromoOverlay>();
+    ov->id = id && !id->empty() ? *id : "general";
+    ov->style = sf::textField(entry, "style").value_or("top");
+    ov->coins = coinsOf(entry);
+    const char* lockKey = app.inapp.unlocked ? "locktime_paid" : "locktime_free";
+    const double lock = sf::number(sf::member(entry, lockKey)).value_or(0);
+    ov->lockTime = lock > 0 ? static_cast<int>(std::ceil(std::min(lock, k_promo::kMaxLockTime))) : 0;
+    auto link = linkOf(app, entry);
+    if (!link) return;
+    ov->link = *link;
+
+    const double w = sizeOf(entry, "w", app.screenWidth, app.screenWidth);
+    const double h = sizeOf(entry, "h", 300, app.screenHeight);
+    ov->picture = app.runtime.newImage(nullptr, app.files.path(k_promo::kPicture, engine::BaseDir::Documents), w, h);
+    if (!ov->picture) {
+        // Nothing on disk that reads as a picture: there is nothing to show.
+        app.print("Promotion picture missing or unreadable");
+        return;
+    }
+    ov->picture->name = "promoPicture";
+    buildOverlay(app, std::move(ov));
+}
+
+void closeTouch(App& app, const std::weak_ptr<PromoOverlay>& weak, const TouchEvent& e) {
+    auto ov = weak.lock();
+    if (!ov || !ov->exists() || !ov->closeButton) return;
+    auto& b = *ov->closeButton;
+    if (e.phase == TouchPhase::Began) {
+        b.xScale = b.yScale = 1.05;
+        return;
+    }
+    b.xScale = b.yScale = 1;
+    if (e.phase == TouchPhase::Ended) {
+        trackEvent(app, "promo_closed", kOverlay);
+        ov->close(app);
+    }
+}
+
+void pictureTouch(App& app, const std::weak_ptr<PromoOverlay>& weak, const TouchEvent& e) {
+    if (e.phase != TouchPhase::Ended) return;
+    auto ov = weak.lock();
+    if (!ov || !ov->exists()) return;
+    if (ov->link != "none") {
+        trackEvent(app, "promo_link", kOverlay);
+        trackEvent(app, "promo_link_style_" + ov->style, kOverlay);
+        trackEvent(app, "promo_link_id_" + ov->id, kOverlay);
+        app.system.openUrl(ov->link);
+        if (ov->coins) {
+            const int coins = *ov->coins;
+            // Paid after the overlay has gone, so it is not bound to it.
+            app.runtime.performWithDelay(2000, [&app, coins] {
+                playFX(app, "ka_ching");
+                if (app.options.forceCoinBonus)
+                    app.db.changeCoins(coins);
+                else
+                    app.db.changeReveals(coins);
+            });
+        }
+    }
+    ov->close(app);
+}
+
+void buildOverlay(App& app, std::shared_ptr<PromoOverlay> ov) {
+    auto& o = app.options;
+    const double sw = app.screenWidth, sh = app.screenHeight;
+    const bool adsOn = !app.inapp.unlocked;
+    const double h = static_cast<engine::Image&>(*ov->picture).height;
+    std::weak_ptr<PromoOverlay> weak = ov;
+
+    ov->name = "promoOverlay";
+    ov->isVisible = false;
+    app.runtime.stage().insert(ov);
+    o.promoImageIsShown = true;
+    trackEvent(app, "promo_show", kOverlay);
+    trackEvent(app, "promo_show_style_" + ov->style, kOverlay);
+    trackEvent(app, "promo_show_id_" + ov->id, kOverlay);
+
+    auto& pic = static_cast<engine::Image&>(*ov->picture);
+    double closeX = 0, closeY = 0;
+    Tween in;
+    in.time = 600;
+    if (ov->style == "top") {
+        pic.width = sw;
+        pic.x = sw / 2;
+        pic.y = h / 2;
+        closeX = sw - 6 - 20;
+        closeY = h;
+    } else if (ov->style == "bottom") {
+        const double bottom = sh - (adsOn ? o.adHeight : 0);
+        pic.width = sw;
+        pic.x = sw / 2;
+        pic.y = bottom - h / 2;
+        closeX = sw - 6 - 20;
+        closeY = bottom - h;
+    } else if (ov->style == "big") {
+        const double margin = adsOn && !o.shouldNotShowAdsOnLoad ? o.adHeight : 0;
+        pic.width = sw;
+        pic.height = sh - margin;
+        pic.x = sw / 2;
+        pic.y = (sh - margin) / 2;
+        closeX = sw - 2 - 20;
+        closeY = 24 + 20;
+    } else {
+        ov->backdrop = app.runtime.newImage(ov.get(), "k_promo/fade.png", sw, sh);
+        if (!ov->backdrop) {
+            auto plate = engine::newRect(ov.get(), 0, 0, sw, sh);
+            plate->fill = engine::kBlack;
+            plate->alpha = 0.5;
+            ov->backdrop = plate;
+        }
+        ov->backdrop->name = "promoBackdrop";
+        ov->backdrop->x = app.cx;
+        ov->backdrop->y = app.cy;
+        ov->backdrop->addTouchListener([&app, weak](const TouchEvent& e) {
+            if (e.phase == TouchPhase::Ended)
+                if (auto p = weak.lock()) p->close(app);
+            return true;
+        });
+        pic.x = app.cx;
+        pic.y = app.cy;
+        closeX = sw - 2 - 20;
+        closeY = 2 + 20;
+    }
+    ov->insert(ov->picture);
+    ov->picture->addTouchListener([&app, weak](const TouchEvent& e) {
+        pictureTouch(app, weak, e);
+        return true;
+    });
+
+    ov->closeButton = app.runtime.newImage(ov.get(), "k_promo/close.png", 40, 40);
+    if (!ov->closeButton) ov->closeButton = engine::newRect(ov.get(), 0, 0, 40, 40);
+    ov->closeButton->name = "promoClose";
+    ov->closeButton->x = closeX;
+    ov->closeButton->y = closeY;
+    ov->closeButton->addTouchListener([&app, weak](const TouchEvent& e) {
+        closeTouch(app, weak, e);
+        return true;
+    });
+    if (ov->lockTime > 0) {
+        ov->closeButton->isVisible = false;
+        ov->closePlate = app.runtime.newImage(ov.get(), "k_promo/closeplate.png", 40, 40);
+        if (!ov->closePlate) ov->closePlate = engine::newRect(ov.get(), 0, 0, 40, 40);
+        ov->closePlate->name = "promoClosePlate";
+        ov->closePlate->x = closeX;
+        ov->closePlate->y = closeY;
+        ov->closePlate->addTouchListener([](const TouchEvent&) { return true; });
+        ov->countdown = app.runtime.newText(ov.get(), std::to_string(ov->lockTime), closeX, closeY, o.appFont, 20);
+        ov->countdown->name = "promoCountdown";
+        auto left = std::make_shared<int>(ov->lockTime);
+        app.runtime.performWithDelay(
+            1000,
+            [weak, left] {
+                auto p = weak.lock();
+                if (!p || !p->exists()) return;
+                if (--*left < 1) {
+                    if (p->closePlate) p->closePlate->removeSelf();
+                    if (p->countdown) p->countdown->removeSelf();
+                    p->closeButton->isVisible = true;
+                    return;
+                }
+                p->countdown->setText(std::to_string(*left));
+            },
+            ov->lockTime, weak);
+    }
+
+    ov->isVisible = true;
+    if (ov->style == "top") {
+        ov->y = -(h + 20);
+        in.y = 0;
+        in.easing = engine::easing::outQuad;
+    } else if (ov->style == "bottom") {
+        ov->y = sh - (closeY - 20);
+        in.y = 0;
+        in.easing = engine::easing::outQuad;
+    } else if (ov->style == "big") {
+        ov->setReferencePoint(RefPoint::Center);
+        ov->xScale = ov->yScale = 0.2;
+        ov->alpha = 0;
+        in.xScale = in.yScale = in.alpha = 1;
+        in.easing = engine::easing::inOutQuad;
+    } else {
+        if (adsOn) ov->yScale = (sh - o.adHeight) / sh;
+        ov->alpha = 0;
+        in.alpha = 1;
+    }
+    app.runtime.to(ov, in);
+}
+
+void frequencyStep(App& app);
+void campaignStep(App& app);
+
+void onIndex(App& app, const std::string& body) {
+    auto& st = state(app);
+    debugEvent(app, "online");
+    auto index = sf::decode(app, body);
+    if (!index || !index->is_object()) {
+        debugEvent(app, "nocorrectnewfile");
+        frequencyStep(app);
+        return;
+    }
+    const json* date = sf::member(*index, "date");
+    if (!date) {
+        debugEvent(app, "nodate");
+        frequencyStep(app);
+        return;
+    }
+    const std::string dateText = sf::dateText(*date);
+    auto marker = app.files.readText(k_promo::kDateMarker, engine::BaseDir::Documents, sf::kMaxIndexBytes);
+    if (marker && *marker == dateText) {
+        debugEvent(app, "samedate");
+        frequencyStep(app);
+        return;
+    }
+    // Nothing is shown on the very first check after installation.
+    const std::string newMarker = marker ? dateText : std::string("first");
+    if (!app.files.writeText(k_promo::kDateMarker, newMarker, engine::BaseDir::Documents)) {
+        debugEvent(app, "errorhandlingfile");
+        return;
+    }
+    if (!marker) return;
+
+    const auto keys = sf::lookupKeys(app);
+    if (auto campaign = sf::lookup(*index, "campaignpairs", keys)) {
+        st.array = *index;
+        st.campaign = *campaign;
+        st.current.reset();
+        st.frequency = campaignFrequency(*index, *campaign);
+        st.currentCampaignRound = 1;
+        st.currentRound = *st.frequency;
+        if (app.files.writeText(k_promo::kFrequencyCache, body, engine::BaseDir::Documents))
+            trackEvent(app, "campaignsaved", kAlertDebug);
+        else
+            trackEvent(app, "errorhandlingfile", "moreappsdebug");
+        st.theCampaign = campaignList(*index, *campaign);
+        if (!st.theCampaign) {
+            trackEvent(app, "noarrayforcampaign", kAlertDebug);
+            return;
+        }
+        frequencyStep(app);
+        return;
+    }
+
+    auto name = sf::lookup(*index, "promopairs", keys);
+    if (!name || *name == "none" || *name == "hide") {
+        // The state and "pc.cfg" stay: an older promotion on a frequency goes on.
+        debugEvent(app, "cancel_currentisHide");
+        return;
+    }
+    const json* found = promotionEntry(*index, *name);
+    if (!found) {
+        debugEvent(app, "cancel_noimagespecified");
+        return;
+    }
+    const json entry = *found;
+    if (sf::flagSet(entry, "isRevMob")) {
+        debugEvent(app, "revmobcalled");
+        if (app.hooks.rvmbStarter)
+            app.hooks.rvmbStarter(sf::textField(entry, "revMobIdiOS").value_or(""),
+                                  sf::textField(entry, "revMobIdAndroid").value_or(""));
+        app.runtime.performWithDelay(800, [&app] {
+            if (app.hooks.rvmbShowFullScreen) app.hooks.rvmbShowFullScreen(true);
+        });
+        return;
+    }
+    // A frequency that is no number counts as none: nothing could ever match it.
+    if (auto frequency = sf::number(sf::member(entry, "frequency"))) {
+        st.array = *index;
+        st.campaign.reset();
+        st.theCampaign.reset();
+        st.current = *name;
+        st.frequency = *frequency;
+        st.currentRound = *frequency;
+        st.currentCampaignRound = 1;
+        if (app.files.writeText(k_promo::kFrequencyCache, body, engine::BaseDir::Documents))
+            trackEvent(app, "frequencyexists", kAlertDebug);
+        else
+            trackEvent(app, "errorhandlingfile", "moreappsdebug");
+    }
+    const auto displayFor = sf::textField(entry, "displayfor");
+    if (displayFor == "free" && app.inapp.unlocked) {
+        debugEvent(app, "cancel_onlyForFreeAndAppIsUnlocked");
+        return;
+    }
+    if (displayFor == "paid" && !app.inapp.unlocked) {
+        debugEvent(app, "cancel_onlyForPaidAndAppIsLocked");
+        return;
+    }
+    downloadPicture(app, sf::localised(entry, "image", app.language), [&app, entry](bool ok) {
+        if (!ok) {
+            debugEvent(app, "imagedownload_failed");
+            return;
+        }
+        showEntry(app, entry, sf::textField(entry, "current"));
+    });
+}
+
+void frequencyStep(App& app) {
+    auto& st = state(app);
+    if (app.options.promoImageIsShown) return;
+    if (st.array && st.frequency) {
+        if (sf::remainderIsZero(st.currentRound, *st.frequency)) {
+            if (st.campaign) {
+                campaignStep(app);
+            } else if (auto name = sf::lookup(*st.array, "promopairs", sf::lookupKeys(app))) {
+                if (const json* e = promotionEntry(*st.array, *name)) showEntry(app, json(*e), std::nullopt);
+            }
+        }
+        st.currentRound += 1;
+        return;
+    }
+    // Nothing in memory (a new run): resume from the cached index.
+    auto raw = app.files.readText(k_promo::kFrequencyCache, engine::BaseDir::Documents, sf::kMaxIndexBytes);
+    if (!raw) return;
+    auto cache = sf::decode(app, *raw);
+    if (!cache || !cache->is_object()) return;
+    auto name = sf::lookup(*cache, "promopairs", sf::lookupKeys(app));
+    if (!name) return;
+    const json* entry = promotionEntry(*cache, *name);
+    if (!entry) return;
+    auto frequency = sf::number(sf::member(*entry, "frequency"));
+    if (!frequency) return;
+    const json shown = *entry;
+    st.array = std::move(*cache);
+    st.current = *name;
+    st.frequency = *frequency;
+    st.currentRound = 1;
+    st.campaign.reset();
+    st.theCampaign.reset();
+    if (auto campaign = sf::lookup(*st.array, "campaignpairs", sf::lookupKeys(app))) {
+        // The campaign goes on in turn at its own frequency.
+        st.campaign = *campaign;
+        st.frequency = campaignFrequency(*st.array, *campaign);
+        st.theCampaign = campaignList(*st.array, *campaign);
+        if (st.theCampaign) campaignStep(app);
+    } else {
+        showEntry(app, shown, std::nullopt);
+    }
+    st.currentRound = 2;
+}
+
+void campaignStep(App& app) {
+    auto& st = state(app);
+    if (!st.currentCampaignRound) st.currentCampaignRound = 1;
+    const int pos = *st.currentCampaignRound;
+    const json* entry = nullptr;
+    if (st.array && st.theCampaign && pos >= 1 && pos <= static_cast<int>(st.theCampaign->size()))
+        entry = promotionEntry(*st.array, (*st.theCampaign)[pos - 1]);
+    if (!entry) {
+        debugEvent(app, "cancel_noimagespecified");
+        return;
+    }
+    const json shown = *entry;
+    const std::vector<std::string> list = *st.theCampaign;
+    downloadPicture(app, sf::localised(shown, "image", app.language), [&app, shown, list, pos](bool ok) {
+        if (!ok) {
+            // The campaign stays at this picture.
+            debugEvent(app, "imagedownload_failed");
+            return;
+        }
+        showEntry(app, shown, sf::textField(shown, "current"));
+        auto& st = state(app);
+        // Moves on only while the same campaign is in force.
+        if (st.theCampaign && *st.theCampaign == list)
+            st.currentCampaignRound = pos >= static_cast<int>(list.size()) ? 1 : pos + 1;
+    });
+}
+
+}  // namespace
+
+void PromoOverlay::close(App& app) {
+    app.options.promoImageIsShown = false;
+    removeSelf();
+}
+
+void displayPromo(App& app) {
+    auto& st = state(app);
+    const double now = std::floor(app.epochNow());
+    st.lastCheck = sf::lastCheckFromBag(app, k_promo::kLastCheckKey, now);
+    if (!(st.lastCheck + k_promo::kCheckInterval < now)) {
+        debugEvent(app, "stoppedBecauseLastStartWasToSoon");
+        return;
+    }
+    debugEvent(app, "rechecking");
+    st.lastCheck = now;
+    app.propertyBag.setProperty(k_promo::kLastCheckKey, now);
+
+    engine::Http::Request req;
+    req.url = sf::fileUrl(app, app.isAndroid ? k_promo::kIndexAndroid : k_promo::kIndexIos);
+    req.headers = {{"Cache-control", "no-cache"}};
+    req.maxBytes = sf::kMaxIndexBytes;
+    req.timeoutMs = sf::kTimeoutMs;
+    app.http.request(std::move(req), [&app](const engine::Http::Response& r) {
+        // An error page is no index: it counts as no answer.
+        if (r.isError || r.status < 200 || r.status >= 300) {
+            debugEvent(app, "connectionerror");
+            return;
+        }
+        onIndex(app, r.body);
+    });
+}
+
+namespace k_promo {
+
+void load(App& app) {
+    promoModules(app).promo = PromoState{};
+    promoModules(app).rate = RatePromptState{};
+    if (!app.hooks.displayPromo) app.hooks.displayPromo = [&app] { displayPromo(app); };
+    if (!app.hooks.offerRating) app.hooks.offerRating = [&app](int n) { offerRating(app, n); };
+}
+
+}  // namespace k_promo
+
+}  // namespace riddle

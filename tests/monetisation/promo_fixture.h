@@ -1,0 +1,117 @@
+#pragma once
+
+// The cross-promotion modules against a loopback content server: the framework's start-up
+// (which runs the image and alert promotion checks at once and the rating offer 400 ms
+// later), with the clock, the server's files and pictures, and helpers to read what shows.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bonus_fixture.h"
+#include "engine/native/native_ui.h"
+#include "engine/services/analytics.h"
+#include "framework/app.h"
+#include "framework/fixture.h"
+#include "monetisation/k_alertpromo.h"
+#include "monetisation/k_moreapps.h"
+#include "monetisation/k_morecarousel.h"
+#include "monetisation/k_morecarousel2.h"
+#include "monetisation/k_promo.h"
+#include "monetisation/k_rate.h"
+#include "monetisation/promo_state.h"
+
+namespace riddle::test {
+
+// A small PNG picture of the repository, as a server would send one.
+inline std::string picture(const std::string& name = "tools/server-files/img/k72.png") {
+    return readAll(std::string(RIDDLE_SOURCE_DIR) + "/" + name);
+}
+
+struct PromoHarness : ServerSide, Harness {
+    PromoHarness() { settingsFile = settingsPointingAt(root / "config", server.root()); }
+
+    // Lets every request end and hands the answers over, including the downloads that the
+    // answers start.
+    void settleAll() {
+        for (int i = 0; i < 10; ++i) {
+            ASSERT_TRUE(app->http.waitIdle(20000));
+            app->runtime.advance(0);
+            if (app->http.inFlight() == 0) {
+                app->runtime.advance(0);
+                if (app->http.inFlight() == 0) return;
+            }
+        }
+    }
+    // The start-up with its first checks answered.
+    App& launch() {
+        start();
+        settleAll();
+        return *app;
+    }
+    void advance(double ms) { app->runtime.advance(ms); }
+    // Seconds later by the clock the App reads.
+    void later(double seconds) { clock += seconds; }
+
+    std::vector<std::string> events(const std::string& category) const { return eventsIn(*app, category); }
+    bool sent(const std::string& category, const std::string& name) const {
+        for (const auto& e : events(category))
+            if (e == name) return true;
+        return false;
+    }
+    void clearEvents() { seenEvents = app->analytics.events().size(); }
+    // Events of a category since the last clearEvents().
+    std::vector<std::string> newEvents(const std::string& category) const {
+        std::vector<std::string> out;
+        const std::string prefix = category + "_";
+        const auto& all = app->analytics.events();
+        for (std::size_t i = seenEvents; i < all.size(); ++i)
+            if (all[i].rfind(prefix, 0) == 0) out.push_back(all[i].substr(prefix.size()));
+        return out;
+    }
+
+    engine::DisplayObject* find(const std::string& name) {
+        engine::DisplayObject* found = nullptr;
+        engine::walk(app->runtime.stage(), [&](engine::DisplayObject& o, int) {
+            if (!found && o.name == name && o.exists()) found = &o;
+        });
+        return found;
+    }
+    std::vector<engine::DisplayObject*> findAll(const std::string& name) {
+        std::vector<engine::DisplayObject*> out;
+        engine::walk(app->runtime.stage(), [&](engine::DisplayObject& o, int) {
+            if (o.name == name && o.exists()) out.push_back(&o);
+        });
+        return out;
+    }
+    bool tapAt(double x, double y) {
+        app->runtime.touch(engine::TouchPhase::Began, x, y);
+        return app->runtime.touch(engine::TouchPhase::Ended, x, y);
+    }
+    bool tap(const engine::DisplayObject& o) {
+        const auto b = o.contentBounds();
+        return tapAt(b.centerX(), b.centerY());
+    }
+    // A press that moves `dy` points before it is released.
+    void drag(const engine::DisplayObject& o, double dy) {
+        const auto b = o.contentBounds();
+        app->runtime.touch(engine::TouchPhase::Began, b.centerX(), b.centerY());
+        app->runtime.touch(engine::TouchPhase::Moved, b.centerX(), b.centerY() + dy);
+        app->runtime.touch(engine::TouchPhase::Ended, b.centerX(), b.centerY() + dy);
+    }
+    const std::vector<std::string>& urls() const { return app->system.openedUrls(); }
+    std::vector<std::string> texts(engine::DisplayObject* root) {
+        std::vector<std::string> out;
+        if (!root) return out;
+        engine::walk(*root, [&](engine::DisplayObject& o, int) {
+            if (o.kind() == engine::DisplayObject::Kind::Text && o.exists())
+                out.push_back(static_cast<engine::Text&>(o).text());
+        });
+        return out;
+    }
+
+    std::size_t seenEvents = 0;
+};
+
+}  // namespace riddle::test
