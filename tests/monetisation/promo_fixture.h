@@ -51,6 +51,14 @@ struct PromoHarness : ServerSide, Harness {
         return *app;
     }
     void advance(double ms) { app->runtime.advance(ms); }
+    // The text of a server file whose "@/" addresses point at this harness's server.
+    std::string withRoot(const nlohmann::json& file) const {
+        std::string text = file.dump();
+        const std::string root = server.root();
+        for (std::size_t at = text.find("\"@/"); at != std::string::npos; at = text.find("\"@/", at))
+            text.replace(at + 1, 2, root);
+        return text;
+    }
     // Seconds later by the clock the App reads.
     void later(double seconds) { clock += seconds; }
 
