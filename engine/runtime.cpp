@@ -82,6 +82,7 @@ void Runtime::advance(double ms) { advanceTo(now_ + (ms > 0 ? ms : 0)); }
 
 void Runtime::advanceTo(double target) {
     drainDispatcher();
+    // Work drained here may itself advance time (a control command); never step back.
     if (target < now_) target = now_;
     // Bounded so that a timer that keeps re-arming itself at the same moment cannot hang us.
     for (int guard = 0; guard < 100000; ++guard) {
@@ -89,6 +90,7 @@ void Runtime::advanceTo(double target) {
         if (t < 0 || t > target) break;
         runPass(std::max(t, now_));
         drainDispatcher();
+        if (target < now_) target = now_;
     }
     now_ = target;
     timers_.now_ = target;
