@@ -499,3 +499,59 @@ TEST(MoreAppsList, HostileIdsNameNoFiles) {
 
 }  // namespace
 }  // namespace riddle::test
+
+namespace riddle::test {
+namespace {
+
+TEST(MoreAppsInTheGame, TheMainMenuShowsTheCachedButtonAndCarousel) {
+    ServerSide side;
+    GameHarness h;
+    h.settingsFile = settingsPointingAt(h.root / "config", side.server.root());
+    // Checked a moment ago: both lists come from their caches, the icons from the documents.
+    writeAll(h.documents / "s.cfg", "laststart=1699999990\nlaststartmorecarousel=1699999995\n");
+    writeAll(h.documents / "m.cfg", maList().dump());
+    json carousel = {{"date", "c"}, {"order", {"k72", "k73"}},
+                     {"apps", {{"k72", {{"name_en", "Wordwhirl"}, {"link_en", "https://k72.example/"}}},
+                               {"k73", {{"name_en", "Tilequest"}, {"link_en", "https://k73.example/"}}}}}};
+    writeAll(h.documents / "mc.cfg", carousel.dump());
+    for (const char* id : {"k72", "k73", "k74"}) writeAll(h.documents / (std::string(id) + ".png"), picture());
+    App& app = h.startGame();
+    h.advance(1200);
+    auto* menu = h.menu();
+    ASSERT_TRUE(menu);
+    auto more = std::dynamic_pointer_cast<MoreAppsButton>(menu->moreBtn);
+    ASSERT_TRUE(more);
+    EXPECT_EQ(more->button->alpha, 1);
+    const auto b = more->button->contentBounds();
+    EXPECT_NEAR(b.xMin, 2, 1e-6);
+    EXPECT_NEAR(b.yMax, 568 - app.options.adHeight, 1e-6);
+    EXPECT_EQ(app.options.adHeight, 50);
+    auto c = std::dynamic_pointer_cast<CarouselContainer>(menu->moreCarousel);
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->rows.size(), 2u);
+    EXPECT_EQ(side.server.hits("/ma.txt") + side.server.hits("/mc.txt"), 0);
+
+    // The carousel's strip lies over the corner; with it out of the way the button opens
+    // the menu above the whole interface, and a row's link closes it again.
+    c->removeSelf();
+    h.tap(*more->button);
+    h.advance(400);
+    auto* m = moreAppsMenuOnShow(app);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->rows.size(), 3u);
+    h.tap(*m->rows[2]->touchArea);
+    EXPECT_FALSE(moreAppsMenuOnShow(app));
+    EXPECT_EQ(app.system.openedUrls().back(), "https://k74.example/");
+    // A rebuilt menu draws a new button from memory, with its entrance again.
+    reCreateMainMenu(app);
+    auto again = std::dynamic_pointer_cast<MoreAppsButton>(h.menu()->moreBtn);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, more);
+    EXPECT_TRUE(again->iconGroup);
+    EXPECT_EQ(again->button->alpha, 0);
+    h.advance(1200);
+    EXPECT_EQ(again->button->alpha, 1);
+}
+
+}  // namespace
+}  // namespace riddle::test
