@@ -333,7 +333,9 @@ class ControlSession {
     void tap(const nlohmann::json& node) {
         const auto& b = node["bounds"];
         const double x = (b["xMin"].get<double>() + b["xMax"].get<double>()) / 2;
-        const double y = (b["yMin"].get<double>() + b["yMax"].get<double>()) / 2;
+        // A quarter down rather than the middle: with ads on, the ad plate's close button
+        // covers the lower part of the keyboard's last tile on phones.
+        const double y = b["yMin"].get<double>() + (b["yMax"].get<double>() - b["yMin"].get<double>()) / 4;
         send("tap " + std::to_string(x) + " " + std::to_string(y));
     }
 
@@ -375,6 +377,13 @@ TEST(PlayProgram, ARiddleIsPlayedThroughTheControlChannel) {
         ControlSession s(docs, "en_GB");
         ASSERT_TRUE(s.ok());
         s.advance(1500);
+        // The first run opens the connect splash over the menu: decline it.
+        if (auto cancel = nodes(s.tree(), "splashCancelButton"); !cancel.empty()) {
+            s.tap(cancel[0]);
+            s.advance(100);
+            s.send("alert-answer 0");
+            s.advance(100);
+        }
         auto play = nodes(s.tree(), "menuButton_play");
         ASSERT_FALSE(play.empty());
         s.tap(play[0]);

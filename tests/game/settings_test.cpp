@@ -71,6 +71,7 @@ TEST(Settings, TheFirstStartSplashIsOneOfThePanels) {
     GameHarness h;
     h.stubSplash = false;
     App& app = h.startGame();
+    if (!app.hooks.showFacebookStartMenu) GTEST_SKIP() << "no connect splash in this build";
     h.advance(2000);
     auto* splash = h.find("facebookSplash");
     ASSERT_TRUE(splash);

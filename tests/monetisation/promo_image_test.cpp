@@ -424,7 +424,9 @@ TEST(PromoImage, EachStyleHasItsPlaceCloseButtonAndEntrance) {
             EXPECT_TRUE(h.urls().empty());
         } else {
             // Beside the picture touches reach the screen below.
-            if (std::string(c.style) == "top") EXPECT_FALSE(h.tapAt(160, 400));
+            if (std::string(c.style) == "top") {
+                EXPECT_FALSE(h.tapAt(160, 400));
+            }
             h.tap(*o->closeButton);
             EXPECT_FALSE(h.overlay());
             EXPECT_EQ(h.events("promo").back(), "promo_closed");
