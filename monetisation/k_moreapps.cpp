@@ -8,6 +8,8 @@
 #include "framework/app.h"
 #include "framework/k_general.h"
 #include "framework/k_general_ui.h"
+#include "monetisation/ads_state.h"
+#include "monetisation/bannerpool.h"
 #include "monetisation/list_files.h"
 #include "monetisation/promo_state.h"
 #include "monetisation/server_files.h"
@@ -33,6 +35,12 @@ MoreAppsState& state(App& app) {
 }
 ListState& listState(App& app) {
     return state(app);
+}
+
+// The banner-mediation module, when it was loaded and ads are on (the start-up never loads it).
+BannerPool* mediation(App& app) {
+    if (app.inapp.unlocked || !app.adModules) return nullptr;
+    return app.adModules->bannerPool.get();
 }
 
 void drawMoreAppsButton(App& app);
@@ -484,6 +492,7 @@ void MoreAppsMenu::removeMe(App& app) {
     if (blocker) blocker->removeSelf();
     auto& st = state(app);
     if (st.menu.lock().get() == this) st.menu.reset();
+    if (auto* pool = mediation(app)) pool->show();
 }
 
 MoreAppsButtonOptions mainMenuMoreAppsOptions(App& app) {
@@ -516,6 +525,7 @@ std::shared_ptr<MoreAppsButton> createMoreAppsButton(App& app, const MoreAppsBut
     c->button->alpha = 0;
     c->button->addTouchListener([&app](const TouchEvent& e) {
         if (e.phase == TouchPhase::Ended) {
+            if (auto* pool = mediation(app)) pool->hide();
             openMoreAppsMenu(app);
             trackEvent(app, "moreapps_opened", kCategory);
         }
