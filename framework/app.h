@@ -33,6 +33,7 @@ class LocalNotificationDelivery;
 class NativeUI;
 class PushService;
 class HouseAds;
+class SocialNetwork;
 }  // namespace engine
 
 namespace riddle {
@@ -41,6 +42,7 @@ struct QuestionGroup;  // the question screen (game/main_question.h)
 struct AdModules;      // the ad modules' own state (monetisation/ads_state.h)
 struct PromoModules;   // the cross-promotion modules' own state (monetisation/promo_state.h)
 struct DebugTools;     // the developer tools of test builds (devtools/k_debug.h)
+struct FbHelperState;  // the social-network helper's run state (social/fbHelper.h)
 
 // What a run is started with. Everything has a usable default, so a test sets only what it
 // cares about.
@@ -212,6 +214,10 @@ public:
     // the hand-over of local notifications that come due while the app runs.
     std::shared_ptr<engine::PushService> pushService;
     std::shared_ptr<engine::LocalNotificationDelivery> localNotificationDelivery;
+    // The social network's library (made from the settings on first use unless one is set
+    // before the start-up) and the social-network helper's run state.
+    std::shared_ptr<engine::SocialNetwork> socialNetwork;
+    std::shared_ptr<FbHelperState> fbHelperState;
 
     // Published functions of modules that load later than their callers, set when they load
     // (an empty one means the module is not there).

@@ -23,8 +23,10 @@
 #include "monetisation/k_vungle.h"
 #include "monetisation/revmobhelper.h"
 #include "social/content_notifications.h"
+#include "social/fbHelper.h"
 #include "social/k_push.h"
 #include "social/k_schedulednotifications.h"
+#include "social/k_shareclass.h"
 
 namespace riddle {
 
@@ -178,11 +180,13 @@ void load(App& app) {
         {"k_rate", &k_rate::load},
         {"k_promo", &k_promo::load},
         {"k_alertpromo", &k_alertpromo::load},
+        {"k_shareclass", &k_shareclass::load},
         {"k_vungle", &k_vungle::load},
         {"k_push", &k_push::load, [](const App& a) { return !a.isAndroid; }},
         {"k_db", [](App& a) { a.db.open(); }},
         {"k_bonuscoins", &k_bonuscoins::load},
         {"k_debug", &k_debug::load, [](const App& a) { return !a.options.releaseBuild; }},
+        {"fbHelper", &fbHelper::load},
         {"revmobhelper", &revmobhelper::load},
         {"k_interstitials", &k_interstitials::load},
         // The reminder series and its scheduling come last.

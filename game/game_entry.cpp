@@ -11,6 +11,7 @@
 #include "engine/native/native_control.h"
 #include "engine/runtime.h"
 #include "engine/services/ads.h"
+#include "engine/services/social.h"
 #include "framework/app.h"
 #include "game/main.h"
 #include "social/notification_channel.h"
@@ -87,6 +88,10 @@ std::shared_ptr<void> startGame(engine::Runtime& runtime, const AppConfig& confi
     // Alerts, composers and text boxes answer on the control channel and take the keyboard.
     if (app->nativeUI) engine::connectNativeUI(*app->nativeUI, config.controls, config.windowEvents);
     riddle::startMain(*app);
+    // The social network's login screen and dialogs answer on the control channel.
+    if (config.controls)
+        if (auto graph = std::dynamic_pointer_cast<engine::GraphSocialNetwork>(app->socialNetwork))
+            engine::addSocialCommands(*config.controls, graph);
     if (tokenFromFile) riddle::injectNotification(*app, *tokenFromFile);
     return app;
 }

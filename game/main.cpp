@@ -9,8 +9,10 @@
 #include "framework/k_sound.h"
 #include "game/content.h"
 #include "game/main_bonus.h"
+#include "game/main_friends.h"
 #include "game/main_menu.h"
 #include "game/main_play.h"
+#include "game/main_splash.h"
 #include "game/main_topbar.h"
 #include "game/main_win.h"
 
@@ -172,6 +174,9 @@ void startMain(App& app) {
     main_menu::load(app);
     main_win::load(app);
     main_bonus::load(app);
+    // The friends' panel and the connect splash.
+    main_friends::load(app);
+    main_splash::load(app);
 
     if (!app.inapp.unlocked && app.hooks.setupAds) app.hooks.setupAds();
 

@@ -158,6 +158,8 @@ struct BonusGameHarness : ServerSide, GameHarness {
 
     App& launch() {
         build();
+        // The first run's connect splash would cover the menu.
+        app->hooks.showFacebookStartMenu = [](double) {};
         if (beforeStart) beforeStart(*app);
         startMain(*app);
         app->db.unlock("first_play");
