@@ -138,6 +138,7 @@ TEST(Generators, ThePrivateListsHaveTheFormsTheGeneratorsTake) {
     const auto& keys = debug_data::filmKeys();
     const auto& titles = debug_data::filmTitles();
     ASSERT_EQ(keys.size(), titles.size());
+    EXPECT_EQ(keys.size(), 150u);
     ASSERT_EQ(debug_data::pictureCredits().size(), keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
         std::string bare;
@@ -150,6 +151,7 @@ TEST(Generators, ThePrivateListsHaveTheFormsTheGeneratorsTake) {
     }
     const auto& first = debug_data::celebrityLines("en");
     ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.size(), 50u);
     EXPECT_EQ(debug_data::celebrityLanguages().size(), 8u);
     for (const auto& lang : debug_data::celebrityLanguages()) {
         const auto& list = debug_data::celebrityLines(lang);
@@ -178,6 +180,8 @@ TEST(Generators, ThePrivateListsHaveTheFormsTheGeneratorsTake) {
         }
     }
     EXPECT_EQ(fields(debug_data::riddleLines("en").front())[0], "new_397");
+    EXPECT_EQ(fields(debug_data::riddleLines("sv").front())[0], "new_73");
+    EXPECT_EQ(fields(debug_data::riddleLines("da").front())[0], "new_70");
 
     // The module's own lists run through the generators they were made for.
     DebugHarness h;
