@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -259,6 +260,290 @@ TEST(RiddleEntries, FillerIsTwentyLettersOfTheAlphabet) {
                     ADD_FAILURE() << tag(lang, key) << "filler \"" << *letters << "\" holds " << describe(cp)
                                   << ", not a lower-case letter of the " << lang << " alphabet";
         }
+    }
+}
+
+// --- Fairness rules that a program can check -------------------------------
+
+// Riddles still waiting for a native reader's rewrite. The fairness checks below
+// skip them; the list only ever shrinks, and an entry that no longer breaks a
+// rule is itself reported so that it gets removed.
+const std::set<std::pair<std::string, std::string>> kAwaitingRewrite = {
+    {"da", "new_13"}, {"da", "new_30"}, {"da", "new_38"}, {"da", "no114"}, {"da", "no118"}, {"da", "no132"},
+    {"da", "no136"}, {"da", "no137"}, {"da", "no156"}, {"da", "no186"}, {"da", "no219"}, {"da", "no258"},
+    {"da", "no31"}, {"da", "no50"}, {"da", "no58"}, {"da", "no61"}, {"da", "no71"}, {"da", "no79"},
+    {"da", "no80"}, {"da", "no81"},
+    {"en", "new_16"}, {"en", "new_30"}, {"en", "new_45"}, {"en", "new_57"}, {"en", "no132"}, {"en", "no154"},
+    {"en", "no166"}, {"en", "no168"}, {"en", "no169"}, {"en", "no170"}, {"en", "no172"}, {"en", "no173"},
+    {"en", "no186"}, {"en", "no187"}, {"en", "no190"}, {"en", "no199"}, {"en", "no201"}, {"en", "no202"},
+    {"en", "no203"}, {"en", "no204"}, {"en", "no221"}, {"en", "no228"}, {"en", "no229"}, {"en", "no230"},
+    {"en", "no235"}, {"en", "no257"}, {"en", "no259"}, {"en", "no56"}, {"en", "no59"}, {"en", "no64"},
+    {"sv", "new_19"}, {"sv", "new_37"}, {"sv", "new_41"}, {"sv", "new_5"}, {"sv", "new_60"}, {"sv", "no101"},
+    {"sv", "no115"}, {"sv", "no118"}, {"sv", "no121"}, {"sv", "no122"}, {"sv", "no140"}, {"sv", "no148"},
+    {"sv", "no188"}, {"sv", "no194"}, {"sv", "no201"}, {"sv", "no3"}, {"sv", "no71"}, {"sv", "no75"},
+    {"sv", "no9"},
+};
+
+bool awaitingRewrite(const std::string& lang, const std::string& key) {
+    return kAwaitingRewrite.count({lang, key}) > 0;
+}
+
+bool isLetter(char32_t cp) {
+    switch (utf8proc_category(static_cast<utf8proc_int32_t>(cp))) {
+        case UTF8PROC_CATEGORY_LU:
+        case UTF8PROC_CATEGORY_LL:
+        case UTF8PROC_CATEGORY_LT:
+        case UTF8PROC_CATEGORY_LM:
+        case UTF8PROC_CATEGORY_LO:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::u32string lower(std::u32string s) {
+    for (char32_t& cp : s) cp = static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(cp)));
+    return s;
+}
+
+struct Token {
+    std::u32string text;
+    bool sentenceStart = false;
+};
+
+// Runs of letters; an apostrophe ends a word ("I'm" gives "I" and "m"). A word
+// starts a sentence when only spaces, quotes or brackets stand between it and
+// the start of the text or a full stop, question or exclamation mark.
+std::vector<Token> tokens(const std::u32string& text) {
+    static const std::u32string kOpeners = U" \t\n\"'(\u00ab\u00bb\u201c\u201d\u201e\u2018\u2019-\u2013\u2014";
+    std::vector<Token> out;
+    bool atStart = true;
+    for (size_t i = 0; i < text.size();) {
+        if (!isLetter(text[i])) {
+            const char32_t c = text[i];
+            if (c == U'.' || c == U'?' || c == U'!' || c == U'\u2026')
+                atStart = true;
+            else if (kOpeners.find(c) == std::u32string::npos)
+                atStart = false;
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < text.size() && isLetter(text[j])) ++j;
+        out.push_back({text.substr(i, j - i), atStart});
+        atStart = false;
+        i = j;
+    }
+    return out;
+}
+
+std::vector<std::u32string> answerWords(const std::u32string& word) {
+    std::vector<std::u32string> out;
+    for (const auto& t : tokens(word)) out.push_back(t.text);
+    return out;
+}
+
+// Words of a riddle that only look like a form of its answer word: the stem
+// check below would take them for a give-away.
+const std::set<std::tuple<std::string, std::u32string, std::u32string>> kLookalikes = {
+    // language, riddle word, answer word
+    {"en", U"sharp", U"shark"},
+    {"sv", U"kortare", U"kort"},
+};
+
+// The part of an answer word that gives it away: a short word must not stand
+// as a word of its own, a longer one must not begin any word of the riddle with
+// its first letters (at least four, all but the last three). A riddle word that
+// makes up the first half or more of an answer word gives it away too
+// ("snow" for "snowman").
+std::u32string stemOf(const std::u32string& w) {
+    if (w.size() < 4) return w;
+    return w.substr(0, std::max<size_t>(4, w.size() - 3));
+}
+
+bool givesAway(const std::u32string& rw, const std::u32string& w) {
+    if (w.size() < 4) return rw == w;
+    const auto stem = stemOf(w);
+    if (rw.compare(0, stem.size(), stem) == 0) return true;
+    return rw.size() >= 4 && 2 * rw.size() >= w.size() && w.compare(0, rw.size(), rw) == 0;
+}
+
+std::optional<std::string> answerGivenAway(const std::string& lang, const std::u32string& answer,
+                                           const std::u32string& riddle) {
+    const auto words = answerWords(answer);
+    std::vector<std::u32string> riddleWords;
+    for (const auto& t : tokens(riddle)) riddleWords.push_back(lower(t.text));
+    for (const auto& w : words) {
+        // Inside a longer answer, short words ("and", "of") carry no clue.
+        if (w.size() < 4 && words.size() > 1) continue;
+        for (const auto& rw : riddleWords)
+            if (givesAway(rw, w) && !kLookalikes.count({lang, rw, w}))
+                return "\"" + encode(rw) + "\" gives away \"" + encode(w) + "\"";
+    }
+    return std::nullopt;
+}
+
+TEST(RiddleFairness, NoAnswerOrItsStemStandsInItsRiddle) {
+    auto rc = loadRiddles();
+    ASSERT_TRUE(rc);
+    for (const auto& [lang, names] : rc->entries) {
+        for (const auto& [key, entry] : names.items()) {
+            auto word = field(lang, key, entry, "word");
+            auto riddle = field(lang, key, entry, "riddle");
+            if (!word || !riddle) continue;
+            auto a = decode(*word);
+            auto r = decode(*riddle);
+            if (!a || !r) continue;  // reported by the shape checks
+            const auto breach = answerGivenAway(lang, lower(*a), *r);
+            if (awaitingRewrite(lang, key)) continue;
+            if (breach) ADD_FAILURE() << tag(lang, key) << "riddle " << *breach;
+        }
+    }
+}
+
+TEST(RiddleFairness, AnswersDifferByMoreThanWordOrder) {
+    auto rc = loadRiddles();
+    ASSERT_TRUE(rc);
+    for (const auto& [lang, names] : rc->entries) {
+        std::map<std::vector<std::u32string>, std::string> firstKey;
+        for (const auto& [key, entry] : names.items()) {
+            auto word = field(lang, key, entry, "word");
+            if (!word) continue;
+            auto a = decode(*word);
+            if (!a) continue;
+            auto words = answerWords(lower(*a));
+            if (words.size() < 2) continue;  // equal single words: the uniqueness check
+            std::sort(words.begin(), words.end());
+            auto [it, fresh] = firstKey.emplace(words, key);
+            if (!fresh)
+                ADD_FAILURE() << tag(lang, key) << "answer \"" << *word << "\" has the words of the answer of "
+                              << it->second;
+        }
+    }
+}
+
+struct ProperNouns {
+    std::set<std::u32string> words;    // every word of every listed name, as written
+    std::set<std::u32string> answers;  // the listed names in lower case
+};
+
+std::optional<std::map<std::string, ProperNouns>> loadProperNouns() {
+    auto doc = loadJson("proper_nouns.json");
+    if (!doc) return std::nullopt;
+    if (!doc->is_object()) {
+        ADD_FAILURE() << "proper_nouns.json must be an object from language to a list of names";
+        return std::nullopt;
+    }
+    std::map<std::string, ProperNouns> out;
+    for (const auto& [lang, list] : doc->items()) {
+        ProperNouns& pn = out[lang];
+        if (!list.is_array()) {
+            ADD_FAILURE() << "proper_nouns.json: [" << lang << "] is not a list";
+            continue;
+        }
+        for (const auto& name : list) {
+            auto cps = name.is_string() ? decode(name.get<std::string>()) : std::nullopt;
+            if (!cps || cps->empty() || !utf8proc_isupper(static_cast<utf8proc_int32_t>((*cps)[0]))) {
+                ADD_FAILURE() << "proper_nouns.json: [" << lang << "] " << name.dump()
+                              << " is not a capitalised name";
+                continue;
+            }
+            for (const auto& t : tokens(*cps)) pn.words.insert(t.text);
+            pn.answers.insert(lower(*cps));
+        }
+    }
+    return out;
+}
+
+// A listed name also covers its genitive without an apostrophe ("Danmarks").
+bool listedName(const ProperNouns& pn, const std::u32string& w) {
+    if (pn.words.count(w)) return true;
+    return w.size() > 2 && w.back() == U's' && pn.words.count(w.substr(0, w.size() - 1));
+}
+
+bool hasCapital(const std::u32string& w) {
+    return std::any_of(w.begin(), w.end(),
+                       [](char32_t cp) { return utf8proc_isupper(static_cast<utf8proc_int32_t>(cp)); });
+}
+
+TEST(RiddleFairness, CapitalisedWordsAreListedProperNouns) {
+    auto rc = loadRiddles();
+    ASSERT_TRUE(rc);
+    auto nouns = loadProperNouns();
+    ASSERT_TRUE(nouns);
+    for (const auto& [lang, names] : rc->entries) {
+        const ProperNouns& pn = (*nouns)[lang];
+        std::set<std::u32string> used;
+        for (const auto& [key, entry] : names.items()) {
+            auto riddle = field(lang, key, entry, "riddle");
+            if (!riddle) continue;
+            auto r = decode(*riddle);
+            if (!r) continue;
+            std::set<std::string> unlisted;
+            for (const auto& t : tokens(*r)) {
+                if (listedName(pn, t.text))
+                    used.insert(pn.words.count(t.text) ? t.text : t.text.substr(0, t.text.size() - 1));
+                // Single letters are letters named by letter puzzles (and English "I").
+                if (t.sentenceStart || t.text.size() == 1 || !hasCapital(t.text)) continue;
+                if (!listedName(pn, t.text)) unlisted.insert(encode(t.text));
+            }
+            if (auto w = field(lang, key, entry, "word")) {
+                if (auto a = decode(*w); a && pn.answers.count(*a))
+                    for (const auto& t : tokens(*a)) used.insert(t.text);
+            }
+            if (awaitingRewrite(lang, key)) continue;
+            if (!unlisted.empty())
+                ADD_FAILURE() << tag(lang, key) << "capitalised inside a sentence but not a listed proper noun: "
+                              << join(unlisted);
+        }
+        // A name nobody uses any more only widens what the check lets through.
+        for (const auto& w : pn.words)
+            if (!used.count(w) && !used.count(lower(w)))
+                ADD_FAILURE() << "[" << lang << "] proper_nouns.json lists \"" << encode(w)
+                              << "\", which no riddle uses";
+    }
+}
+
+TEST(RiddleFairness, ProperNounAnswersStayRare) {
+    auto rc = loadRiddles();
+    ASSERT_TRUE(rc);
+    auto nouns = loadProperNouns();
+    ASSERT_TRUE(nouns);
+    for (const auto& [lang, names] : rc->entries) {
+        const ProperNouns& pn = (*nouns)[lang];
+        std::set<std::string> found;
+        for (const auto& [key, entry] : names.items()) {
+            auto word = field(lang, key, entry, "word");
+            if (!word) continue;
+            if (auto a = decode(*word); a && pn.answers.count(*a)) found.insert(*word);
+        }
+        const size_t allowed = names.size() * 3 / 100;
+        EXPECT_LE(found.size(), allowed) << "[" << lang << "] " << found.size() << " of " << names.size()
+                                         << " answers are proper nouns (" << join(found) << ")";
+    }
+}
+
+TEST(RiddleFairness, RiddlesAwaitingARewriteStillBreakARule) {
+    auto rc = loadRiddles();
+    ASSERT_TRUE(rc);
+    auto nouns = loadProperNouns();
+    ASSERT_TRUE(nouns);
+    for (const auto& [lang, key] : kAwaitingRewrite) {
+        auto names = rc->entries.find(lang);
+        if (names == rc->entries.end() || !names->second.contains(key)) {
+            ADD_FAILURE() << tag(lang, key) << "listed as awaiting a rewrite but has no entry";
+            continue;
+        }
+        const json& entry = names->second[key];
+        auto a = decode(entry.value("word", ""));
+        auto r = decode(entry.value("riddle", ""));
+        if (!a || !r) continue;
+        bool breaks = answerGivenAway(lang, lower(*a), *r).has_value();
+        const ProperNouns& pn = (*nouns)[lang];
+        for (const auto& t : tokens(*r))
+            if (!t.sentenceStart && t.text.size() > 1 && hasCapital(t.text) && !listedName(pn, t.text))
+                breaks = true;
+        EXPECT_TRUE(breaks) << tag(lang, key) << "passes the fairness checks now: take it off the list";
     }
 }
 
