@@ -273,10 +273,6 @@ const std::set<std::pair<std::string, std::string>> kAwaitingRewrite = {
     {"da", "no136"}, {"da", "no137"}, {"da", "no156"}, {"da", "no186"}, {"da", "no219"}, {"da", "no258"},
     {"da", "no31"}, {"da", "no50"}, {"da", "no58"}, {"da", "no61"}, {"da", "no71"}, {"da", "no79"},
     {"da", "no80"}, {"da", "no81"},
-    {"sv", "new_19"}, {"sv", "new_37"}, {"sv", "new_41"}, {"sv", "new_5"}, {"sv", "new_60"}, {"sv", "no101"},
-    {"sv", "no115"}, {"sv", "no118"}, {"sv", "no121"}, {"sv", "no122"}, {"sv", "no140"}, {"sv", "no148"},
-    {"sv", "no188"}, {"sv", "no194"}, {"sv", "no201"}, {"sv", "no3"}, {"sv", "no71"}, {"sv", "no75"},
-    {"sv", "no9"},
 };
 
 bool awaitingRewrite(const std::string& lang, const std::string& key) {
