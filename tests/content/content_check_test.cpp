@@ -269,10 +269,6 @@ TEST(RiddleEntries, FillerIsTwentyLettersOfTheAlphabet) {
 // skip them; the list only ever shrinks, and an entry that no longer breaks a
 // rule is itself reported so that it gets removed.
 const std::set<std::pair<std::string, std::string>> kAwaitingRewrite = {
-    {"da", "new_13"}, {"da", "new_30"}, {"da", "new_38"}, {"da", "no114"}, {"da", "no118"}, {"da", "no132"},
-    {"da", "no136"}, {"da", "no137"}, {"da", "no156"}, {"da", "no186"}, {"da", "no219"}, {"da", "no258"},
-    {"da", "no31"}, {"da", "no50"}, {"da", "no58"}, {"da", "no61"}, {"da", "no71"}, {"da", "no79"},
-    {"da", "no80"}, {"da", "no81"},
 };
 
 bool awaitingRewrite(const std::string& lang, const std::string& key) {
