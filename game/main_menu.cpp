@@ -24,6 +24,10 @@ using engine::TouchPhase;
 
 namespace {
 
+// The button column (with the corner buttons) is squeezed a little and moved up.
+constexpr double kColumnYScale = 0.9;
+constexpr double kColumnYOffset = 16;
+
 // True only for an answer that says {success: true}; anything else (odd types included) is no.
 bool succeeded(const nlohmann::json& result) {
     if (!result.is_object()) return false;
@@ -127,6 +131,20 @@ ObjectPtr createSocialButton(App& app, MainMenu& menu) {
     return b;
 }
 
+// The carousel's strip would lie over the more-apps button in the bottom-left corner: the
+// carousel keeps its own layout, scaled down about the top of its plate so that it starts
+// right of the button.
+void besideMoreAppsButton(App& app, engine::DisplayObject& carousel) {
+    constexpr double kPlateTop = 380, kButtonWidth = 70, kGap = 4, kMargin = 5;
+    const double buttonRight = 2 + kButtonWidth * (app.isIpad && !app.isAndroid ? 0.5 : 1);
+    const double left = buttonRight + kGap + kMargin;  // the plate reaches 5 points left of the strip
+    const double width = app.sw - 2 * kMargin;
+    const double s = (app.sw - kMargin - left) / width;
+    carousel.xScale = carousel.yScale = s;
+    carousel.x = left;
+    carousel.y = kPlateTop * (1 - s);
+}
+
 }  // namespace
 
 std::shared_ptr<MainMenu> createMainMenu(App& app, bool recreate) {
@@ -163,8 +181,9 @@ std::shared_ptr<MainMenu> createMainMenu(App& app, bool recreate) {
         menu->btns.push_back(btn);
     }
 
-    // The corner buttons stand just below the top bar.
-    const double cornerY = app.isIpad ? 74 : (app.isTall ? 64 : 72);
+    // The corner buttons stand just below the top bar on screen: they share the column's
+    // vertical scale and offset, so their place in the column is worked back from that.
+    const double cornerY = (app.isIpad ? 74 : (app.isTall ? 64 : 72) + kColumnYOffset) / kColumnYScale;
     LanguageButtonOptions lo;
     lo.flagsonrow = 4;
     lo.xWidth = lo.yHeight = 50;
@@ -203,8 +222,8 @@ std::shared_ptr<MainMenu> createMainMenu(App& app, bool recreate) {
         });
     }
 
-    menu->sw->yScale = 0.9;
-    menu->sw->y = -16;
+    menu->sw->yScale = kColumnYScale;
+    menu->sw->y = -kColumnYOffset;
 
     if (app.hooks.createMoreAppsButton) {
         if (auto more = app.hooks.createMoreAppsButton()) {
@@ -225,6 +244,7 @@ std::shared_ptr<MainMenu> createMainMenu(App& app, bool recreate) {
         if (auto carousel = app.hooks.createCarousel()) {
             menu->insert(carousel);
             menu->moreCarousel = carousel;
+            if (menu->moreBtn) besideMoreAppsButton(app, *carousel);
         }
     }
     return menu;

@@ -17,13 +17,42 @@ using engine::TouchPhase;
 
 namespace {
 
-// The screen's extent that the squeeze for the banner is measured on.
-engine::Rect screenExtent(const ObjectPtr& screen) {
-    if (auto* q = dynamic_cast<QuestionGroup*>(screen.get())) {
-        engine::Rect r = q->layoutBounds();
-        if (!r.empty) return r;
+// The top bar's rank bar ends this far down (before the bar's own vertical scale).
+constexpr double kRankBarBottom = 88;
+
+// Room for the banner and its plate while ads are on. Each screen is squeezed on its own, about
+// the top of its extent, so the keyboard rises by the whole room and ends clear of the ad
+// plate's close button (which stands above the plate's top edge at the right).
+void squeezeForBanner(App& app, engine::DisplayObject& screen) {
+    if (app.inapp.unlocked) return;
+    const double room = app.options.adHeight + 36;
+    double top = 0, height = 0;
+    if (auto* q = dynamic_cast<QuestionGroup*>(&screen)) {
+        const engine::Rect r = q->layoutBounds();
+        if (r.empty) return;
+        top = r.yMin;
+        height = r.height();
+    } else {
+        // The completed screen takes a question screen's scale, about the top of the area
+        // below the top bar, so its headline stays clear of the rank bar.
+        const QuestionLayout l = questionLayout(app.isTall, true);
+        height = l.keyboardBottom - (QuestionGroup::kLevelBadgeY - QuestionGroup::kLevelBadgeSize / 2);
+        top = 64;
     }
-    return screen->localBounds();
+    if (height <= room) return;
+    const double s = (height - room) / height;
+    screen.yScale = s;
+    screen.y = top * (1 - s);
+
+    // A long riddle would now reach under the rank bar: it shrinks about its centre instead.
+    auto* q = dynamic_cast<QuestionGroup*>(&screen);
+    if (!q || !q->riddleText) return;
+    const double rankBarBottom = kRankBarBottom * (app.isTall ? 1 : app.options.regularIphoneScale) + 2;
+    const engine::Rect r = q->riddleText->contentBounds();
+    if (r.empty || r.yMin >= rankBarBottom || r.centerY() <= rankBarBottom) return;
+    const double k = (r.centerY() - rankBarBottom) / (r.centerY() - r.yMin);
+    q->riddleText->xScale *= k;
+    q->riddleText->yScale *= k;
 }
 
 std::shared_ptr<CompletedButton> completedButton(App& app, engine::Group* parent, const std::string& image,
@@ -82,6 +111,8 @@ void CategoryGroup::nextQuestion() {
         opt.parentG = self;
         screen = newQuestionGroup(app, opt);
     }
+    squeezeForBanner(app, *screen);
+    squeezed = squeezed || screen->yScale != 1;
     q = screen;
     insert(screen);
     animateSlides(app, prev, screen, "left");
@@ -106,20 +137,6 @@ std::shared_ptr<CategoryGroup> showCategory(App& app, const ShowCategoryOptions&
         if (auto c = weak.lock()) c->nextQuestion();
     };
 
-    // Room for the banner and its plate: the group is squeezed about the middle of its first
-    // screen, so the bottom rises by half the room and the top comes down by the other half.
-    if (!app.inapp.unlocked && c->q) {
-        const engine::Rect r = screenExtent(c->q);
-        const double h = r.height();
-        const double room = o.adHeight + 36;
-        if (h > room) {
-            const double s = (h - room) / h;
-            const double pivot = r.centerY();
-            c->yScale = s;
-            c->y = pivot * (1 - s);
-            c->squeezed = true;
-        }
-    }
     return c;
 }
 

@@ -25,7 +25,8 @@ using engine::WeakObject;
 namespace {
 
 constexpr double kSlotSize = 36;
-constexpr double kPlacedSize = 41;  // 36 x 1.15, rounded down
+// As wide as a slot (the slots stand 36 apart), so a placed tile never overlaps its neighbours.
+constexpr double kPlacedSize = kSlotSize;
 constexpr double kKeySize = 44;
 constexpr double kKeyDown = 46;
 constexpr int kKeysPerRow = 7;
@@ -503,7 +504,7 @@ std::shared_ptr<QuestionGroup> newQuestionGroup(App& app, const QuestionOptions&
     {
         auto lvl = engine::newGroup(q.get());
         lvl->name = "levelBadge";
-        play_ui::imageOr(app, lvl.get(), "images/level_star.png", 70, 70, Color::rgb(250, 200, 40), 35);
+        play_ui::imageOr(app, lvl.get(), "images/level_star.png", QuestionGroup::kLevelBadgeSize, QuestionGroup::kLevelBadgeSize, Color::rgb(250, 200, 40), 35);
         auto caption = play_ui::shadowText(app, lvl.get(), makeUppercase(app.lang.get("level")),
                                            o.headlineFont, 12, engine::kWhite, 0.5, 0, 1);
         caption->y = -14;
@@ -511,7 +512,7 @@ std::shared_ptr<QuestionGroup> newQuestionGroup(App& app, const QuestionOptions&
                                        engine::kWhite, 0.5, 0, 2);
         num->y = 8;
         lvl->x = app.cx;
-        lvl->y = -80;
+        lvl->y = QuestionGroup::kLevelBadgeY;
         lvl->alpha = 0;
         WeakObject wl = lvl;
         app.runtime.performWithDelay(

@@ -113,6 +113,9 @@ QuestionLayout questionLayout(bool isTall, bool adsOn);
 struct QuestionGroup : SlideScreen {
     explicit QuestionGroup(App& a) : app(a) {}
     App& app;
+    // The level badge: centred this far above the screen's top edge, and its size.
+    static constexpr double kLevelBadgeY = -80;
+    static constexpr double kLevelBadgeSize = 70;
 
     // The construction options.
     int number = 1;

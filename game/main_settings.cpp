@@ -150,7 +150,8 @@ std::shared_ptr<SettingsMenu> createSettingsMenu(App& app, bool noFade) {
     hl->name = "settingsHeadline";
     scaleToBox(hl.get(), 224);
     hl->x = app.cx;
-    hl->y = 140;
+    // Higher than 140, so the headline keeps clear of the switches' titles at 170.
+    hl->y = 124;
     menu->hl = hl;
 
     // The sound switch; its state follows the stored one (absent or anything odd means on).

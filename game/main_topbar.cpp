@@ -81,6 +81,8 @@ RankValues rankValuesFor(const std::vector<int>& thresholds, int riddleNumber, i
     RankValues v;
     v.totalObjectsNo = totalObjects;
     v.currentObjectNo = riddleNumber < 1 ? 1 : riddleNumber;
+    // Past the last riddle (a completed category) the bar shows the last one, not one beyond.
+    if (totalObjects > 0 && v.currentObjectNo > totalObjects) v.currentObjectNo = totalObjects;
     const int n = v.currentObjectNo;
     if (thresholds.empty()) {
         v.currentLevel = n;

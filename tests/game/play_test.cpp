@@ -190,13 +190,16 @@ TEST(PlayController, EveryRiddleOfEachLanguageCanBeBuiltAndSolved) {
 struct SqueezeCase {
     const char* device;
     bool ads;
-    double plate;  // the ad plate's height
+    double plate;     // the ad plate's height
+    double closeTop;  // the top of the plate's close button, which stands above its right end
+    double rankBar;   // the lower edge of the rank bar
 };
 
-TEST(PlayController, WithAdsTheScreenIsSqueezedSoTheKeyboardEndsAboveTheAdPlate) {
+TEST(PlayController, WithAdsEveryScreenIsSqueezedClearOfTheAdPlateAndItsCloseButton) {
     const SqueezeCase cases[] = {
-        {"iphone5", true, 50},        {"iphone4", true, 60}, {"android-phone", true, 60},
-        {"android-tablet", true, 60}, {"iphone5", false, 0},
+        {"iphone5", true, 50, 486, 88},          {"iphone4", true, 60, 476, 104.1},
+        {"android-phone", true, 60, 476, 104.1}, {"android-tablet", true, 45, 503, 104.1},
+        {"simulator", true, 60, 476, 104.1},     {"iphone5", false, 0, 568, 88},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.device) + (c.ads ? " ads" : " no ads"));
@@ -204,27 +207,33 @@ TEST(PlayController, WithAdsTheScreenIsSqueezedSoTheKeyboardEndsAboveTheAdPlate)
         h.profile = profileNamed(c.device);
         h.startGame(c.ads);
         h.useRiddles("en", {entry("cat")});
-        auto cat = h.play();
-        auto* q = h.question();
-        ASSERT_TRUE(q);
-        double bottom = 0, top = 1e9;
-        for (const auto& t : q->kb->tiles) {
-            bottom = std::max(bottom, t->contentBounds().yMax);
-            top = std::min(top, t->contentBounds().yMin);
-        }
-        if (!c.ads) {
-            EXPECT_DOUBLE_EQ(cat->yScale, 1);
-            EXPECT_DOUBLE_EQ(bottom, 560);
-            continue;
-        }
-        EXPECT_NEAR(cat->yScale, 0.87, 0.01);
-        EXPECT_LE(bottom, 568 - c.plate);
-        EXPECT_GT(bottom, 568 - c.plate - 10);
-        // The hint buttons stay clear of the keyboard, the riddle text below the top bar.
-        for (auto& [type, b] : q->hg->hintButtons) EXPECT_LT(b->contentBounds().yMax, top) << type;
-        EXPECT_GT(q->riddleText->contentBounds().yMin, 60);
+        h.play();
+        auto keyboardClear = [&](const char* when) {
+            auto* q = h.question();
+            ASSERT_TRUE(q) << when;
+            double bottom = 0, top = 1e9;
+            for (const auto& t : q->kb->tiles) {
+                bottom = std::max(bottom, t->contentBounds().yMax);
+                top = std::min(top, t->contentBounds().yMin);
+            }
+            if (!c.ads) {
+                EXPECT_DOUBLE_EQ(q->yScale, 1) << when;
+                EXPECT_DOUBLE_EQ(bottom, 560) << when;
+                return;
+            }
+            EXPECT_NEAR(q->yScale, 0.87, 0.01) << when;
+            // At least 12 points between the keyboard and the close button, and the squeeze
+            // takes the room for the banner, no more.
+            EXPECT_LE(bottom, c.closeTop - 12 + 0.5) << when;
+            EXPECT_GT(bottom, 460) << when;
+            // The hint buttons stay clear of the keyboard, the riddle text below the rank bar.
+            for (auto& [type, b] : q->hg->hintButtons) EXPECT_LT(b->contentBounds().yMax, top) << type;
+            EXPECT_GT(q->riddleText->contentBounds().yMin, c.rankBar) << when;
+        };
+        keyboardClear("first riddle");
+        if (!c.ads) continue;
 
-        // The completed screen shares the squeeze.
+        // The completed screen is squeezed too, its buttons above the plate.
         h.solve();
         h.advance(1500);
         h.app->options.nextQuestion();
@@ -232,7 +241,30 @@ TEST(PlayController, WithAdsTheScreenIsSqueezedSoTheKeyboardEndsAboveTheAdPlate)
         auto* done = completed(h);
         ASSERT_TRUE(done);
         EXPECT_LE(done->resetButton->contentBounds().yMax, 568 - c.plate);
+        EXPECT_GT(done->headline->contentBounds().yMin, c.rankBar);
+        // "Play again" from there: riddle 1 is squeezed as a question screen, not as the
+        // completed screen was.
+        h.tap(*done->resetButton);
+        h.advance(600);
+        keyboardClear("riddle 1 again");
     }
+}
+
+TEST(PlayController, AResetFromACompletedScreenShownFirstSqueezesRiddleOneAsAQuestion) {
+    PlayHarness h;
+    h.startGame(true);
+    h.useRiddles("en", {entry("cat"), entry("dog")});
+    h.app->db.updateScore("en", 3, true);
+    h.play();
+    auto* done = completed(h);
+    ASSERT_TRUE(done);
+    h.tap(*done->resetButton);
+    h.advance(600);
+    auto* q = h.question();
+    ASSERT_TRUE(q);
+    double bottom = 0;
+    for (const auto& t : q->kb->tiles) bottom = std::max(bottom, t->contentBounds().yMax);
+    EXPECT_LE(bottom, 486 - 12 + 0.5);
 }
 
 TEST(PlayScreens, LookAsStored) {
@@ -333,9 +365,7 @@ class ControlSession {
     void tap(const nlohmann::json& node) {
         const auto& b = node["bounds"];
         const double x = (b["xMin"].get<double>() + b["xMax"].get<double>()) / 2;
-        // A quarter down rather than the middle: with ads on, the ad plate's close button
-        // covers the lower part of the keyboard's last tile on phones.
-        const double y = b["yMin"].get<double>() + (b["yMax"].get<double>() - b["yMin"].get<double>()) / 4;
+        const double y = (b["yMin"].get<double>() + b["yMax"].get<double>()) / 2;
         send("tap " + std::to_string(x) + " " + std::to_string(y));
     }
 

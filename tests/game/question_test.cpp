@@ -127,6 +127,12 @@ TEST(QuestionScreen, TappingFillsTheLeftmostEmptySlotAndATapOnAPlacedTileSendsIt
     EXPECT_EQ(h.row(), "ca_");
     auto c = q->wc->letters[0]->childTile;
     ASSERT_TRUE(c);
+    // Placed tiles stay within their slots: neighbours never overlap.
+    auto a = q->wc->letters[1]->childTile;
+    ASSERT_TRUE(a);
+    h.advance(500);  // their pop has ended
+    EXPECT_LE(c->contentBounds().width(), q->wc->letters[0]->contentBounds().width() + 1e-6);
+    EXPECT_LE(c->contentBounds().xMax, a->contentBounds().xMin + 1e-6);
     auto key = std::dynamic_pointer_cast<KeyTile>(c->originalTile.lock());
     ASSERT_TRUE(key);
     EXPECT_FALSE(key->isVisible);

@@ -46,6 +46,14 @@ TEST(RankRule, LastRankUsesTheRiddleCountAsItsEnd) {
     EXPECT_EQ(full.levelsNeeded, 0);
     EXPECT_EQ(full.rankBarScale, 100);
     EXPECT_GT(full.totalLevels, 0);
+
+    // Past the last riddle (a completed category, 320 riddles): the bar shows riddle 320 and
+    // its level, the same as on the last riddle, never one beyond the list.
+    const RankValues last = rankValuesFor(kThresholds, 320, 320);
+    const RankValues past = rankValuesFor(kThresholds, 321, 320);
+    EXPECT_EQ(past.currentObjectNo, 320);
+    EXPECT_EQ(past.currentLevel, last.currentLevel);
+    EXPECT_EQ(past.currentRank, last.currentRank);
 }
 
 TEST(RankRule, NothingOrZeroStoredReadsAsRiddleOne) {
@@ -234,6 +242,9 @@ TEST(TopBar, UpdateRankBarRefreshesItsTextsInTurn) {
 TEST(TopBar, EmptyFillAtZeroPercent) {
     GameHarness h;
     App& app = h.startGame();
+    // A list long enough for riddle 400 (the bar shows no riddle beyond the list).
+    auto& list = app.contentMaster[app.options.currentCategory];
+    while (list.size() < 1200) list.push_back(list.front());
     app.db.updateScore(app.options.currentCategory, 400, true);
     h.bar()->updateRankBar();
     h.advance(1500);
