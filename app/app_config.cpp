@@ -1,6 +1,7 @@
 #include "app/app_config.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "engine/files/files.h"
 
@@ -103,6 +104,12 @@ std::optional<AppConfig> parseCommandLine(const std::vector<std::string>& args, 
         }
     }
     if (cfg.documentsDir.empty()) cfg.documentsDir = engine::defaultDocumentsDir("riddle").string();
+    // A relative folder would be read against the resource folder wherever a path is resolved.
+    {
+        std::error_code ec;
+        const auto absolute = std::filesystem::absolute(cfg.documentsDir, ec);
+        if (!ec) cfg.documentsDir = absolute.lexically_normal().string();
+    }
     cfg.temporaryDir = engine::defaultTemporaryDir("riddle").string();
     return cfg;
 }

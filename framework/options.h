@@ -119,6 +119,8 @@ struct Options {
     bool coinsAlertShown = false;
     engine::WeakObject coinsAlert;
     bool promoImageIsShown = false;
+    // An alert promotion is open: no image promotion opens over it, nor it over one.
+    bool promoAlertIsShown = false;
     bool isSuspensionAds = false;
     bool firstFbMenuHasBeenShown = false;
     bool shouldNotShowAdsOnLoad = false;

@@ -1,5 +1,7 @@
 #include "monetisation/k_ads.h"
 
+#include <algorithm>
+
 #include "framework/app.h"
 #include "framework/k_general.h"
 #include "framework/k_sound.h"
@@ -100,11 +102,19 @@ void AdPlate::createAdBg() {
     app.runtime.markDirty();
 }
 
+double AdPlate::offScreenY() const {
+    // The close button stands above the plate's top edge: it has to leave the screen too.
+    double above = height;
+    if (closeButton) above = std::max(above, -closeButton->localTransform().apply(closeButton->localBounds()).yMin);
+    return app.screenHeight + above;
+}
+
 void AdPlate::animateIn() {
     // A later slide takes over from an earlier one, also from one still waiting for its delay.
     app.runtime.transitions().cancel(slide);
     alpha = 1;
-    y = app.screenHeight + height;
+    isVisible = true;
+    y = offScreenY();
     engine::Tween t;
     t.y = app.screenHeight;
     t.time = kSlideMs;
@@ -116,9 +126,14 @@ void AdPlate::animateIn() {
 void AdPlate::animateOutWithoutRemoving() {
     app.runtime.transitions().cancel(slide);
     engine::Tween t;
-    t.y = app.screenHeight + height;
+    t.y = offScreenY();
     t.time = kSlideMs;
     t.easing = app.easing.inOutQuad;
+    // Out of sight it takes no touches and draws nothing.
+    std::weak_ptr<AdPlate> weak = std::static_pointer_cast<AdPlate>(shared_from_this());
+    t.onComplete = [weak] {
+        if (auto p = weak.lock()) p->isVisible = false;
+    };
     slide = app.runtime.to(shared_from_this(), t);
 }
 

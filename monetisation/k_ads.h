@@ -26,8 +26,10 @@ struct AdPlate : engine::Group {
 
     // Alpha 1, just below the screen, then after 100 ms up to the screen's bottom in 400 ms.
     void animateIn();
-    // Down below the screen in 400 ms; the plate stays.
+    // Down below the screen in 400 ms; the plate stays, hidden once it is out.
     void animateOutWithoutRemoving();
+    // The plate's y when neither it nor the close button above it shows.
+    double offScreenY() const;
     // The plate picture and caption again, in the current language (`createAdBg`).
     void createAdBg();
 };

@@ -68,7 +68,9 @@ void openAlert(App& app, const json& entry) {
         return;
     }
     if (!app.nativeUI) return;
+    app.options.promoAlertIsShown = true;
     app.nativeUI->showAlert(title, message, {dismiss, action}, [&app, link](const engine::AlertResult& r) {
+        app.options.promoAlertIsShown = false;
         if (r.index != 1) {
             trackEvent(app, "closed", kAlert);
             return;
@@ -90,6 +92,11 @@ void openAlert(App& app, const json& entry) {
 
 void showEntry(App& app, const json& entry) {
     auto& st = state(app);
+    // Two promotions never stand on top of each other: an image promotion on show wins.
+    if (app.options.promoImageIsShown) {
+        debugEvent(app, "imagepromoshown");
+        return;
+    }
     if (st.currentTotalTimesShown && st.currentTotalTimeToShow && *st.currentTotalTimesShown < *st.currentTotalTimeToShow) {
         openAlert(app, entry);
         *st.currentTotalTimesShown += 1;

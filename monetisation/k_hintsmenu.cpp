@@ -18,6 +18,8 @@ using engine::TouchPhase;
 namespace {
 
 constexpr double kPlateW = 300, kPlateH = 520;
+// The top bar's lower edge, and the rank bar's below it, before the bar's own vertical scale.
+constexpr double kTopBarBottom = 60, kRankBarBottom = 88;
 constexpr double kRowStep = 64;
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
@@ -212,6 +214,30 @@ bool showCoinsAlert(App& app, const std::string& source) {
         const double h = menu->p->contentHeight();
         if (h > shrink) menu->p->yScale = (h - shrink) / h;
         menu->y -= shrink / 2;
+    }
+    // The plate's top stays clear of the top bar (and of the rank bar below it on the question
+    // screen): the plate is squeezed further about its bottom edge when it would reach under.
+    {
+        const double barScale = app.isTall ? 1 : o.regularIphoneScale;
+        const double clear = (o.currentSlideType == "quiz" ? kRankBarBottom : kTopBarBottom) * barScale + 4;
+        const double centre = menu->y + app.cy + 20;  // where the slide puts the plate
+        const double half = kPlateH / 2 * menu->p->yScale;
+        const double top = centre - half, bottom = centre + half;
+        if (top < clear && bottom > clear) {
+            const double s = (bottom - clear) / (2 * half);
+            menu->p->yScale *= s;
+            menu->y += (clear - top) / 2;
+        }
+    }
+    // A long text (Danish, Swedish) keeps clear of the first row: it shrinks from its top.
+    if (menu->txt && !menu->bonusbtns.empty()) {
+        const engine::Rect t = menu->txt->contentBounds();
+        const double rowTop = menu->bonusbtns.front()->contentBounds().yMin - 2;
+        if (!t.empty && t.yMax > rowTop && rowTop > t.yMin) {
+            const double k = (rowTop - t.yMin) / t.height();
+            menu->txt->xScale *= k;
+            menu->txt->yScale *= k;
+        }
     }
     return false;
 }

@@ -570,7 +570,9 @@ void openMoreAppsMenu(App& app) {
     const json list = *st.list;
     auto& o = app.options;
     const double sw = app.screenWidth, sh = app.screenHeight;
-    const double H = app.isIpad ? 29 : 58;
+    // Content coordinates are the same on every screen: a header of half the height would be
+    // unreadably small on a tablet.
+    const double H = 58;
 
     auto m = std::make_shared<MoreAppsMenu>();
     m->name = "moreAppsMenu";
@@ -609,13 +611,20 @@ void openMoreAppsMenu(App& app) {
     m->headline->name = "moreAppsHeadline";
     const double logoH = std::floor(0.6 * H), logoW = 92 * logoH / 32;
     m->logo = app.runtime.newImage(m.get(), "k_moreapps/img/logo.png", logoW, logoH);
-    const double hw = m->headline->contentWidth(), hh = m->headline->contentHeight();
-    const double startX = (sw - (hw + 2 + logoW)) / 2;
+    // Headline and logo together stay clear of the close button at the right end (and, being
+    // centred, of as much room at the left): a long headline narrows the pair.
+    const double room = sw - 2 * (std::floor(0.8 * H) + 4 + 4);
+    const double pair = m->headline->contentWidth() + 2 + logoW;
+    const double k = pair > room ? room / pair : 1;
+    m->headline->xScale = m->headline->yScale = k;
+    if (m->logo) m->logo->xScale = m->logo->yScale = k;
+    const double hw = m->headline->contentWidth() * k, hh = m->headline->contentHeight() * k;
+    const double startX = (sw - (hw + (2 + logoW) * k)) / 2;
     const double lineY = H / 2 - std::floor(hh / 8);
     m->headline->x = startX + hw / 2;
     m->headline->y = lineY;
     if (m->logo) {
-        m->logo->x = startX + hw + 2 + logoW / 2;
+        m->logo->x = startX + hw + (2 + logoW / 2) * k;
         m->logo->y = lineY;
     }
 

@@ -71,6 +71,8 @@ std::shared_ptr<engine::Group> shadowedText(App& app, const std::string& text, d
     return g;
 }
 
+constexpr double kBadgeX = 155 - 46 / 2;  // the badge's centre: its right edge on the row's
+
 std::shared_ptr<CarouselRow> createApp(App& app, const std::weak_ptr<engine::ScrollView>& strip,
                                        const std::string& name, const std::string& link,
                                        const std::optional<std::string>& image,
@@ -171,14 +173,15 @@ std::shared_ptr<CarouselRow> createApp(App& app, const std::weak_ptr<engine::Scr
     if (newtext) {
         row->badge = app.runtime.newImage(row.get(), "k_morecarousel/c_new.png", 46, 46);
         if (row->badge) {
-            row->badge->x = 138;
+            // Inside the row's right edge, where the strip's mask would cut it.
+            row->badge->x = kBadgeX;
             row->badge->y = -15;
         }
         row->badgeText = shadowedText(app, *newtext, 16, engine::kWhite, Color::rgb(20, 20, 20), 1, 2, 2);
         row->badgeText->name = "carouselBadge";
         row->insert(row->badgeText);
         scaleToBox(row->badgeText.get(), 40);
-        row->badgeText->x = 138 + 8;
+        row->badgeText->x = kBadgeX - 2;
         row->badgeText->y = -15 - 4;
         row->badgeText->rotation = 45;
     }

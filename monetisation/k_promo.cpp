@@ -131,6 +131,8 @@ void showEntry(App& app, const json& entry, const std::optional<std::string>& id
         return;
     }
     ov->picture->name = "promoPicture";
+    // Two promotions never stand on top of each other.
+    if (app.options.promoAlertIsShown) return;
     buildOverlay(app, std::move(ov));
 }
 

@@ -84,7 +84,11 @@ void showFullScreenNagFrontFunc(App& app, std::optional<int> n) {
 
 void showFullScreenNagFront(App& app) { showFullScreenNagFrontFunc(app); }
 
-void showPopup(App& app) { ads(app).fullScreen().showPopup(); }
+void showPopup(App& app) {
+    // Nothing else starts the client in this app; a popup asked for by a promotion does.
+    if (!ads(app).fullScreen().started()) starter(app, {}, {});
+    ads(app).fullScreen().showPopup();
+}
 
 }  // namespace rvmb
 

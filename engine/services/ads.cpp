@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "engine/loop/control.h"
 #include "engine/runtime.h"
@@ -22,6 +23,23 @@ constexpr double kScreenW = Runtime::kContentWidth;
 constexpr double kScreenH = Runtime::kContentHeight;
 constexpr std::size_t kKeptCalls = 500;
 const char* const kVideoProvider = "vungle";
+
+// The house ads promote the maker's own games, in turn.
+struct HouseGame {
+    const char* name;
+    const char* tagline;
+    const char* icon;  // resource picture
+    Color colour;
+};
+const HouseGame kHouseGames[] = {
+    {"Wordwhirl", "Spin the letters into words", "k_ads/house/k72.png", Color::rgb(235, 95, 40)},
+    {"Tilequest", "Slide the tiles, find the words", "k_ads/house/k73.png", Color::rgb(40, 120, 200)},
+    {"Numberknot", "Untie the sums, one knot at a time", "k_ads/house/k74.png", Color::rgb(40, 150, 90)},
+};
+const HouseGame& houseGame(int creative) {
+    constexpr int n = static_cast<int>(std::size(kHouseGames));
+    return kHouseGames[((creative - 1) % n + n) % n];
+}
 
 void call(const AdListener& listener, const AdEvent& e) {
     if (!listener) return;
@@ -134,10 +152,32 @@ struct HouseAds::Impl : std::enable_shared_from_this<Impl> {
         bannerView = newGroup();
         l.insert(0, bannerView);
         bannerView->name = "houseBanner";
+        const HouseGame& game = houseGame(creative);
         auto bg = newRect(bannerView.get(), info.x + info.width / 2, info.y + info.height / 2, info.width, info.height);
-        bg->fill = creative % 2 ? Color::rgb(40, 90, 160) : Color::rgb(30, 120, 90);
-        label(bannerView.get(), "House ad " + std::to_string(creative) + " - " + provider, info.x + info.width / 2,
-              info.y + info.height / 2, 16);
+        bg->fill = game.colour;
+        const double cy = info.y + info.height / 2;
+        const double iconSize = info.height - 10;
+        if (auto icon = rt.newImage(bannerView.get(), game.icon, iconSize, iconSize)) {
+            icon->x = info.x + 5 + iconSize / 2;
+            icon->y = cy;
+        }
+        const double textLeft = info.x + 10 + iconSize;
+        if (auto name = label(bannerView.get(), game.name, 0, 0, 18)) {
+            name->setReferencePoint(RefPoint::CenterLeft);
+            name->x = textLeft;
+            name->y = cy - 9;
+        }
+        if (auto line = label(bannerView.get(), game.tagline, 0, 0, 11)) {
+            line->setReferencePoint(RefPoint::CenterLeft);
+            line->x = textLeft;
+            line->y = cy + 10;
+            const double room = info.width - 80 - (textLeft - info.x);
+            if (line->contentWidth() > room) line->xScale = line->yScale = room / line->contentWidth();
+        }
+        const double cta = info.x + info.width - 38;
+        auto button = newRoundedRect(bannerView.get(), cta, cy, 64, 28, 8);
+        button->fill = kWhite;
+        label(bannerView.get(), "FREE", cta, cy, 15, game.colour);
         std::weak_ptr<Impl> weak = weak_from_this();
         onRelease(bg, [weak, provider] {
             if (auto self = weak.lock()) {
@@ -204,8 +244,24 @@ struct HouseAds::Impl : std::enable_shared_from_this<Impl> {
         panel->name = "houseAdPanel";
         panel->fill = f.info.kind == "video" ? Color::rgb(20, 20, 20) : Color::rgb(250, 200, 40);
         const Color ink = f.info.kind == "video" ? kWhite : kBlack;
-        label(f.view.get(), title, kScreenW / 2, kScreenH / 2 - 30, 26, ink);
-        label(f.view.get(), caption, kScreenW / 2, kScreenH / 2 + 10, 14, ink);
+        if (title.empty()) {
+            // An interstitial of the maker's own: one of its games with its icon, name and a call to act.
+            const HouseGame& game = houseGame(static_cast<int>(f.id));
+            panel->fill = game.colour;
+            const double top = kScreenH / 2 - panelH / 2;
+            if (auto icon = rt.newImage(f.view.get(), game.icon, 140, 140)) {
+                icon->x = kScreenW / 2;
+                icon->y = top + 120;
+            }
+            label(f.view.get(), game.name, kScreenW / 2, top + 230, 34);
+            label(f.view.get(), game.tagline, kScreenW / 2, top + 268, 15);
+            auto button = newRoundedRect(f.view.get(), kScreenW / 2, top + panelH - 60, 200, 52, 14);
+            button->fill = kWhite;
+            label(f.view.get(), "PLAY FREE", kScreenW / 2, top + panelH - 60, 22, game.colour);
+        } else {
+            label(f.view.get(), title, kScreenW / 2, kScreenH / 2 - 30, 26, ink);
+            label(f.view.get(), caption, kScreenW / 2, kScreenH / 2 + 10, 14, ink);
+        }
         const double bx = kScreenW / 2 + panelW / 2 - 18, by = kScreenH / 2 - panelH / 2 + 18;
         auto close = newCircle(f.view.get(), bx, by, 14);
         close->name = "houseAdClose";
@@ -285,7 +341,7 @@ struct HouseAds::Impl : std::enable_shared_from_this<Impl> {
                 self->emitLib(provider, {provider, "interstitial", "closed"});
             }
         };
-        openFront({"interstitial", provider, unit}, "House ad", "Interstitial - " + provider, closed, clicked);
+        openFront({"interstitial", provider, unit}, "", "", closed, clicked);
         log(provider + " interstitial displayed " + unit);
         emitLib(provider, {provider, "interstitial", "shown"});
     }

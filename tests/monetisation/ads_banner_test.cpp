@@ -17,6 +17,10 @@ TEST(AdsBanner, HiddenOnTheMenuShownFromPlayOnAndHiddenAgainBack) {
     ASSERT_TRUE(h.plate());
     EXPECT_TRUE(h.plateDown());
     EXPECT_EQ(h.ads().count("admob banner request"), 1);
+    // Where the close button stands while the plate is up, the menu takes no ad tap.
+    const auto close = h.plate()->closeButton->contentBounds();
+    h.tapAt(close.centerX(), app.screenHeight - 10);
+    EXPECT_EQ(h.count("showBuyMenu"), 0);
 
     h.pressPlay();  // 600 ms: the plate waits 100 ms, then slides for 400 ms
     EXPECT_TRUE(h.bannerShown());
@@ -48,9 +52,12 @@ TEST(AdsBanner, ThePlateSlidesInAfter100msFor400ms) {
     AdsHarness h;
     App& app = h.startGame();
     auto& plate = *h.plate();
-    const double below = app.screenHeight + plate.height;
+    // Below the screen with the close button that stands above the plate's top edge.
+    const double below = plate.offScreenY();
+    EXPECT_GT(below, app.screenHeight + plate.height);
     showAds(app);
     EXPECT_DOUBLE_EQ(plate.y, below);
+    EXPECT_TRUE(plate.isShown());
     h.advance(100);
     EXPECT_DOUBLE_EQ(plate.y, below);
     h.advance(200);
@@ -64,6 +71,7 @@ TEST(AdsBanner, ThePlateSlidesInAfter100msFor400ms) {
     hideAds(app);
     h.advance(1000);
     EXPECT_DOUBLE_EQ(plate.y, below);
+    EXPECT_TRUE(h.plateDown());
 }
 
 TEST(AdsBanner, PlateLayoutPerDevice) {

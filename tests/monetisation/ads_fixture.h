@@ -46,7 +46,11 @@ struct AdsHarness : GameHarness {
     bool bannerShown() { return ads().banner().has_value(); }
     // The plate at rest on screen (its bottom at the screen's bottom) or below it.
     bool plateUp() { return plate() && plate()->y == app->screenHeight && plate()->isShown(); }
-    bool plateDown() { return !plate() || plate()->y >= app->screenHeight + plate()->height; }
+    // Down means gone: nothing of the plate, its close button included, shows or takes touches.
+    bool plateDown() {
+        return !plate() || (plate()->closeButton->contentBounds().yMin >= app->screenHeight &&
+                            plate()->y >= app->screenHeight + plate()->height && !plate()->isShown());
+    }
     std::string frontKind() {
         auto f = ads().front();
         return f ? f->kind : "";
@@ -58,20 +62,18 @@ struct AdsHarness : GameHarness {
         clock += seconds;
         app->runtime.dispatchEvent(engine::Event{"system", "applicationResume"});
     }
-    // Taps the answer's tiles and waits for the win overlay. The plate's close button stands
-    // over the corner of the keyboard's last tile; that tile is tapped where it shows.
+    // Taps the answer's tiles at their centres and waits for the win overlay; every tap must
+    // reach its tile (the plate's close button stands clear of the keyboard).
     void solve() {
         auto* q = question();
         ASSERT_TRUE(q);
-        const auto close = plate() ? plate()->closeButton->contentBounds() : engine::Rect{};
         for (const auto& ch : engine::utf8Chars(q->wordNoSpace)) {
             std::shared_ptr<KeyTile> pick;
             for (const auto& t : q->kb->tiles)
                 if (t->value == ch && t->isVisible && (!pick || (t->isCorrect && !pick->isCorrect))) pick = t;
             ASSERT_TRUE(pick) << "no tile for " << ch;
-            const auto b = pick->contentBounds();
-            const bool covered = close.contains({b.centerX(), b.centerY()});
-            tapAt(b.centerX(), covered ? b.yMin + 3 : b.centerY());
+            tap(*pick);
+            EXPECT_FALSE(pick->isVisible) << "the tap at the centre of " << ch << " did not place it";
         }
         advance(40.0 * static_cast<double>(q->wordArray.size()) + 900);
     }

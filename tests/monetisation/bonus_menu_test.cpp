@@ -37,22 +37,26 @@ TEST(HintsMenu, OnTheMainMenuItListsTheBuiltInActionsWithTheirAmountsLabelsAndTi
     EXPECT_TRUE(app.options.coinsAlertShown);
     EXPECT_EQ(m->parent(), app.pg.get());
 
-    // Rows from the plate's centre (304 on screen) at -220 + 64 i; the text's top at -246.
+    // The plate keeps its bottom edge (304 + 260) and its top stays 4 points below the top bar;
+    // rows from its centre at -220 + 64 i, the text's top at -246, both as squeezed with it.
+    const auto plate = m->plate->contentBounds();
+    EXPECT_NEAR(plate.yMin, 60 + 4, 1e-9);
+    EXPECT_NEAR(plate.yMax, 304 + 260, 1e-9);
+    const double s = m->p->yScale, cy = plate.centerY();
     for (std::size_t i = 0; i < m->bonusbtns.size(); ++i) {
         const auto& r = m->bonusbtns[i];
         SCOPED_TRACE(r->action);
-        EXPECT_NEAR(r->plate->contentBounds().centerY(), 304 - 220 + 64.0 * double(i + 1), 0.01);
+        EXPECT_NEAR(r->plate->contentBounds().centerY(), cy + s * (-220 + 64.0 * double(i + 1)), 0.01);
         EXPECT_NEAR(r->plate->contentBounds().width(), 256 * 0.9, 0.01);
         EXPECT_EQ(r->plate->tint, app.options.bonusActionsColors.at(r->action));
         EXPECT_EQ(r->amounttxt->text(), std::to_string(app.options.bonusActionsValues.at(r->action)));
         EXPECT_LE(r->pricetxt->contentBounds().width(), 132 * 0.9 + 0.01);
     }
-    EXPECT_NEAR(m->txt->contentBounds().yMin, 304 - 246, 0.5);
+    EXPECT_NEAR(m->txt->contentBounds().yMin, cy + s * -246, 0.5);
+    EXPECT_GT(m->txt->contentBounds().yMin, 60);
     EXPECT_EQ(m->bonusbtns[0]->pricetxt->text(), "Invite 10 friends");
     EXPECT_EQ(h.row("twitter")->pricetxt->text(), "Tweet about Riddlewit");
-    // The banner is hidden on the main menu: no shrink.
-    EXPECT_DOUBLE_EQ(m->p->yScale, 1);
-    EXPECT_DOUBLE_EQ(m->y, 0);
+
 }
 
 TEST(HintsMenu, TheFileDecidesRowsLabelsAmountsAndTintsWithTheBuiltInsBehind) {
@@ -195,13 +199,11 @@ TEST(HintsMenu, OnTheQuestionScreenWithTheBannerItIsCompressedShorterAndHigher) 
         EXPECT_DOUBLE_EQ(m->bonusg->yScale, 0.92);
         EXPECT_DOUBLE_EQ(m->bonusg->y, -30);
         EXPECT_DOUBLE_EQ(m->txt->y, -214);  // a tall screen
-        if (adsOff) {
-            EXPECT_DOUBLE_EQ(m->p->yScale, 1);
-            EXPECT_DOUBLE_EQ(m->y, 0);
-        } else {
-            EXPECT_NEAR(m->p->yScale * m->p->contentHeight(), m->p->contentHeight() - 60, 1e-9);
-            EXPECT_DOUBLE_EQ(m->y, -30);
-        }
+        // The plate keeps its bottom edge (60 points higher with the banner: shorter by 60 and
+        // moved up by 30) and its top stays 4 points below the rank bar (88 on a tall screen).
+        const auto plate = m->plate->contentBounds();
+        EXPECT_NEAR(plate.yMin, 88 + 4, 1e-9);
+        EXPECT_NEAR(plate.yMax, adsOff ? 304 + 260 : 304 + 260 - 60, 1e-9);
         // Row i at -30 + 0.92 (-180 + 64 i) from the plate's centre, before any shrink.
         const double s = m->p->yScale;
         for (std::size_t i = 0; i < m->bonusbtns.size(); ++i) {

@@ -426,15 +426,16 @@ TEST(MoreAppsMenu, HeadlineBannerFeaturesAndTabletLayout) {
     EXPECT_FALSE(dm->banner);
     EXPECT_NEAR(dm->rows[0]->plate->contentBounds().yMin, 58 + 10, 1e-6);
 
-    // On an iPad: a 29-point header, an 8-point headline and two columns of half-size rows.
+    // On an iPad: the phone's 58-point header and 17-point headline (content points are the
+    // same on every screen), and two columns of half-size rows.
     MoreApps t;
     t.profile = profileNamed("ipad");
     t.launch();
     t.make();
     auto* tm = t.open();
     ASSERT_TRUE(tm);
-    EXPECT_NEAR(tm->header->contentBounds().height(), 29, 1e-6);
-    EXPECT_EQ(tm->headline->size(), 8);
+    EXPECT_NEAR(tm->header->contentBounds().height(), 58, 1e-6);
+    EXPECT_EQ(tm->headline->size(), 17);
     ASSERT_EQ(tm->rows.size(), 3u);
     const auto r0 = tm->rows[0]->plate->contentBounds(), r1 = tm->rows[1]->plate->contentBounds(),
                r2 = tm->rows[2]->plate->contentBounds();
@@ -531,9 +532,13 @@ TEST(MoreAppsInTheGame, TheMainMenuShowsTheCachedButtonAndCarousel) {
     ASSERT_EQ(c->rows.size(), 2u);
     EXPECT_EQ(side.server.hits("/ma.txt") + side.server.hits("/mc.txt"), 0);
 
-    // The carousel's strip lies over the corner; with it out of the way the button opens
-    // the menu above the whole interface, and a row's link closes it again.
-    c->removeSelf();
+    // The carousel stands right of the button, clear of it, and both take their taps: a
+    // row opens its link, the button the menu above the whole interface, and a row's link
+    // closes that again.
+    EXPECT_GT(c->strip->contentBounds().xMin, b.xMax);
+    EXPECT_GT(c->contentBounds().xMin, b.xMax);
+    h.tap(*c->rows[0]);
+    EXPECT_EQ(app.system.openedUrls().back(), "https://k72.example/");
     h.tap(*more->button);
     h.advance(400);
     auto* m = moreAppsMenuOnShow(app);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "monetisation/ads_state.h"
 #include "promo_fixture.h"
 
 namespace riddle::test {
@@ -107,6 +108,17 @@ TEST(PromoAlert, TheActionButtonOpensRatesOrDoesNothingAndTheFirstButtonDismisse
     EXPECT_EQ(popups, 1);
     EXPECT_FALSE(h.alert());
     EXPECT_EQ(h.events("alertpromo"), (Events{"show"}));
+
+    // Nothing else starts the full-screen network's client in this app: the popup starts it,
+    // and it shows.
+    Alert r(alertIndex("d1", {{"link_en", "revmob"}}));
+    r.start();
+    r.settleAll();
+    r.advance(3000);
+    EXPECT_TRUE(ads(*r.app).fullScreen().started());
+    auto front = ads(*r.app).front();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->kind, "popup");
 }
 
 TEST(PromoAlert, TextsAreLocalisedWithAnEnglishFallback) {
@@ -235,6 +247,31 @@ TEST(PromoAlert, BadAnswersShowNothingAndOnlyAReadableOneRunsTheFrequencyStep) {
         if (a) EXPECT_EQ(a->title, "Cached");
         EXPECT_EQ(h.file("pa.cfg"), "older");
     }
+}
+
+}  // namespace
+}  // namespace riddle::test
+
+namespace riddle::test {
+namespace {
+
+TEST(PromoAlert, NeverOpensOverAnImagePromotionOnShow) {
+    Alert h(alertIndex("d1", {{"headline_en", "New!"}}));
+    h.build();
+    k_includes::load(*h.app);
+    // An image promotion is on screen when the alert's check answers.
+    h.app->options.promoImageIsShown = true;
+    h.settleAll();
+    EXPECT_FALSE(h.alert());
+    EXPECT_FALSE(h.app->options.promoAlertIsShown);
+
+    // Once it opens, the alert marks itself shown until it is answered.
+    Alert a(alertIndex("d1", {{"headline_en", "New!"}}));
+    a.launch();
+    ASSERT_TRUE(a.alert());
+    EXPECT_TRUE(a.app->options.promoAlertIsShown);
+    a.answer(0);
+    EXPECT_FALSE(a.app->options.promoAlertIsShown);
 }
 
 }  // namespace
