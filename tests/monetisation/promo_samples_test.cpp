@@ -25,18 +25,28 @@ void serveSamples(PromoHarness& h) {
 TEST(PromoSamples, TheLocalServersFilesDriveEveryFeature) {
     for (const char* device : {"iphone5", "android-phone"}) {
         SCOPED_TRACE(device);
+        // The image promotion alone.
+        {
+            PromoHarness p;
+            p.profile = profileNamed(device);
+            serveSamples(p);
+            writeAll(p.documents / "p.cfg", "older");
+            p.launch();
+            auto* promo = dynamic_cast<PromoOverlay*>(p.find("promoOverlay"));
+            ASSERT_TRUE(promo);
+            EXPECT_EQ(promo->style, "big");
+            EXPECT_EQ(promo->lockTime, 3);
+        }
+        // Both due at once: one promotion at a time, never one over the other.
         PromoHarness h;
         h.profile = profileNamed(device);
         serveSamples(h);
         writeAll(h.documents / "p.cfg", "older");
         writeAll(h.documents / "pa.cfg", "older");
         App& app = h.launch();
-        auto* promo = dynamic_cast<PromoOverlay*>(h.find("promoOverlay"));
-        ASSERT_TRUE(promo);
-        EXPECT_EQ(promo->style, "big");
-        EXPECT_EQ(promo->lockTime, 3);
-        ASSERT_TRUE(app.nativeUI->openAlert());
-        EXPECT_EQ(app.nativeUI->openAlert()->title, "New from Kelvaro!");
+        const bool alert = app.nativeUI->openAlert() != nullptr, image = h.find("promoOverlay") != nullptr;
+        EXPECT_NE(alert, image);
+        if (alert) EXPECT_EQ(app.nativeUI->openAlert()->title, "New from Kelvaro!");
 
         auto button = createMoreAppsButton(app, mainMenuMoreAppsOptions(app));
         auto carousel = createCarousel(app);
