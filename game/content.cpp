@@ -49,7 +49,9 @@ bool load(App& app, const std::string& code) {
     table.clear();
     auto j = readContent(app, "content/content_" + code + ".json");
     if (!j) return false;
-    for (const auto& [key, entry] : j->items()) {
+    for (const auto& item : j->items()) {
+        // A plain reference rather than a structured binding, so the lambdas below may capture it.
+        const auto& entry = item.value();
         if (!entry.is_object()) continue;
         auto field = [&](const char* name) {
             auto it = entry.find(name);
@@ -62,7 +64,7 @@ bool load(App& app, const std::string& code) {
         RiddleEntry e{field("word"), field("riddle"), field("letters")};
         e.hasWord = has("word");
         e.hasRiddle = has("riddle");
-        table[key] = std::move(e);
+        table[item.key()] = std::move(e);
     }
     return true;
 }

@@ -487,6 +487,8 @@ std::string moreAppsShownText(App& app, const std::string& text) {
 void MoreAppsMenu::removeMe(App& app) {
     if (closed) return;
     closed = true;
+    // The stage may hold the menu's last reference: it must outlive its own removal here.
+    auto self = weak_from_this().lock();
     if (scroll) scroll->removeSelf();
     removeSelf();
     if (blocker) blocker->removeSelf();
