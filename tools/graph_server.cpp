@@ -41,7 +41,7 @@ struct Person {
 std::string drawPicture(const Person& p, TTF_Font* font) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return {};
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
     auto* px = static_cast<Uint32*>(s->pixels);
     const Uint32 fill = SDL_MapRGBA(s->format, p.colour.r, p.colour.g, p.colour.b, 255);
     for (int y = 0; y < 100; ++y)
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
 
     // The player first; scores are riddle numbers.
     std::vector<Person> people = {
-        {"1001", "Sam Reed", "SR", {74, 111, 214, 255}, 5},
+        {"1001", "Sam Reed", "SR", {74, 111, 214, 255}, 1},
         {"1002", "Maja Holm", "MH", {214, 101, 74, 255}, 42},
         {"1003", "Oskar Lind", "OL", {63, 166, 106, 255}, 17},
         {"1004", "Freja Berg", "FB", {176, 74, 214, 255}, 88},
