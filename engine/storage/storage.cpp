@@ -12,8 +12,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kSql[] = {
-    "INSERT INTO kv(box, key, value) VALUES(?1, ?2, ?3) "
-    "ON CONFLICT(box, key) DO UPDATE SET value = excluded.value",
+    ("INSERT INTO kv(box, key, value) VALUES(?1, ?2, ?3) "
+     "ON CONFLICT(box, key) DO UPDATE SET value = excluded.value"),
     "INSERT OR IGNORE INTO kv(box, key, value) VALUES(?1, ?2, ?3)",
     "SELECT value FROM kv WHERE box = ?1 AND key = ?2",
     "DELETE FROM kv WHERE box = ?1 AND key = ?2",
