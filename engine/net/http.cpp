@@ -104,6 +104,13 @@ struct Http::Impl : std::enable_shared_from_this<Http::Impl> {
 
     void run();
     void start(std::unique_ptr<Transfer> t);
+    // Takes a transfer out without waiting for it: a name lookup still running on curl's
+    // resolver thread is left to finish on its own (it frees itself), so neither a cancel
+    // nor quitting waits for a name server that does not answer.
+    void abandon(Transfer& t) {
+        curl_easy_setopt(t.easy, CURLOPT_QUICK_EXIT, 1L);
+        curl_multi_remove_handle(multi, t.easy);
+    }
     void finish(Transfer* t, CURLcode result);
     void deliver(std::unique_ptr<Transfer> owned, Http::Response response);
     void settled() {
@@ -321,7 +328,7 @@ void Http::Impl::run() {
         for (std::uint64_t id : cancelling) {
             auto it = active.find(id);
             if (it == active.end()) continue;  // already answered, or never started
-            curl_multi_remove_handle(multi, it->second->easy);
+            abandon(*it->second);
             active.erase(it);
             settled();
         }
@@ -339,7 +346,7 @@ void Http::Impl::run() {
         }
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
-    for (auto& [id, t] : active) curl_multi_remove_handle(multi, t->easy);
+    for (auto& [id, t] : active) abandon(*t);
     active.clear();
 }
 
