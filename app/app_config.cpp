@@ -1,5 +1,6 @@
 #include "app/app_config.h"
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 
@@ -9,7 +10,7 @@ const char* usageText() {
     return "usage: riddle [--device NAME] [--headless] [--documents DIR] [--resources DIR]\n"
            "              [--screenshot FILE --after MS] [--control] [--release | --test-build]\n"
            "              [--test-scene] [--stats FILE] [--report-frames] [--accelerated]\n"
-           "              [--notification FILE]\n"
+           "              [--notification FILE] [--seed N]\n"
            "  --device NAME      iphone5 (default), iphone4, ipad, ipad-retina, android-phone,\n"
            "                     android-tablet, simulator\n"
            "  --headless         no window; time only moves by --after or the control channel\n"
@@ -19,6 +20,8 @@ const char* usageText() {
            "                     screenshot FILE, suspend, resume, quit, help)\n"
            "  --notification FILE  start as if opened from the notification in FILE (JSON:\n"
            "                     type remote|local|remoteRegistration, alert, custom, token)\n"
+           "  --seed N           seed of the random draws (sparkles, letter order, ...); a headless\n"
+           "                     run without it uses a fixed one, a window run a random one\n"
            "In the window: F5 suspends and resumes, Escape is the back key, F1 the menu key.\n";
 }
 
@@ -99,6 +102,19 @@ std::optional<AppConfig> parseCommandLine(const std::vector<std::string>& args, 
             const std::string* v = value("FILE");
             if (!v) return fail("--notification needs a FILE");
             cfg.notificationFile = *v;
+        } else if (a == "--seed") {
+            const std::string* v = value("N");
+            std::size_t used = 0;
+            unsigned long long n = 0;
+            try {
+                if (v && !v->empty() && std::isdigit(static_cast<unsigned char>(v->front())))
+                    n = std::stoull(*v, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (!v || used == 0 || used != v->size() || n > 0xffffffffull)
+                return fail("--seed needs a whole number from 0 to 4294967295");
+            cfg.seed = static_cast<std::uint32_t>(n);
         } else {
             return fail("unknown argument \"" + a + "\"");
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@ struct AppConfig {
     bool reportFrames = false;      // --report-frames: "frame N MS" on stderr at every present
     bool accelerated = false;       // --accelerated: a GPU renderer for the window
     std::string notificationFile;   // --notification FILE: started from this notification
+    std::optional<std::uint32_t> seed;  // --seed N: the shared random generator's seed
     std::vector<std::string> args;  // the whole command line, for the game's launch arguments
 
     // Set by the program before the game starts: the --control command table, or nullptr when

@@ -67,7 +67,7 @@ App::App(StartConfig config, engine::Runtime* external)
       propertyBag(*this),
       db(*this),
       lang(*this) {
-    random.seed(std::random_device{}());
+    random.seed(config_.seed ? *config_.seed : std::random_device{}());
     if (config_.openAudio) audio.open();
     // A local notification that came due while the app was not running is what the player
     // opened it from (the latest, when there were several).

@@ -3,6 +3,7 @@
 // One App per run: it owns the engine pieces and every piece of state the modules share.
 // Nothing of this lives in globals, so a test can build a fresh App in a few milliseconds.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -64,6 +65,9 @@ struct StartConfig {
     bool openAudio = true;
     // The content server's root address in place of the settings' one (a local server).
     std::string contentServer;
+    // Seeds the shared random generator; the shuffles then draw from it instead of re-seeding
+    // from the clock, so a run is repeatable. Unset: seeded from the system, as a player's run.
+    std::optional<std::uint32_t> seed;
 };
 
 // The layer of screens and panels; `info` is the one open modal panel.

@@ -70,6 +70,7 @@ std::mt19937& sharedRandom(App& app) {
 }
 
 void reseedFromClock(App& app) {
+    if (app.config().seed) return;  // a seeded run stays on its own sequence
     app.random.seed(
         static_cast<std::mt19937::result_type>(static_cast<long long>(std::floor(app.epochNow()))));
 }

@@ -29,7 +29,8 @@ bool checkIfFileExists(App& app, std::string_view name, engine::BaseDir baseDir 
 // A native alert titled "Debug" with one "OK" button.
 void debugAlert(App& app, const std::string& text);
 
-// Re-seeds the shared generator from the clock (whole seconds), then shuffles in place.
+// Re-seeds the shared generator from the clock (whole seconds), then shuffles in place; a run
+// started with a seed keeps drawing from its own sequence instead.
 void reseedFromClock(App& app);
 std::mt19937& sharedRandom(App& app);
 template <class T>

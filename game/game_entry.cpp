@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr std::uint32_t kHeadlessSeed = 1;
+
 // Commands of the control channel that read the game's state and move its calendar clock
 // (time stamps such as the suspend time), so a long suspension can be tried without waiting.
 void addControlCommands(engine::ControlRegistry& controls, const std::shared_ptr<riddle::App>& app,
@@ -66,6 +68,10 @@ std::shared_ptr<void> startGame(engine::Runtime& runtime, const AppConfig& confi
     if (const char* settings = std::getenv("RIDDLE_SETTINGS"); settings && *settings) start.settingsFile = settings;
     // A local content server (tools/content-server) in place of the maker's.
     if (const char* server = std::getenv("RIDDLE_CONTENT_SERVER"); server && *server) start.contentServer = server;
+    // Headless runs repeat themselves (the same screenshot twice); a window run is random
+    // unless asked for a seed.
+    start.seed = config.seed;
+    if (!start.seed && config.headless) start.seed = kHeadlessSeed;
     // Links go to the desktop only from a real window that a person uses.
     start.openUrlsOnDesktop = !config.headless && !config.controlMode && config.screenshotFile.empty();
     auto clockOffset = std::make_shared<double>(0);
