@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,12 +29,15 @@ class Child {
         started_ = Clock::now();
         pid_ = fork();
         if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the benchmark
             dup2(fds[1], STDERR_FILENO);
             close(fds[0]);
             close(fds[1]);
             int devnull = open("/dev/null", O_RDWR);
             dup2(devnull, STDIN_FILENO);
             dup2(devnull, STDOUT_FILENO);
+            // Hosts on a closed loopback port: no name lookup or request slows a measured run.
+            setenv("RIDDLE_SETTINGS", RIDDLE_LOOPBACK_SETTINGS, 1);
             std::vector<char*> args;
             for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
             args.push_back(nullptr);

@@ -8,6 +8,9 @@
 // index can name pictures served from the same folder whatever the port.
 
 #include <httplib.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -80,13 +83,19 @@ int usage(const char* error = nullptr) {
     std::cerr << "usage: content-server [--root DIR] [--port N] [--host ADDR]\n"
                  "  --root DIR   folder to serve (default: the repository's tools/server-files)\n"
                  "  --port N     port (default 8071; 0 picks a free one)\n"
-                 "  --host ADDR  address to listen on (default 127.0.0.1)\n";
+                 "  --host ADDR  address to listen on (default 127.0.0.1)\n"
+                 "It stops when the process that started it ends.\n";
     return error ? 2 : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Ends with whatever started it (a shell, a script, a test), so a run that dies or forgets
+    // to stop it cannot leave the port taken.
+    const pid_t starter = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != starter) return 0;
     fs::path root = fs::path(RIDDLE_SOURCE_DIR) / "tools" / "server-files";
     std::string host = "127.0.0.1";
     int port = 8071;

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -177,6 +178,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         if (pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the trials
             ::dup2(fds[1], STDOUT_FILENO);
             std::string start = std::to_string(next);
             ::execl(self.c_str(), "crash-trials", "--child", db.c_str(), start.c_str(),

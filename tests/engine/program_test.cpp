@@ -1,6 +1,8 @@
 // The built program, run as a child process: the control channel and the headless screenshot.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +42,7 @@ ProgramRun run(const std::vector<std::string>& args, const std::string& input, c
     ProgramRun r;
     const pid_t pid = fork();
     if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
         freopen(in.c_str(), "r", stdin);
         freopen(out.c_str(), "w", stdout);
         freopen("/dev/null", "w", stderr);
@@ -146,4 +149,6 @@ TEST(Program, HeadlessScreenshotsAreIdenticalAndBadArgumentsAreRefused) {
     EXPECT_EQ(run({"--device", "nokia3310"}, "", dir.path()).status, 2);
     EXPECT_EQ(run({"--after", "soon"}, "", dir.path()).status, 2);
     EXPECT_EQ(run({"--screenshot"}, "", dir.path()).status, 2);
+    for (const char* seed : {"x", "-1", "4294967296", "12a", ""})
+        EXPECT_EQ(run({"--seed", seed}, "", dir.path()).status, 2) << seed;
 }

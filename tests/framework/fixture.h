@@ -51,12 +51,18 @@ inline engine::DeviceProfile profileNamed(const std::string& name,
     return out;
 }
 
+// The settings every test runs with: the shipped ones with each host and link on a closed
+// loopback port, so nothing asks a name server or leaves the machine.
+inline std::string loopbackSettings() {
+    return std::string(RIDDLE_SOURCE_DIR) + "/tests/support/settings.json";
+}
+
 struct Harness {
     std::filesystem::path root = makeTempDir("app");
     std::filesystem::path documents = root / "documents";
     std::filesystem::path temporary = root / "tmp";
     std::string resourceDir = RIDDLE_SOURCE_DIR;
-    std::string settingsFile;
+    std::string settingsFile = loopbackSettings();
     engine::DeviceProfile profile = profileNamed("iphone5");
     bool releaseBuild = true;
     double clock = 1700000000;  // epoch seconds the App sees

@@ -87,6 +87,30 @@ TEST(Options, AMissingSettingsFileLeavesLinksEmptyAndStartsAnyway) {
     EXPECT_EQ(app.db.getCoins(), 100);
 }
 
+// The tests' settings keep up with the shipped ones, and every address in them is on the
+// loopback interface, so no test asks a name server.
+TEST(Options, TestSettingsHaveEveryShippedKeyAndOnlyLoopbackAddresses) {
+    const auto shipped = nlohmann::json::parse(readAll(std::string(RIDDLE_SOURCE_DIR) + "/config/settings.json"));
+    const auto test = nlohmann::json::parse(readAll(loopbackSettings()));
+    for (const auto& [section, values] : shipped.items()) {
+        if (!values.is_object()) continue;
+        ASSERT_TRUE(test.contains(section)) << section;
+        for (const auto& [key, value] : values.items()) {
+            ASSERT_TRUE(test[section].contains(key)) << section << "." << key;
+            EXPECT_EQ(test[section][key].type(), value.type()) << section << "." << key;
+        }
+    }
+    for (const auto& [section, values] : test.items()) {
+        if (!values.is_object()) continue;
+        for (const auto& [key, value] : values.items()) {
+            if (!value.is_string()) continue;
+            const std::string v = value.get<std::string>();
+            if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) continue;
+            EXPECT_EQ(v.compare(v.find("://") + 3, 10, "127.0.0.1:"), 0) << section << "." << key << " = " << v;
+        }
+    }
+}
+
 TEST(Options, ReleaseAndTestBuilds) {
     Harness release;
     auto& r = release.start();

@@ -2,6 +2,8 @@
 // riddle, the category-completed screen with its reset, the squeeze for the banner, and a
 // restart in the middle of a category.
 
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -310,6 +312,7 @@ class ControlSession {
         if (pipe(in) != 0 || pipe(out) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
             dup2(in[0], 0);
             dup2(out[1], 1);
             if (!freopen("/dev/null", "w", stderr)) _exit(126);
@@ -321,6 +324,7 @@ class ControlSession {
             unsetenv("LC_MESSAGES");
             setenv("SDL_VIDEODRIVER", "dummy", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("RIDDLE_SETTINGS", loopbackSettings().c_str(), 1);
             std::string prog = programPath();
             std::vector<std::string> args{prog, "--headless", "--control", "--documents", docs};
             std::vector<char*> argv;

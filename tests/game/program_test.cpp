@@ -2,6 +2,8 @@
 // and a second start that reads the settings file and the store back.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +40,7 @@ std::vector<nlohmann::json> run(const fs::path& dir, const std::vector<std::stri
     std::ofstream(in) << input;
     const pid_t pid = fork();
     if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
         if (!freopen(in.c_str(), "r", stdin) || !freopen(out.c_str(), "w", stdout) ||
             !freopen("/dev/null", "w", stderr))
             _exit(126);
@@ -47,6 +50,7 @@ std::vector<nlohmann::json> run(const fs::path& dir, const std::vector<std::stri
         unsetenv("LC_MESSAGES");
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("RIDDLE_SETTINGS", loopbackSettings().c_str(), 1);
         std::string prog = programPath();
         std::vector<std::string> copy = args;
         std::vector<char*> argv{prog.data()};
@@ -112,6 +116,22 @@ TEST(Program, ASecondStartReadsBackWhatTheFirstLeft) {
     ASSERT_EQ(test.size(), 3u);
     EXPECT_EQ(test[0]["releaseBuild"], false);
     EXPECT_NE(test[1].dump().find("TEST VERSION"), std::string::npos);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// Headless runs draw from a fixed seed: the same start gives the same picture, sparkles and
+// letter order included.
+TEST(Program, TwoHeadlessScreenshotsOnFreshDocumentsAreTheSameFile) {
+    ASSERT_TRUE(fs::exists(programPath())) << programPath();
+    const fs::path dir = makeTempDir("program-shots");
+    for (const char* name : {"a", "b"}) {
+        const std::string docs = (dir / name).string(), shot = (dir / name).string() + ".png";
+        run(dir, {"--headless", "--documents", docs, "--screenshot", shot, "--after", "2000"}, "", "en_GB");
+    }
+    const std::string a = readAll(dir / "a.png"), b = readAll(dir / "b.png");
+    EXPECT_FALSE(a.empty());
+    EXPECT_TRUE(a == b) << "the two screenshots differ";
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

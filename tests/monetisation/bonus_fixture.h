@@ -78,9 +78,9 @@ class ContentServer {
     std::map<std::string, int> hits_;
 };
 
-// A copy of the repository's settings whose content server is `root`.
+// A copy of the test settings whose content server is `root`.
 inline std::string settingsPointingAt(const std::filesystem::path& dir, const std::string& root) {
-    auto text = engine::readFile(std::string(RIDDLE_SOURCE_DIR) + "/config/settings.json");
+    auto text = engine::readFile(loopbackSettings());
     auto j = text ? engine::parseJson(*text) : std::nullopt;
     nlohmann::json s = j && j->is_object() ? *j : nlohmann::json::object();
     s["common"]["contentServer"] = root;

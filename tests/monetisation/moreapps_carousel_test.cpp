@@ -122,11 +122,11 @@ TEST(MoreAppsCarousel, TheRowOrderAndLinksFollowProductLanguageAndPlatform) {
     };
     const std::vector<Case> cases = {
         {"iphone5", "da", {"k74"}, {"https://k74.example/"}},
-        {"iphone5", "sv", {"k73"}, {"https://go.kelvaro.example/more-apps/kelvaro"}},
+        {"iphone5", "sv", {"k73"}, {"http://127.0.0.1:9/go/more-apps/kelvaro"}},
         {"iphone5", "en", {"k72", "k73", "k74"},
-         {"https://k72.example/", "https://go.kelvaro.example/more-apps/kelvaro", "https://k74.example/"}},
+         {"https://k72.example/", "http://127.0.0.1:9/go/more-apps/kelvaro", "https://k74.example/"}},
         {"android-phone", "en", {"k72", "k73", "k74"},
-         {"https://k72.example/", "https://go.kelvaro.example/more-apps/kelvaro", "https://k74.example/android"}},
+         {"https://k72.example/", "http://127.0.0.1:9/go/more-apps/kelvaro", "https://k74.example/android"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.device) + " " + c.language);

@@ -383,7 +383,7 @@ TEST(MoreAppsMenu, ATouchThatMovesMoreThan16PointsScrollsInsteadOfOpening) {
     // The banner opens its link too; without one, the maker's default page.
     m = h.open();
     h.tap(*m->banner);
-    EXPECT_EQ(h.urls().back(), "https://go.kelvaro.example/more-apps/kelvaro");
+    EXPECT_EQ(h.urls().back(), "http://127.0.0.1:9/go/more-apps/kelvaro");
     // The close button closes without opening anything.
     m = h.open();
     h.tap(*m->closeButton);

@@ -64,7 +64,7 @@ TEST(PromoAlert, TheFirstCheckOnlyMarksTheInstallAndTheNextShowsTheDefaults) {
     app.nativeUI->answerAlert(1);
     h.advance(0);
     h.advance(0);
-    EXPECT_EQ(h.urls().back(), "https://www.kelvaro.example/alertlink");
+    EXPECT_EQ(h.urls().back(), "http://127.0.0.1:9/www/alertlink");
     EXPECT_EQ(h.events("alertpromo"), (Events{"show", "link"}));
 }
 

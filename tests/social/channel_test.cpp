@@ -2,6 +2,8 @@
 // channel's commands, and the built program with both.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -128,6 +130,7 @@ std::vector<json> runProgram(const fs::path& dir, const std::vector<std::string>
     std::ofstream(in) << input;
     const pid_t pid = fork();
     if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
         if (!freopen(in.c_str(), "r", stdin) || !freopen(out.c_str(), "w", stdout) ||
             !freopen("/dev/null", "w", stderr))
             _exit(126);
@@ -135,6 +138,7 @@ std::vector<json> runProgram(const fs::path& dir, const std::vector<std::string>
         setenv("LANG", "en_GB.UTF-8", 1);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("RIDDLE_SETTINGS", loopbackSettings().c_str(), 1);
         std::string prog = programPath();
         std::vector<std::string> copy = args;
         std::vector<char*> argv{prog.data()};

@@ -69,7 +69,7 @@ int closedPort() {
 struct RegistrationHarness : NotifyHarness {
     explicit RegistrationHarness(const std::string& host) {
         scriptedPush = false;
-        auto settings = json::parse(readAll(std::string(RIDDLE_SOURCE_DIR) + "/config/settings.json"));
+        auto settings = json::parse(readAll(loopbackSettings()));
         settings["common"]["pushHost"] = host + "/";
         settingsFile = (root / "settings.json").string();
         writeAll(settingsFile, settings.dump(2));

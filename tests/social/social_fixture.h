@@ -146,7 +146,7 @@ struct SocialHarness : GameHarness {
     ~SocialHarness() { app.reset(); }
 
     void writeSettings(const std::string& host = {}) {
-        auto text = engine::readFile(std::string(RIDDLE_SOURCE_DIR) + "/config/settings.json");
+        auto text = engine::readFile(loopbackSettings());
         auto j = text ? engine::parseJson(*text) : std::nullopt;
         nlohmann::json s = j && j->is_object() ? *j : nlohmann::json::object();
         s["common"]["socialGraphHost"] = host.empty() ? graph.root() : host;

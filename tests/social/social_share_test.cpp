@@ -57,7 +57,7 @@ TEST(ShareChannels, EachChannelOpensWhereTheDeviceHasItAndSaysSoWhereNot) {
         if (available) {
             ASSERT_TRUE(composer(app));
             EXPECT_EQ(composer(app)->content["body"],
-                      "Check out this cool app from Kelvaro - https://www.kelvaro.example");
+                      "Check out this cool app from Kelvaro - http://127.0.0.1:9/www");
         } else {
             EXPECT_EQ(h.toast(), h.toastText("nosmsfound"));
         }
