@@ -7,6 +7,7 @@
 #include "framework/k_general.h"
 #include "framework/k_sound.h"
 #include "game/main_question.h"
+#include "game/main_topbar.h"
 
 namespace riddle {
 
@@ -16,9 +17,6 @@ using engine::TouchEvent;
 using engine::TouchPhase;
 
 namespace {
-
-// The top bar's rank bar ends this far down (before the bar's own vertical scale).
-constexpr double kRankBarBottom = 88;
 
 // Room for the banner and its plate while ads are on. Each screen is squeezed on its own, about
 // the top of its extent, so the keyboard rises by the whole room and ends clear of the ad
@@ -47,10 +45,10 @@ void squeezeForBanner(App& app, engine::DisplayObject& screen) {
     // A long riddle would now reach under the rank bar: it shrinks about its centre instead.
     auto* q = dynamic_cast<QuestionGroup*>(&screen);
     if (!q || !q->riddleText) return;
-    const double rankBarBottom = kRankBarBottom * (app.isTall ? 1 : app.options.regularIphoneScale) + 2;
+    const double barBottom = rankBarBottom(app);
     const engine::Rect r = q->riddleText->contentBounds();
-    if (r.empty || r.yMin >= rankBarBottom || r.centerY() <= rankBarBottom) return;
-    const double k = (r.centerY() - rankBarBottom) / (r.centerY() - r.yMin);
+    if (r.empty || r.yMin >= barBottom || r.centerY() <= barBottom) return;
+    const double k = (r.centerY() - barBottom) / (r.centerY() - r.yMin);
     q->riddleText->xScale *= k;
     q->riddleText->yScale *= k;
 }

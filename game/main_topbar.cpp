@@ -146,6 +146,11 @@ std::shared_ptr<TopBar> createTopBar(App& app) {
     return bar;
 }
 
+double rankBarBottom(const App& app) {
+    // 88 points down before the bar's own vertical scale on screens that are not tall.
+    return 88 * (app.isTall ? 1 : app.options.regularIphoneScale) + 2;
+}
+
 TopBar* topBar(App& app) {
     if (!app.mg || !app.mg->bar || !app.mg->bar->exists()) return nullptr;
     return dynamic_cast<TopBar*>(app.mg->bar.get());

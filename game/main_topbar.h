@@ -130,6 +130,8 @@ class TopBar : public engine::Group {
 std::shared_ptr<TopBar> createTopBar(App& app);
 // The top bar of the current interface, if there is one.
 TopBar* topBar(App& app);
+// Where the rank bar ends on screen, with a little room below it.
+double rankBarBottom(const App& app);
 
 namespace main_topbar {
 // Publishes the builder and the bar's operations for the start-up and the other screens.

@@ -232,6 +232,30 @@ ObjectPtr WinGroup::createBonusGroup(const std::string& kind, int amount) {
 // ---------------------------------------------------------------------------------------------
 // The overlay
 
+namespace {
+// On a screen squeezed for a banner that is not tall, the headline would sit under the rank
+// bar: the overlay then spreads from just below the bar to where its squeezed bottom ends
+// (clear of the ad plate's close button). `top` and `bottom` are in the overlay's own points.
+void fitBelowRankBar(App& app, engine::Group& w, engine::DisplayObject& plate, double top, double bottom) {
+    if (app.isTall || app.inapp.unlocked) return;
+    const double limit = rankBarBottom(app) + 2;
+    const double yTop = w.localToContent({0, top}).y;
+    if (yTop >= limit) return;
+    const double yBottom = w.localToContent({0, bottom}).y;
+    if (yBottom <= limit || bottom <= top) return;
+    const double c = (yBottom - limit) / (bottom - top);
+    const double a = limit - c * top;
+    const engine::DisplayObject* p = w.parent();
+    const double p0 = p ? p->localToContent({0, 0}).y : 0;
+    const double ps = p ? p->localToContent({0, 1}).y - p0 : 1;
+    w.yScale = c / ps;
+    w.y = (a - p0) / ps;
+    // The dim plate still covers the whole screen.
+    plate.yScale = 1 / c;
+    plate.y = (app.cy - a) / c;
+}
+}  // namespace
+
 void showWinGroup(App& app, QuestionGroup& q) {
     auto& o = app.options;
     if (o.hintpopper) {
@@ -256,6 +280,7 @@ void showWinGroup(App& app, QuestionGroup& q) {
     const double maxW = 0.8 * app.screenWidth;
 
     // Headline.
+    double headTop = 110;
     if (q.isLevelUp) {
         const std::string rankName = app.lang.get("bar_rank_" + std::to_string(o.currentRank));
         auto name = newShadowText(app, nullptr, rankName, o.headlineFont, 80, kGold, 1, 2, 4);
@@ -292,6 +317,7 @@ void showWinGroup(App& app, QuestionGroup& q) {
         yoursHolder->x = app.cx;
         yoursHolder->y = 130 + 28;
         w->yourNewRank = yoursHolder;
+        headTop = 130 - up->contentHeight() / 2;
 
         enter(app, upHolder, 2 * T, T);
         enter(app, yoursHolder, 2 * T, T);
@@ -307,6 +333,7 @@ void showWinGroup(App& app, QuestionGroup& q) {
         holder->x = app.cx;
         holder->y = 130;
         w->headline = holder;
+        headTop = 130 - praise->contentHeight() / 2;
         enter(app, holder, 200, T);
 
         // The answer, as fixed white tiles laid out like the answer row.
@@ -365,6 +392,7 @@ void showWinGroup(App& app, QuestionGroup& q) {
     };
     auto nextHolder = place(w->nextButton, 500);
     auto hiHolder = place(w->hiScoreButton, 500 - btnH - 10);
+    fitBelowRankBar(app, *w, *plate, headTop, 500 + btnH / 2);
     enter(app, hiHolder, 1800, 2 * T);
     enter(app, nextHolder, 2000, 2 * T);
 

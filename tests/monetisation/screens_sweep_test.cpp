@@ -15,6 +15,9 @@
 #include "engine/system/device.h"
 #include "game/content.h"
 #include "game/main_play.h"
+#include "game/main_topbar.h"
+#include "game/main_win.h"
+#include "monetisation/k_promo.h"
 #include "support/sweep.h"
 
 namespace riddle::test {
@@ -47,6 +50,16 @@ struct SweepGame : ServerSide, GameHarness {
         }
     }
 
+    // The more-apps icons as an earlier launch left them, so that no screen races their download.
+    void iconsFromEarlierLaunch() {
+        fs::create_directories(documents);
+        for (const char* id : {"k72", "k73", "k74"})
+            fs::copy_file(fs::path(RIDDLE_SOURCE_DIR) / "tools/server-files/img" / (std::string(id) + ".png"),
+                          documents / (std::string(id) + ".png"), fs::copy_options::overwrite_existing);
+    }
+    void mark(const std::vector<const char*>& files) {
+        for (const char* f : files) writeAll(documents / f, "older");
+    }
     App& launch() {
         build();
         if (!splash) app->hooks.showFacebookStartMenu = [](double) {};
@@ -97,17 +110,20 @@ struct Screen {
     const char* name;
     std::function<void(SweepGame&)> show;
     bool splash = false;
-    std::function<void(App&)> before;  // after the App is built, before the game starts
+    // Promotion markers of an earlier launch, so that the start's check takes the index as new.
+    std::vector<const char*> markers = {};
 };
-
-// The stored riddle number of the category the game will start in.
-void storeRiddle(App& a, long long n) { a.db.updateScore(a.runtime.profile().interfaceLanguage, n, true); }
 
 const std::vector<Screen>& screens() {
     static const std::vector<Screen> list = {
         {"menu", [](SweepGame&) {}},
         {"splash", [](SweepGame&) {}, true},
         {"question", [](SweepGame& g) { g.play(); }},
+        {"question_noads",
+         [](SweepGame& g) {
+             g.app->inapp.unlocked = true;  // bought before playing
+             g.play();
+         }},
         {"hints",
          [](SweepGame& g) {
              g.play();
@@ -127,11 +143,14 @@ const std::vector<Screen>& screens() {
          }},
         {"rankup",
          [](SweepGame& g) {
+             // Riddle 10 takes the player to the next rank.
+             g.app->db.updateScore(g.app->options.currentCategory, 9, true);
+             if (auto* bar = topBar(*g.app)) bar->updateRankBar();
              g.play();
              g.solve();
              g.advance(3000);
-         },
-         false, [](App& a) { storeRiddle(a, 9); }},
+             ASSERT_TRUE(g.find("rankName"));
+         }},
         {"settings",
          [](SweepGame& g) {
              g.tapNamed("settingsButton");
@@ -161,22 +180,33 @@ const std::vector<Screen>& screens() {
              g.tapNamed("completedReset");
              g.advance(1000);
          }},
+        {"promo_image",
+         [](SweepGame& g) {
+             g.advance(800);
+             ASSERT_TRUE(g.find("promoOverlay"));
+         },
+         false, {"p.cfg"}},
+        {"promo_alert",
+         [](SweepGame& g) {
+             g.advance(800);
+             ASSERT_TRUE(g.app->options.promoAlertIsShown);
+         },
+         false, {"pa.cfg"}},
+        {"rating",
+         [](SweepGame& g) {
+             offerRating(*g.app, 1);
+             g.advance(800);
+             ASSERT_TRUE(g.find("ratePrompt"));
+         }},
     };
     return list;
-}
-
-// The win overlay's written layout puts its headline under the rank bar where ads squeeze
-// the play screen on screens that are not tall; those two screens are left out there until
-// the overlay's own layout makes room.
-bool leftOut(const std::string& screen, const std::string& device) {
-    const bool squeezedShort = device == "iphone4" || device == "android-phone" || device == "android-tablet" ||
-                               device == "simulator";
-    return squeezedShort && (screen == "win" || screen == "rankup");
 }
 
 struct Where {
     std::string device, language;
 };
+// Names the case in test listings.
+void PrintTo(const Where& w, std::ostream* os) { *os << w.device << " " << w.language; }
 
 class Sweep : public ::testing::TestWithParam<Where> {};
 
@@ -185,11 +215,10 @@ TEST_P(Sweep, EveryControlTakesItsTouchAndEveryTextReads) {
     const char* only = std::getenv("RIDDLE_SWEEP_SCREEN");
     for (const auto& screen : screens()) {
         if (only && *only && std::string(only) != screen.name) continue;
-        if (leftOut(screen.name, GetParam().device)) continue;
         SCOPED_TRACE(screen.name);
         SweepGame g(GetParam().device, GetParam().language);
         g.splash = screen.splash;
-        g.beforeStart = screen.before;
+        g.mark(screen.markers);
         g.launch();
         screen.show(g);
         testkit::SweepOptions opt;
@@ -199,7 +228,14 @@ TEST_P(Sweep, EveryControlTakesItsTouchAndEveryTextReads) {
                 if (p->name == "houseBanner") return true;
             return false;
         };
-        if (only && *only) std::cout << g.dumpTreeShort() << "\n";
+        if (only && *only) {
+            std::cout << g.dumpTreeShort() << "\n";
+            const auto kept = fs::temp_directory_path() / ("riddle-sweep-" + std::string(screen.name) + "-" +
+                                                           GetParam().device + "-" + GetParam().language + ".png");
+            const auto& p = g.app->runtime.profile();
+            engine::savePng(engine::renderStage(g.app->runtime, p.pixelWidth / 2, p.pixelHeight / 2), kept.string());
+            std::cout << "picture kept at " << kept.string() << "\n";
+        }
         auto result = testkit::sweep(g.app->runtime, opt);
         EXPECT_TRUE(result.ok()) << screen.name;
         EXPECT_GT(result.controls, 0) << screen.name;
@@ -215,9 +251,13 @@ TEST(SweepScreens, LookAsStored) {
             SCOPED_TRACE(std::string(device) + " " + screen.name);
             SweepGame g(device, "en");
             g.splash = screen.splash;
-            g.beforeStart = screen.before;
+            g.mark(screen.markers);
+            g.iconsFromEarlierLaunch();
             g.launch();
             screen.show(g);
+            g.settleAll();
+            // The rank-up's sparkles twinkle on their own.
+            if (auto* w = dynamic_cast<WinGroup*>(g.find("winGroup")); w && w->sparkles) w->sparkles->isVisible = false;
             g.advance(0);
             EXPECT_TRUE(g.matchesGolden(std::string("screen_") + screen.name + "_" + device));
         }
