@@ -434,5 +434,21 @@ TEST(PromoImage, EachStyleHasItsPlaceCloseButtonAndEntrance) {
     }
 }
 
+TEST(PromoImage, StandsDownWhileAnAlertPromotionIsOpen) {
+    // An alert promotion is open when the picture has arrived: no overlay over it.
+    Promo h(singleIndex("d1"));
+    h.build();
+    k_includes::load(*h.app);
+    h.app->options.promoAlertIsShown = true;
+    h.settleAll();
+    EXPECT_FALSE(h.overlay());
+    EXPECT_FALSE(h.app->options.promoImageIsShown);
+
+    // Without the alert the same start shows it.
+    Promo free(singleIndex("d1"));
+    free.launch();
+    EXPECT_TRUE(free.overlay());
+}
+
 }  // namespace
 }  // namespace riddle::test
