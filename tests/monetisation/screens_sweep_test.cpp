@@ -57,6 +57,13 @@ struct SweepGame : ServerSide, GameHarness {
             fs::copy_file(fs::path(RIDDLE_SOURCE_DIR) / "tools/server-files/img" / (std::string(id) + ".png"),
                           documents / (std::string(id) + ".png"), fs::copy_options::overwrite_existing);
     }
+    // The desktop simulator opens no promotion at start: it is opened as a device opens it.
+    void opensAtStart(const std::function<void()>& open) {
+        if (!app->isSimulator || !open) return;
+        open();
+        settleAll();
+        advance(1000);
+    }
     void mark(const std::vector<const char*>& files) {
         for (const char* f : files) writeAll(documents / f, "older");
     }
@@ -182,12 +189,14 @@ const std::vector<Screen>& screens() {
          }},
         {"promo_image",
          [](SweepGame& g) {
+             g.opensAtStart(g.app->hooks.displayPromo);
              g.advance(800);
              ASSERT_TRUE(g.find("promoOverlay"));
          },
          false, {"p.cfg"}},
         {"promo_alert",
          [](SweepGame& g) {
+             g.opensAtStart(g.app->hooks.showPromoAlert);
              g.advance(800);
              ASSERT_TRUE(g.app->options.promoAlertIsShown);
          },
