@@ -82,8 +82,9 @@ ObjectPtr buildRow(App& app, engine::Group* parent, const json& entry, double y)
     const double score = entry.is_object() && entry.contains("score") && entry["score"].is_number()
                              ? entry["score"].get<double>()
                              : 0;
-    auto rank = app.runtime.newText(row.get(), app.lang.get("bar_rank_" + std::to_string(friendRank(app, score))),
-                                    0, 0, app.options.appFont, 15);
+    auto rank =
+        app.runtime.newText(row.get(), app.lang.get("bar_rank_" + std::to_string(friendRank(app, score))), 0,
+                            0, app.options.appFont, 15);
     rank->name = "friendRank";
     rank->color = kLightGrey;
     scaleToBox(rank.get(), 140);
@@ -91,8 +92,9 @@ ObjectPtr buildRow(App& app, engine::Group* parent, const json& entry, double y)
     rank->x = -82;
     rank->y = 13;
 
-    auto number = app.runtime.newText(row.get(), entry.is_object() && entry.contains("score") ? scoreText(entry["score"]) : "",
-                                      0, 0, app.options.headlineFont, 28);
+    auto number = app.runtime.newText(
+        row.get(), entry.is_object() && entry.contains("score") ? scoreText(entry["score"]) : "", 0, 0,
+        app.options.headlineFont, 28);
     number->name = "friendScore";
     number->color = me ? kOrange : kDarkGrey;
     scaleToBox(number.get(), 40);
@@ -126,8 +128,8 @@ std::shared_ptr<FriendsPanel> createFriendsPanel(App& app, const json& data) {
     auto t = createTouchCancelPlate(app);
     t->alpha = 0.6;
     panel->insert(t);
-    panel->plate = newImageOr(app, panel.get(), "images/info_plate.png", 300, 600, Color::rgb(250, 245, 230), app.cx,
-                              app.cy + 40);
+    panel->plate = newImageOr(app, panel.get(), "images/info_plate.png", 300, 600, Color::rgb(250, 245, 230),
+                              app.cx, app.cy + 40);
 
     engine::ScrollViewOptions so;
     so.left = 0;
@@ -139,8 +141,8 @@ std::shared_ptr<FriendsPanel> createFriendsPanel(App& app, const json& data) {
     panel->scroll->name = "friendsScroll";
     auto* list = panel->scroll.get();
 
-    auto hl = newShadowText(app, list, app.lang.get("fb_friendshiscore_headline"), o.headlineFont, 34, kOrange, 0.2,
-                            0, 3);
+    auto hl = newShadowText(app, list, app.lang.get("fb_friendshiscore_headline"), o.headlineFont, 34,
+                            kOrange, 0.2, 0, 3);
     hl->name = "friendsHeadline";
     scaleToBox(hl.get(), 260);
     hl->x = app.cx;
@@ -166,7 +168,8 @@ std::shared_ptr<FriendsPanel> createFriendsPanel(App& app, const json& data) {
     wo.color = kDarkGrey;
     wo.maxWidth = 260;
     const bool none = panel->f.empty();
-    auto invite = autoWrappedText(app, app.lang.get(none ? "fb_invite_nofriends" : "fb_invite_morefriends"), wo);
+    auto invite =
+        autoWrappedText(app, app.lang.get(none ? "fb_invite_nofriends" : "fb_invite_morefriends"), wo);
     double bottom = none ? kFirstRowY - 20 : y - kRowStep / 2 + 20;
     if (invite) {
         invite->name = "friendsInviteText";
@@ -229,7 +232,9 @@ namespace main_friends {
 
 void load(App& app) {
     if (!app.hooks.getUsersFriendsList)
-        app.hooks.getUsersFriendsList = [&app](const std::string& source) { getUsersFriendsList(app, source); };
+        app.hooks.getUsersFriendsList = [&app](const std::string& source) {
+            getUsersFriendsList(app, source);
+        };
 }
 
 }  // namespace main_friends

@@ -5,10 +5,9 @@
 // a button that invites more friends. One of the modal panels.
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/display/display_object.h"
 #include "game/main_topbar.h"

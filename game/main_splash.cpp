@@ -135,8 +135,8 @@ std::shared_ptr<FacebookSplash> showFacebookStartMenu(App& app, double time) {
         r->fill = Color::rgb(150, 150, 150);
         cancel->img = r;
     }
-    auto caption = newShadowText(app, cancel.get(), app.lang.get("fb_connect_splash_cancel"), o.headlineFont, 28,
-                                 engine::kWhite, 0.8, 0, 2);
+    auto caption = newShadowText(app, cancel.get(), app.lang.get("fb_connect_splash_cancel"), o.headlineFont,
+                                 28, engine::kWhite, 0.8, 0, 2);
     scaleToBox(caption.get(), 220);
     cancel->xScale = cancel->yScale = 0.9;
     s->insert(cancel);

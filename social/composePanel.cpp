@@ -65,8 +65,9 @@ std::shared_ptr<Button> makeButton(App& app, ComposePanel& panel, const char* im
 std::shared_ptr<ComposePanel> showComposePanel(App& app, const std::string& message,
                                                std::optional<std::string> picture,
                                                std::optional<engine::BaseDir> directory,
-                                               std::optional<std::string> caption, std::optional<std::string> link,
-                                               FbListener listener, const std::string& tag) {
+                                               std::optional<std::string> caption,
+                                               std::optional<std::string> link, FbListener listener,
+                                               const std::string& tag) {
     auto panel = std::make_shared<ComposePanel>();
     panel->name = "composePanel";
     panel->message = message;
@@ -104,7 +105,8 @@ std::shared_ptr<ComposePanel> showComposePanel(App& app, const std::string& mess
     }
     const double bx = kPanelWidth / 2 - 10 - 33;
     const double by = -kPanelHeight / 2 + 8 + 31.5 / 2;
-    panel->cancelButton = makeButton(app, *panel, "uiCancelar.png", "fbalert_cancel", "composeCancel", -bx, by, false);
+    panel->cancelButton =
+        makeButton(app, *panel, "uiCancelar.png", "fbalert_cancel", "composeCancel", -bx, by, false);
     panel->postButton = makeButton(app, *panel, "uiEnviar.png", "fbalert_post", "composePost", bx, by, true);
 
     if (panel->hasPicture) {
@@ -152,7 +154,8 @@ std::shared_ptr<ComposePanel> showComposePanel(App& app, const std::string& mess
             if (!p || !p->textBox) return;
             if (e.phase == engine::TextInputPhase::Editing) {
                 p->message = p->textBox->text();
-            } else if (e.phase == engine::TextInputPhase::Ended || e.phase == engine::TextInputPhase::Submitted) {
+            } else if (e.phase == engine::TextInputPhase::Ended ||
+                       e.phase == engine::TextInputPhase::Submitted) {
                 if (app.nativeUI && app.nativeUI->keyboardFocus() == p->textBox.get())
                     app.nativeUI->setKeyboardFocus(nullptr);
             }

@@ -47,8 +47,9 @@ struct ComposePanel : engine::Group {
 std::shared_ptr<ComposePanel> showComposePanel(App& app, const std::string& message,
                                                std::optional<std::string> picture,
                                                std::optional<engine::BaseDir> directory,
-                                               std::optional<std::string> caption, std::optional<std::string> link,
-                                               FbListener listener, const std::string& tag);
+                                               std::optional<std::string> caption,
+                                               std::optional<std::string> link, FbListener listener,
+                                               const std::string& tag);
 // Post and close; nothing once the panel has closed.
 void composePost(App& app, ComposePanel& panel);
 // Close without posting, once.

@@ -21,8 +21,8 @@ namespace riddle {
 using engine::SocialEvent;
 using nlohmann::json;
 
-const std::vector<std::string> fbHelper::kPermissions = {"publish_actions", "user_games_activity", "friends_about_me",
-                                                         "friends_games_activity", "user_likes"};
+const std::vector<std::string> fbHelper::kPermissions = {
+    "publish_actions", "user_games_activity", "friends_about_me", "friends_games_activity", "user_likes"};
 
 namespace {
 
@@ -39,13 +39,19 @@ std::optional<json> decode(const std::string& text) {
     return engine::parseJson(text, limits);
 }
 
-void track(App& app, const std::string& name) { trackEvent(app, name, "fb"); }
-void status(App& app, const char* key) { showStatus(app, app.lang.get(key)); }
+void track(App& app, const std::string& name) {
+    trackEvent(app, name, "fb");
+}
+void status(App& app, const char* key) {
+    showStatus(app, app.lang.get(key));
+}
 void tell(const FbParams& p, const json& result) {
     if (p.listener) p.listener(result);
 }
 
-json failure(const std::string& text) { return {{"isError", true}, {"errorMessage", engine::utf8Sanitize(text)}}; }
+json failure(const std::string& text) {
+    return {{"isError", true}, {"errorMessage", engine::utf8Sanitize(text)}};
+}
 
 // An id of an answer object as text (graph ids come as texts, a few as numbers).
 std::string idOf(const json& object, const char* key = "id") {
@@ -57,10 +63,16 @@ std::string idOf(const json& object, const char* key = "id") {
     return {};
 }
 
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
 
-engine::SocialNetwork& lib(App& app) { return fbHelper::library(app); }
-FbHelperState& st(App& app) { return fbHelper::state(app); }
+engine::SocialNetwork& lib(App& app) {
+    return fbHelper::library(app);
+}
+FbHelperState& st(App& app) {
+    return fbHelper::state(app);
+}
 
 void loginStep(App& app, const std::vector<std::string>& permissions, engine::SocialListener listener) {
     lib(app).login(st(app).appId, std::move(listener), permissions);
@@ -131,7 +143,8 @@ json cleanScores(const json& answer, const std::string& me) {
         if (!engine::isSafeSocialId(id)) continue;
         auto score = entry.find("score");
         if (score == entry.end() || !score->is_number() || !std::isfinite(score->get<double>())) continue;
-        std::string name = user.contains("name") && user["name"].is_string() ? user["name"].get<std::string>() : "";
+        std::string name =
+            user.contains("name") && user["name"].is_string() ? user["name"].get<std::string>() : "";
         name = engine::utf8Sub(engine::utf8Sanitize(name), 0, kMaxNameBytes);
         json u = {{"id", id}, {"name", name}};
         if (!me.empty() && id == me) u["isTheCurrentUser"] = true;
@@ -149,7 +162,8 @@ json cleanFriends(const json& answer) {
         if (!entry.is_object()) continue;
         const std::string id = idOf(entry);
         if (!engine::isSafeSocialId(id)) continue;
-        std::string name = entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "";
+        std::string name =
+            entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "";
         data.push_back({{"id", id}, {"name", engine::utf8Sub(engine::utf8Sanitize(name), 0, kMaxNameBytes)}});
     }
     out["data"] = std::move(data);
@@ -207,8 +221,12 @@ void withPictures(App& app, json answer, FbListener listener, std::string (*user
     deliver();
 }
 
-std::string scoreUser(const json& entry) { return entry["user"]["id"].get<std::string>(); }
-std::string friendUser(const json& entry) { return entry["id"].get<std::string>(); }
+std::string scoreUser(const json& entry) {
+    return entry["user"]["id"].get<std::string>();
+}
+std::string friendUser(const json& entry) {
+    return entry["id"].get<std::string>();
+}
 
 void feedDialog(App& app, FbParams p) {
     loginStep(app, fbHelper::kPermissions, [&app, p](const SocialEvent& e) {
@@ -277,13 +295,15 @@ std::string setting(App& app, const char* key) {
 engine::SocialNetwork& library(App& app) {
     if (!app.socialNetwork) {
         const auto session = app.files.documentsDir() / "social_session.json";
-        app.socialNetwork = std::make_shared<engine::GraphSocialNetwork>(app.runtime, app.http, app.files,
-                                                                         setting(app, "socialGraphHost"), session);
+        app.socialNetwork = std::make_shared<engine::GraphSocialNetwork>(
+            app.runtime, app.http, app.files, setting(app, "socialGraphHost"), session);
     }
     return *app.socialNetwork;
 }
 
-bool isLoggedIn(App& app) { return app.logged && !st(app).userId.empty(); }
+bool isLoggedIn(App& app) {
+    return app.logged && !st(app).userId.empty();
+}
 
 void login(App& app, FbParams p) {
     track(app, "login_" + p.id);
@@ -399,7 +419,8 @@ void postMessage(App& app, FbParams p) {
     }
     if (p.showUI) {
         track(app, "showDialog_" + p.id);
-        showComposePanel(app, p.message.value_or(""), p.picture, p.source, p.caption, p.linkURL, p.listener, p.id);
+        showComposePanel(app, p.message.value_or(""), p.picture, p.source, p.caption, p.linkURL, p.listener,
+                         p.id);
     } else if (p.showHardCodedDialog) {
         track(app, "hardCodedDialog_" + p.id);
         feedDialog(app, p);
@@ -420,9 +441,11 @@ void sendMessage(App& app, FbParams p) {
         std::string path;
         if (p.picture && p.source) {
             path = "me/photos";
-            params = {{"access_token", st(app).loginToken},
-                      {"message", message + caption},
-                      {"source", {{"baseDir", engine::baseDirName(*p.source)}, {"filename", *p.picture}, {"type", "image"}}}};
+            params = {
+                {"access_token", st(app).loginToken},
+                {"message", message + caption},
+                {"source",
+                 {{"baseDir", engine::baseDirName(*p.source)}, {"filename", *p.picture}, {"type", "image"}}}};
         } else {
             path = "me/feed";
             params = {{"message", message + " " + caption}, {"link", p.linkURL.value_or(st(app).homePage)}};
@@ -483,10 +506,15 @@ void postAchievement(App& app, FbParams p) {
             params["access_token"] = st(app).appToken;
         lib(app).request(st(app).userId + "/achievements", "POST", params, [p](const SocialEvent& r) {
             const auto j = decode(r.response);
+            // A plain answer (the library wraps it) that names an ID counts as well.
+            const std::string plain = j && j->is_object() && j->contains("FACEBOOK_NON_JSON_RESULT") &&
+                                              (*j)["FACEBOOK_NON_JSON_RESULT"].is_string()
+                                          ? (*j)["FACEBOOK_NON_JSON_RESULT"].get<std::string>()
+                                          : std::string();
             if (j && !idOf(*j).empty())
                 tell(p, {{"success", true}, {"id", idOf(*j)}});
-            else if (!j && contains(r.response, "ID"))
-                tell(p, {{"success", true}, {"id", engine::utf8Sanitize(r.response)}});
+            else if (contains(plain, "ID"))
+                tell(p, {{"success", true}, {"id", plain}});
             else
                 tell(p, failure(r.response));
         });
@@ -545,7 +573,8 @@ void load(App& app) {
             p.listener = std::move(listener);
             login(app, std::move(p));
         };
-    if (!h.fbLogOut) h.fbLogOut = [&app](const std::string& source, bool silent) { logOut(app, source, silent); };
+    if (!h.fbLogOut)
+        h.fbLogOut = [&app](const std::string& source, bool silent) { logOut(app, source, silent); };
     if (!h.postScore)
         h.postScore = [&app](long long score) {
             FbParams p;

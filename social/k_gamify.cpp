@@ -12,12 +12,11 @@ namespace k_gamify {
 void load(App& app, engine::GamificationPlugin& plugin, const Setup& setup) {
     plugin.init(app.options.fbAppId, setup.serviceAppId);
     engine::GamificationPlugin* p = &plugin;
-    fbHelper::library(app).login(
-        app.options.fbAppId,
-        [p](const engine::SocialEvent& e) {
-            if (e.type == "session" && e.phase == "login") p->validateUser(e.token);
-        },
-        {"publish_actions"});
+    fbHelper::library(app).login(app.options.fbAppId,
+                                 [p](const engine::SocialEvent& e) {
+                                     if (e.type == "session" && e.phase == "login") p->validateUser(e.token);
+                                 },
+                                 {"publish_actions"});
     const std::string objectId = setup.objectId;
     app.runtime.performWithDelay(kActionDelayMs, [p, objectId] { p->postAction("solve", objectId); });
 }

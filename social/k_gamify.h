@@ -17,7 +17,7 @@ class App;
 namespace k_gamify {
 
 struct Setup {
-    std::string serviceAppId;  // the service's own app id (no setting of this app names it)
+    std::string serviceAppId;         // the service's own app id (no setting of this app names it)
     std::string objectId = "riddle";  // the object of the posted action
 };
 

@@ -14,8 +14,12 @@ namespace k_shareclass {
 
 namespace {
 
-void track(App& app, const std::string& name) { trackEvent(app, name, "share"); }
-void status(App& app, const char* key) { showStatus(app, app.lang.get(key)); }
+void track(App& app, const std::string& name) {
+    trackEvent(app, name, "share");
+}
+void status(App& app, const char* key) {
+    showStatus(app, app.lang.get(key));
+}
 
 // The named file must open; without a name there is nothing to check.
 bool fileMissing(App& app, const std::optional<std::string>& file, engine::BaseDir dir) {
@@ -30,8 +34,9 @@ std::string defaultShareText(App& app) {
     return "Check out this cool app from Kelvaro - " + home;
 }
 
-std::optional<bool> sendEmail(App& app, std::optional<std::string> message, std::optional<std::string> subject,
-                              std::optional<std::string> file, engine::BaseDir directory) {
+std::optional<bool> sendEmail(App& app, std::optional<std::string> message,
+                              std::optional<std::string> subject, std::optional<std::string> file,
+                              engine::BaseDir directory) {
     if (fileMissing(app, file, directory)) return false;
     engine::MailOptions mail;
     mail.to = {""};
@@ -49,15 +54,17 @@ std::optional<bool> sendEmail(App& app, std::optional<std::string> message, std:
     return std::nullopt;
 }
 
-std::optional<bool> postToTwitter(App& app, std::optional<std::string> message, std::optional<std::string> file,
-                                  engine::BaseDir directory, std::function<void()> onDone) {
+std::optional<bool> postToTwitter(App& app, std::optional<std::string> message,
+                                  std::optional<std::string> file, engine::BaseDir directory,
+                                  std::function<void()> onDone) {
     // The file is never attached; it only has to be there.
     if (fileMissing(app, file, directory)) return false;
     engine::TweetOptions tweet;
     tweet.message = message.value_or(defaultShareText(app));
     tweet.url = {app.options.twitterUrl};
     const bool opened =
-        app.nativeUI && app.nativeUI->showTweetComposer(std::move(tweet), [&app, onDone](const engine::ComposerResult& r) {
+        app.nativeUI &&
+        app.nativeUI->showTweetComposer(std::move(tweet), [&app, onDone](const engine::ComposerResult& r) {
             if (r.action == "cancelled")
                 status(app, "tweeterror");
             else if (onDone)
@@ -71,13 +78,13 @@ std::optional<bool> postToTwitter(App& app, std::optional<std::string> message, 
 bool postSMS(App& app, std::optional<std::string> message, std::function<void()> onDone) {
     engine::SmsOptions sms;
     sms.body = message.value_or(defaultShareText(app));
-    const bool opened =
-        app.nativeUI && app.nativeUI->showSmsComposer(std::move(sms), [&app, onDone](const engine::ComposerResult& r) {
-            if (r.action == "cancelled")
-                status(app, "smserror");
-            else if (onDone)
-                onDone();
-        });
+    const bool opened = app.nativeUI && app.nativeUI->showSmsComposer(
+                                            std::move(sms), [&app, onDone](const engine::ComposerResult& r) {
+                                                if (r.action == "cancelled")
+                                                    status(app, "smserror");
+                                                else if (onDone)
+                                                    onDone();
+                                            });
     if (!opened) {
         status(app, "nosmsfound");
         return false;
@@ -96,7 +103,8 @@ std::shared_ptr<ShareImage> createShareImage(App& app, const std::string& servic
     g->img = app.runtime.newImage(g.get(), "k_shareclass/" + g->service + ".png", size, size);
     if (!g->img) {
         auto plate = engine::newRoundedRect(g.get(), 0, 0, size, size, size / 6);
-        plate->fill = g->service == "facebook" ? engine::Color::rgb(59, 89, 152) : engine::Color::rgb(120, 120, 120);
+        plate->fill =
+            g->service == "facebook" ? engine::Color::rgb(59, 89, 152) : engine::Color::rgb(120, 120, 120);
         g->img = plate;
     }
     if (tint) g->img->tint = *tint;
@@ -130,36 +138,38 @@ void postToFacebook(App& app, std::optional<std::string> message, std::optional<
     if (fileMissing(app, file, directory)) return;
     track(app, "facebook");
     const std::string text = message.value_or(defaultShareText(app));
-    fbHelper::library(app).login(
-        app.options.fbAppId,
-        [&app, text, file, directory, onDone](const engine::SocialEvent& e) {
-            if (e.type != "session") return;
-            if (e.phase != "login") {
-                status(app, "statuserror");
-                track(app, "facebook_error");
-                return;
-            }
-            track(app, "facebook_loggedin");
-            track(app, "facebook_loginsuccess");
-            nlohmann::json params = {{"message", text}};
-            std::string path = "me/feed";
-            if (file && !file->empty()) {
-                path = "me/photos";
-                params["source"] = {{"baseDir", engine::baseDirName(directory)}, {"filename", *file}, {"type", "image"}};
-            }
-            fbHelper::library(app).request(path, "POST", params, [&app, onDone](const engine::SocialEvent& r) {
-                if (r.isError) {
-                    status(app, "statuserror");
-                    track(app, "facebook_error");
-                    return;
-                }
-                status(app, "status_posted");
-                track(app, "facebook_posted");
-                if (onDone) onDone();
-            });
-            status(app, "statusposting");
-        },
-        {"publish_actions"});
+    fbHelper::library(app).login(app.options.fbAppId,
+                                 [&app, text, file, directory, onDone](const engine::SocialEvent& e) {
+                                     if (e.type != "session") return;
+                                     if (e.phase != "login") {
+                                         status(app, "statuserror");
+                                         track(app, "facebook_error");
+                                         return;
+                                     }
+                                     track(app, "facebook_loggedin");
+                                     track(app, "facebook_loginsuccess");
+                                     nlohmann::json params = {{"message", text}};
+                                     std::string path = "me/feed";
+                                     if (file && !file->empty()) {
+                                         path = "me/photos";
+                                         params["source"] = {{"baseDir", engine::baseDirName(directory)},
+                                                             {"filename", *file},
+                                                             {"type", "image"}};
+                                     }
+                                     fbHelper::library(app).request(
+                                         path, "POST", params, [&app, onDone](const engine::SocialEvent& r) {
+                                             if (r.isError) {
+                                                 status(app, "statuserror");
+                                                 track(app, "facebook_error");
+                                                 return;
+                                             }
+                                             status(app, "status_posted");
+                                             track(app, "facebook_posted");
+                                             if (onDone) onDone();
+                                         });
+                                     status(app, "statusposting");
+                                 },
+                                 {"publish_actions"});
 }
 
 void postToFacebookDialog(App& app, std::optional<std::string> description, std::optional<std::string> name,

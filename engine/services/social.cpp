@@ -73,8 +73,8 @@ std::string urlEncode(std::string_view s) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : s) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '_' || c == '.' || c == '~') {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -137,9 +137,12 @@ std::string idField(const nlohmann::json& object, const char* key) {
 
 const char* baseDirName(BaseDir dir) {
     switch (dir) {
-        case BaseDir::Resource: return "resource";
-        case BaseDir::Documents: return "documents";
-        case BaseDir::Temporary: return "temporary";
+        case BaseDir::Resource:
+            return "resource";
+        case BaseDir::Documents:
+            return "documents";
+        case BaseDir::Temporary:
+            return "temporary";
     }
     return "resource";
 }
@@ -153,7 +156,8 @@ BaseDir baseDirNamed(std::string_view name) {
 bool isSafeSocialId(std::string_view id) {
     if (id.empty() || id.size() > 64) return false;
     return std::all_of(id.begin(), id.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-';
     });
 }
 
@@ -162,7 +166,11 @@ bool isSafeSocialId(std::string_view id) {
 
 GraphSocialNetwork::GraphSocialNetwork(Runtime& runtime, Http& http, const Files& files, std::string host,
                                        std::filesystem::path sessionFile)
-    : runtime_(runtime), http_(http), files_(files), host_(std::move(host)), sessionFile_(std::move(sessionFile)) {
+    : runtime_(runtime),
+      http_(http),
+      files_(files),
+      host_(std::move(host)),
+      sessionFile_(std::move(sessionFile)) {
     while (!host_.empty() && host_.back() == '/') host_.pop_back();
     layer_ = newGroup(&runtime_.stage());
     layer_->name = "socialUI";
@@ -209,7 +217,8 @@ void GraphSocialNetwork::saveSession() {
     std::error_code ec;
     std::filesystem::create_directories(sessionFile_.parent_path(), ec);
     if (writeFileAtomic(sessionFile_, toJson(j)))
-        std::filesystem::permissions(sessionFile_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+        std::filesystem::permissions(sessionFile_,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::replace, ec);
 }
 
@@ -225,7 +234,9 @@ void GraphSocialNetwork::later(SocialListener listener, SocialEvent event) {
     });
 }
 
-void GraphSocialNetwork::track(std::uint64_t id) { inFlight_.push_back(id); }
+void GraphSocialNetwork::track(std::uint64_t id) {
+    inFlight_.push_back(id);
+}
 void GraphSocialNetwork::untrack(std::uint64_t id) {
     inFlight_.erase(std::remove(inFlight_.begin(), inFlight_.end(), id), inFlight_.end());
 }
@@ -237,7 +248,8 @@ void GraphSocialNetwork::login(const std::string& appId, SocialListener listener
                                const std::vector<std::string>& permissions) {
     std::vector<std::string> wanted;
     for (const auto& p : permissions)
-        if (isSafePermission(p) && std::find(wanted.begin(), wanted.end(), p) == wanted.end()) wanted.push_back(p);
+        if (isSafePermission(p) && std::find(wanted.begin(), wanted.end(), p) == wanted.end())
+            wanted.push_back(p);
 
     if (session_ && session_->appId == appId &&
         std::all_of(wanted.begin(), wanted.end(), [this](const std::string& p) {
@@ -285,7 +297,8 @@ void GraphSocialNetwork::login(const std::string& appId, SocialListener listener
             return;
         }
         pending_->asked = true;
-        const nlohmann::json form = {{"client_id", pending_->appId}, {"scope", joined(pending_->permissions, ",")}};
+        const nlohmann::json form = {{"client_id", pending_->appId},
+                                     {"scope", joined(pending_->permissions, ",")}};
         send("POST", "oauth/access_token", form, {},
              [this](const std::string&, bool isError, const nlohmann::json* object) {
                  std::string token = object && object->is_object() ? textParam(*object, "access_token") : "";
@@ -324,7 +337,8 @@ void GraphSocialNetwork::logout() {
 // Graph requests
 
 std::uint64_t GraphSocialNetwork::send(
-    const std::string& method, const std::string& path, const nlohmann::json& params, const std::string& token,
+    const std::string& method, const std::string& path, const nlohmann::json& params,
+    const std::string& token,
     std::function<void(const std::string& text, bool isError, const nlohmann::json* object)> done) {
     Http::Request req;
     req.method = method;
@@ -370,11 +384,12 @@ std::uint64_t GraphSocialNetwork::send(
         const std::string boundary = randomBoundary();
         std::string body;
         for (const auto& [k, v] : fields)
-            body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + urlEncode(k) + "\"\r\n\r\n" + v +
-                    "\r\n";
+            body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + urlEncode(k) +
+                    "\"\r\n\r\n" + v + "\r\n";
         body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"source\"; filename=\"" +
-                urlEncode(std::filesystem::path(name).filename().string()) + "\"\r\nContent-Type: " +
-                imageContentType(*data) + "\r\n\r\n" + *data + "\r\n--" + boundary + "--\r\n";
+                urlEncode(std::filesystem::path(name).filename().string()) +
+                "\"\r\nContent-Type: " + imageContentType(*data) + "\r\n\r\n" + *data + "\r\n--" + boundary +
+                "--\r\n";
         req.body = std::move(body);
         req.headers.emplace_back("Content-Type", "multipart/form-data; boundary=" + boundary);
     } else {
@@ -388,7 +403,8 @@ std::uint64_t GraphSocialNetwork::send(
         if (alive.expired()) return;
         untrack(*slot);
         if (r.isError) {
-            done("Error: " + (r.errorMessage.empty() ? std::string("no answer") : r.errorMessage), true, nullptr);
+            done("Error: " + (r.errorMessage.empty() ? std::string("no answer") : r.errorMessage), true,
+                 nullptr);
             return;
         }
         auto decoded = parseJson(r.body, answerLimits());
@@ -413,8 +429,8 @@ std::uint64_t GraphSocialNetwork::send(
     return id;
 }
 
-void GraphSocialNetwork::request(const std::string& path, const std::string& method, const nlohmann::json& params,
-                                 SocialListener listener) {
+void GraphSocialNetwork::request(const std::string& path, const std::string& method,
+                                 const nlohmann::json& params, SocialListener listener) {
     auto fail = [this, &listener](std::string why) {
         SocialEvent e;
         e.type = "request";
@@ -467,7 +483,8 @@ void GraphSocialNetwork::downloadPicture(const std::string& userId, const std::s
 // ------------------------------------------------------------------------------------------
 // Dialogs
 
-void GraphSocialNetwork::showDialog(const std::string& name, const nlohmann::json& params, SocialListener listener) {
+void GraphSocialNetwork::showDialog(const std::string& name, const nlohmann::json& params,
+                                    SocialListener listener) {
     auto answer = [this](const SocialListener& l, std::string text, bool isError, bool completed) {
         SocialEvent e;
         e.type = "dialog";
@@ -477,7 +494,8 @@ void GraphSocialNetwork::showDialog(const std::string& name, const nlohmann::jso
         later(l, std::move(e));
     };
     if (!session_) return answer(listener, "Error: not logged in", true, false);
-    if (name != "apprequests" && name != "feed") return answer(listener, "Error: unknown dialog", true, false);
+    if (name != "apprequests" && name != "feed")
+        return answer(listener, "Error: unknown dialog", true, false);
 
     Panel panel;
     panel.info.kind = name;
@@ -518,13 +536,15 @@ void GraphSocialNetwork::showDialog(const std::string& name, const nlohmann::jso
                                             : std::string();
                  if (id.empty() || id.size() > 128) {
                      // A fixed text: the server's own words must not pass the helper's tests.
-                     answer(listener, invite ? "Error: the invitation was not sent" : "Error: the post was not shared",
+                     answer(listener,
+                            invite ? "Error: the invitation was not sent" : "Error: the post was not shared",
                             true, false);
                      return;
                  }
-                 answer(listener,
-                        std::string("fbconnect://success?") + (invite ? "request=" : "post_id=") + urlEncode(id),
-                        false, true);
+                 answer(
+                     listener,
+                     std::string("fbconnect://success?") + (invite ? "request=" : "post_id=") + urlEncode(id),
+                     false, true);
              });
     };
     enqueue(std::move(panel));
@@ -630,7 +650,8 @@ void GraphSocialNetwork::buildView(Panel& panel) {
         pad->fill = kHeader;
         pad->alpha = 0;
         pad->isHitTestable = true;
-        auto label = runtime_.newText(view.get(), panel.info.buttons[i], bx, by, i == 1 ? kBoldFont : kFont, 16);
+        auto label =
+            runtime_.newText(view.get(), panel.info.buttons[i], bx, by, i == 1 ? kBoldFont : kFont, 16);
         label->color = i == 1 ? kHeader : kInk;
         std::weak_ptr<Group> wview = view;
         WeakObject wpad = pad;
@@ -665,7 +686,8 @@ void addSocialCommands(ControlRegistry& registry, std::weak_ptr<GraphSocialNetwo
             if (!n) return failure("the social network is not running");
             nlohmann::json panel = nullptr;
             if (const auto* p = n->openPanel())
-                panel = {{"kind", p->kind}, {"title", p->title}, {"message", p->message}, {"buttons", p->buttons}};
+                panel = {
+                    {"kind", p->kind}, {"title", p->title}, {"message", p->message}, {"buttons", p->buttons}};
             return {{"session", n->hasSession()},
                     {"permissions", n->permissions()},
                     {"panel", panel},

@@ -17,12 +17,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/display/display_object.h"
 #include "engine/files/files.h"
@@ -35,11 +34,11 @@ class Http;
 class Runtime;
 
 struct SocialEvent {
-    std::string type;       // "session", "request" or "dialog"
-    std::string phase;      // session: "login" or "loginFailed"
-    std::string token;      // session "login": the access token
-    std::string response;   // request and dialog: the answer text
-    bool isError = false;   // the answer is a failure (transport, HTTP status, refused)
+    std::string type;          // "session", "request" or "dialog"
+    std::string phase;         // session: "login" or "loginFailed"
+    std::string token;         // session "login": the access token
+    std::string response;      // request and dialog: the answer text
+    bool isError = false;      // the answer is a failure (transport, HTTP status, refused)
     bool didComplete = false;  // dialog: the player sent it
 };
 using SocialListener = std::function<void(const SocialEvent&)>;
@@ -65,7 +64,8 @@ class SocialNetwork {
     virtual void request(const std::string& path, const std::string& method, const nlohmann::json& params,
                          SocialListener listener) = 0;
     // "apprequests" (invite friends) or "feed" (share a post); then one "dialog" event.
-    virtual void showDialog(const std::string& name, const nlohmann::json& params, SocialListener listener) = 0;
+    virtual void showDialog(const std::string& name, const nlohmann::json& params,
+                            SocialListener listener) = 0;
     virtual void logout() = 0;
     virtual bool hasSession() const = 0;
     // Downloads the user's profile picture into `path` (replaced only by a complete answer);
@@ -146,9 +146,10 @@ class GraphSocialNetwork final : public SocialNetwork {
     void showFront();
     void buildView(Panel& panel);
     void answerFront(bool accept);
-    std::uint64_t send(const std::string& method, const std::string& path, const nlohmann::json& params,
-                       const std::string& token, std::function<void(const std::string& text, bool isError,
-                                                                    const nlohmann::json* object)> done);
+    std::uint64_t send(
+        const std::string& method, const std::string& path, const nlohmann::json& params,
+        const std::string& token,
+        std::function<void(const std::string& text, bool isError, const nlohmann::json* object)> done);
     void track(std::uint64_t id);
     void untrack(std::uint64_t id);
 
@@ -166,9 +167,9 @@ class GraphSocialNetwork final : public SocialNetwork {
 };
 
 // The control channel's commands for the social network:
-//   social                     {"session", "permissions", "panel": {kind, title, message, buttons} or null, "queued"}
-//   social-answer accept|cancel  answers the screen in front
-//   social-logout              ends the session
+//   social                     {"session", "permissions", "panel": {kind, title, message, buttons} or null,
+//   "queued"} social-answer accept|cancel  answers the screen in front social-logout              ends the
+//   session
 void addSocialCommands(ControlRegistry& registry, std::weak_ptr<GraphSocialNetwork> network);
 
 // The gamification service's engine plug-in, as the app's glue calls it.

@@ -39,7 +39,8 @@ TEST(FbLogin, TheMenuButtonLogsInThroughTheNetworksScreenAndTheMenuDropsIt) {
     EXPECT_EQ(fbHelper::state(app).userId, "1001");
     EXPECT_TRUE(app.db.isUnlocked("fb_loggedin"));
     EXPECT_EQ(h.toast(), h.toastText("fb_loggedIn"));
-    EXPECT_EQ(h.fbEvents(), (std::vector<std::string>{"logout_forcestart", "login_mainmenu", "login_success_mainmenu"}));
+    EXPECT_EQ(h.fbEvents(),
+              (std::vector<std::string>{"logout_forcestart", "login_mainmenu", "login_success_mainmenu"}));
     // The menu was rebuilt without its connect button.
     EXPECT_FALSE(h.find("menuButton_facebook"));
 
@@ -60,9 +61,9 @@ TEST(FbLogin, TheMenuButtonLogsInThroughTheNetworksScreenAndTheMenuDropsIt) {
 // answer that is not a profile reaches the listener as an error once the login toast showed.
 struct LoginCase {
     const char* name;
-    bool cancel;                           // the player cancels the network's screen
-    int tokenStatus;                       // the token request's status
-    std::string meBody, meType;            // the profile's answer
+    bool cancel;                 // the player cancels the network's screen
+    int tokenStatus;             // the token request's status
+    std::string meBody, meType;  // the profile's answer
     int meStatus;
     bool heardError;
     const char* toastKey;
@@ -74,22 +75,26 @@ TEST(FbLogin, AFailedLoginLeavesThePlayerLoggedOut) {
     const LoginCase cases[] = {
         {"cancelled", true, 200, "", "", 200, false, "fb_loginFailed", "loginFailed_t"},
         {"refused", false, 400, "", "", 200, false, "fb_loginFailed", "loginFailed_t"},
-        {"error object", false, 200, R"({"error":{"message":"Session expired"}})", "application/json", 400, true,
-         "fb_loggedIn", "login_error_t"},
+        {"error object", false, 200, R"({"error":{"message":"Session expired"}})", "application/json", 400,
+         true, "fb_loggedIn", "login_error_t"},
         {"error text", false, 200, "Internal Error", "text/plain", 200, true, "fb_loggedIn", "login_error_t"},
         {"plain text", false, 200, "hello", "text/plain", 200, false, "fb_loggedIn", "login_t"},
-        {"broken json", false, 200, R"({"id": "1001", )", "application/json", 200, false, "fb_loggedIn", "login_t"},
-        {"no id", false, 200, R"({"name":"Nobody"})", "application/json", 200, true, "fb_loggedIn", "login_error_t"},
-        {"unsafe id", false, 200, R"({"id":"../../etc/passwd"})", "application/json", 200, true, "fb_loggedIn",
+        {"broken json", false, 200, R"({"id": "1001", )", "application/json", 200, false, "fb_loggedIn",
+         "login_t"},
+        {"no id", false, 200, R"({"name":"Nobody"})", "application/json", 200, true, "fb_loggedIn",
          "login_error_t"},
+        {"unsafe id", false, 200, R"({"id":"../../etc/passwd"})", "application/json", 200, true,
+         "fb_loggedIn", "login_error_t"},
         {"huge", false, 200, "", "application/json", 200, true, "fb_loggedIn", "login_error_t"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SocialHarness h;
-        if (c.tokenStatus != 200) h.graph.answer("POST", "/oauth/access_token", R"({"error":"denied"})", c.tokenStatus);
+        if (c.tokenStatus != 200)
+            h.graph.answer("POST", "/oauth/access_token", R"({"error":"denied"})", c.tokenStatus);
         if (!c.meBody.empty() || std::string(c.name) == "huge")
-            h.graph.answer("GET", "/me", std::string(c.name) == "huge" ? huge : c.meBody, c.meStatus, c.meType);
+            h.graph.answer("GET", "/me", std::string(c.name) == "huge" ? huge : c.meBody, c.meStatus,
+                           c.meType);
         auto& app = h.launch();
         Heard heard;
         FbParams p;

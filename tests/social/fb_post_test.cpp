@@ -1,6 +1,8 @@
 // Posts: the win overlay's share through the compose panel, the panel's picture decision and
 // keys, the direct post, and the invite dialog.
 
+#include <tuple>
+
 #include "engine/input/input.h"
 #include "engine/native/text_box.h"
 #include "social/composePanel.h"
@@ -20,7 +22,9 @@ App& loggedIn(SocialHarness& h) {
     return app;
 }
 
-ComposePanel* panel(SocialHarness& h) { return dynamic_cast<ComposePanel*>(h.find("composePanel")); }
+ComposePanel* panel(SocialHarness& h) {
+    return dynamic_cast<ComposePanel*>(h.find("composePanel"));
+}
 
 TEST(FbPost, TheWinSharePostsTheEditedTextAndPaysAfterTheAnswer) {
     SocialHarness h;
@@ -55,7 +59,8 @@ TEST(FbPost, TheWinSharePostsTheEditedTextAndPaysAfterTheAnswer) {
     h.settle();
     const auto posts = h.graph.seen("POST", "/me/feed");
     ASSERT_EQ(posts.size(), 1u);
-    EXPECT_EQ(posts[0].param("message"), opened + " Beat that! " + replaceMessage(app, h.text("fb_between_share_fbcaption")));
+    EXPECT_EQ(posts[0].param("message"),
+              opened + " Beat that! " + replaceMessage(app, h.text("fb_between_share_fbcaption")));
     EXPECT_EQ(posts[0].param("link"), app.options.fbUrl + "/en");
     EXPECT_EQ(posts[0].auth, "Bearer user-token-1");
     EXPECT_EQ(h.toast(), h.toastText("status_posted"));
@@ -94,8 +99,8 @@ TEST(FbPost, APictureWithoutADirectoryIsAResourceAndAndroidPostsWithoutIt) {
         if (android) h.profile = profileNamed("android-phone");
         auto& app = loggedIn(h);
         Heard heard;
-        showComposePanel(app, "Look", std::string("Default.png"), std::nullopt, std::string("!"), std::nullopt,
-                         heard.listener(), "pic");
+        showComposePanel(app, "Look", std::string("Default.png"), std::nullopt, std::string("!"),
+                         std::nullopt, heard.listener(), "pic");
         auto* p = panel(h);
         ASSERT_TRUE(p);
         EXPECT_EQ(p->hasPicture, !android);
@@ -125,8 +130,8 @@ TEST(FbPost, AMissingPictureShowsTheDefaultThumbnailAndThePostFails) {
     SocialHarness h;
     auto& app = loggedIn(h);
     Heard heard;
-    showComposePanel(app, "Look", std::string("shot.png"), engine::BaseDir::Documents, std::nullopt, std::nullopt,
-                     heard.listener(), "pic");
+    showComposePanel(app, "Look", std::string("shot.png"), engine::BaseDir::Documents, std::nullopt,
+                     std::nullopt, heard.listener(), "pic");
     auto* thumb = dynamic_cast<engine::Image*>(h.find("composeThumbnail"));
     ASSERT_TRUE(thumb);
     EXPECT_NE(thumb->path.find("Default.png"), std::string::npos);
@@ -192,7 +197,8 @@ TEST(FbPost, TheDirectPostReportsWhatTheAnswerSays) {
     Heard heard;
     // No id in the answer: a failed post with its toast.
     h.graph.answer("POST", "/me/feed", R"({"error":{"message":"Duplicate status"}})", 400);
-    app.hooks.postMessage({{"id", "bonuscoinsstatus"}, {"message", "I won"}, {"caption", "coins"}}, heard.listener());
+    app.hooks.postMessage({{"id", "bonuscoinsstatus"}, {"message", "I won"}, {"caption", "coins"}},
+                          heard.listener());
     h.settle();
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard.last().value("isError", false), true);
@@ -229,8 +235,9 @@ TEST(FbInvite, TheDialogAnswersOnceWithWhatThePlayerDid) {
         auto& app = loggedIn(h);
         if (!c.body.empty()) h.graph.answer("POST", "/me/apprequests", c.body, c.status);
         Heard heard;
-        app.hooks.openFeedDialog({{"message", "Play with me"}, {"linkURL", "https://x.example/en"}, {"id", "bonuscoins"}},
-                                 heard.listener());
+        app.hooks.openFeedDialog(
+            {{"message", "Play with me"}, {"linkURL", "https://x.example/en"}, {"id", "bonuscoins"}},
+            heard.listener());
         h.settle();
         ASSERT_EQ(h.panelKind(), "apprequests");
         EXPECT_EQ(h.net().openPanel()->message, "Play with me");
@@ -240,7 +247,8 @@ TEST(FbInvite, TheDialogAnswersOnceWithWhatThePlayerDid) {
         EXPECT_EQ(heard.last().value("isError", false), !c.success);
         const auto ev = h.fbEvents();
         ASSERT_GE(ev.size(), 2u);
-        EXPECT_EQ(ev[ev.size() - 2], std::string(c.success ? "invitePosted_" : "inviteError_") + "bonuscoins");
+        EXPECT_EQ(ev[ev.size() - 2],
+                  std::string(c.success ? "invitePosted_" : "inviteError_") + "bonuscoins");
         EXPECT_EQ(ev.back(), "invitesDone_bonuscoins");
         if (c.send) {
             const auto sent = h.graph.seen("POST", "/me/apprequests");
@@ -263,6 +271,58 @@ TEST(FbInvite, WithoutAMessageTheDialogAsksWithTheDefaultOne) {
     h.answerPanel(true);
     EXPECT_EQ(heard.last().value("success", false), true);
     EXPECT_EQ(h.graph.seen("POST", "/me/apprequests")[0].param("message"), fbHelper::kDefaultInvite);
+}
+
+}  // namespace
+}  // namespace riddle::test
+
+namespace riddle::test {
+namespace {
+
+// Reached by no screen of this app, but part of the helper.
+TEST(FbUnreached, AchievementsAndStoriesReportWhatTheirAnswersSay) {
+    SocialHarness h;
+    auto& app = loggedIn(h);
+    Heard heard;
+    FbParams p;
+    p.achievURL = "https://www.kelvaro.example/achievements/first";
+    p.listener = heard.listener();
+    const std::string achievements = "/1001/achievements";
+    for (const auto& [body, type, expected] : std::vector<std::tuple<std::string, std::string, json>>{
+             {R"({"id":"ach_1"})", "application/json", json({{"success", true}, {"id", "ach_1"}})},
+             {"ID 77", "text/plain", json({{"success", true}, {"id", "ID 77"}})},
+             {"true", "text/plain", json()},
+         }) {
+        SCOPED_TRACE(body);
+        h.graph.answer("POST", achievements, body, 200, type);
+        fbHelper::postAchievement(app, p);
+        h.settle();
+        if (expected.is_null())
+            EXPECT_EQ(heard.last().value("isError", false), true);
+        else
+            EXPECT_EQ(heard.last(), expected);
+    }
+    const auto sent = h.graph.seen("POST", achievements);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].param("achievement"), p.achievURL);
+    EXPECT_EQ(sent[0].auth, "Bearer " + app.options.fbAppToken);
+
+    FbParams story;
+    story.action = "solve";
+    story.params = {{"riddle", "https://www.kelvaro.example/riddles/1"}};
+    story.listener = heard.listener();
+    const std::string path = "/1001/" + app.options.fbAppNameSpace + ":solve";
+    h.graph.answer("POST", path, R"({"id":"story_5"})");
+    fbHelper::postStory(app, story);
+    h.settle();
+    EXPECT_EQ(heard.last(), json({{"success", true}, {"id", "story_5"}}));
+    EXPECT_EQ(h.graph.seen("POST", path)[0].param("riddle"), "https://www.kelvaro.example/riddles/1");
+    // An action that would leave its path is refused before anything is sent.
+    story.action = "solve/../../me";
+    fbHelper::postStory(app, story);
+    h.settle();
+    EXPECT_EQ(heard.last().value("isError", false), true);
+    EXPECT_EQ(h.graph.count("POST", path), 1);
 }
 
 }  // namespace

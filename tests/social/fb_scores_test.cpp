@@ -18,7 +18,9 @@ App& loggedIn(SocialHarness& h) {
     return app;
 }
 
-std::string scoresPath(App& app) { return "/" + app.options.fbAppID + "/scores"; }
+std::string scoresPath(App& app) {
+    return "/" + app.options.fbAppID + "/scores";
+}
 
 json entry(const std::string& id, const std::string& name, const json& score) {
     return {{"user", {{"id", id}, {"name", name}}}, {"score", score}};
@@ -35,7 +37,8 @@ TEST(FbScores, PicturesAreFetchedSideBySideOnceAndOnlyPicturesAreKept) {
     h.graph.answer("GET", "/1004/picture", "<html>not a picture</html>", 200, "text/html");
     // 1003's picture is missing on the server; 1001's is in the cache already.
     std::filesystem::create_directories(h.temporary);
-    std::filesystem::copy_file(std::string(RIDDLE_SOURCE_DIR) + "/assets/images/emptyfb.png", h.picturePath("1001"));
+    std::filesystem::copy_file(std::string(RIDDLE_SOURCE_DIR) + "/assets/images/emptyfb.png",
+                               h.picturePath("1001"));
 
     Heard heard;
     FbParams p;
@@ -199,6 +202,38 @@ TEST(FbScores, AWinPostsTheNextRiddleNumberWhileLoggedIn) {
     const auto posts = h.graph.seen("POST", "/1001/scores");
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0].param("score"), std::to_string(number + 1));
+}
+
+}  // namespace
+}  // namespace riddle::test
+
+namespace riddle::test {
+namespace {
+
+// The friends' list without scores: pictures named by each entry's own id, no mark.
+TEST(FbFriends, TheFriendsListFetchesPicturesByTheEntriesOwnIds) {
+    SocialHarness h;
+    auto& app = h.launch();
+    app.hooks.fbLoginWithListener("t", {});
+    h.settle();
+    h.answerPanel(true);
+    h.graph.answer("GET", "/me/friends", R"({"data":[{"id":"1002","name":"Bo"},{"id":"1001","name":"Me"}]})");
+    h.graph.answer("GET", "/1002/picture", aPicture(), 200, "image/png");
+    Heard heard;
+    FbParams p;
+    p.downloadFriendPictures = true;
+    p.listener = heard.listener();
+    fbHelper::getFriends(app, p);
+    h.settle();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard.last()["data"], json::parse(R"([{"id":"1002","name":"Bo"},{"id":"1001","name":"Me"}])"));
+    EXPECT_TRUE(std::filesystem::exists(h.picturePath("1002")));
+
+    // An answer that does not decode gives nothing at all.
+    h.graph.answer("GET", "/me/friends", "{broken", 200, "text/plain");
+    fbHelper::getFriends(app, p);
+    h.settle();
+    EXPECT_EQ(heard.size(), 1u);
 }
 
 }  // namespace

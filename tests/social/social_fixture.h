@@ -48,8 +48,13 @@ class FakeGraph {
     FakeGraph() {
         auto handler = [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard<std::mutex> lock(mutex_);
-            Seen s{req.method, req.path, req.body, req.get_header_value("Authorization"),
-                   req.get_header_value("Content-Type"), {}, {}};
+            Seen s{req.method,
+                   req.path,
+                   req.body,
+                   req.get_header_value("Authorization"),
+                   req.get_header_value("Content-Type"),
+                   {},
+                   {}};
             for (const auto& [k, v] : req.params) s.params.emplace(k, v);
             for (const auto& [k, f] : req.files) s.parts[k] = f.content;
             seen_.push_back(s);
@@ -120,7 +125,9 @@ inline std::string readBytes(const std::filesystem::path& p) {
 }
 
 // A small real picture to serve as a profile picture.
-inline std::string aPicture() { return readBytes(std::string(RIDDLE_SOURCE_DIR) + "/assets/images/emptyfb.png"); }
+inline std::string aPicture() {
+    return readBytes(std::string(RIDDLE_SOURCE_DIR) + "/assets/images/emptyfb.png");
+}
 
 struct SocialHarness : GameHarness {
     FakeGraph graph;
@@ -176,7 +183,9 @@ struct SocialHarness : GameHarness {
         }
     }
 
-    engine::GraphSocialNetwork& net() { return dynamic_cast<engine::GraphSocialNetwork&>(*app->socialNetwork); }
+    engine::GraphSocialNetwork& net() {
+        return dynamic_cast<engine::GraphSocialNetwork&>(*app->socialNetwork);
+    }
     std::string panelKind() {
         const auto* p = net().openPanel();
         return p ? p->kind : std::string();

@@ -27,7 +27,9 @@ json entry(const std::string& id, const std::string& name, int score) {
     return {{"user", {{"id", id}, {"name", name}}}, {"score", score}};
 }
 
-FriendsPanel* friends(SocialHarness& h) { return dynamic_cast<FriendsPanel*>(h.app->options.infoGroup.lock().get()); }
+FriendsPanel* friends(SocialHarness& h) {
+    return dynamic_cast<FriendsPanel*>(h.app->options.infoGroup.lock().get());
+}
 
 engine::DisplayObject* child(engine::DisplayObject* row, const std::string& name) {
     engine::DisplayObject* found = nullptr;
@@ -45,7 +47,8 @@ std::string textOf(engine::DisplayObject* row, const std::string& name) {
 
 std::string withAmount(std::string s, const std::string& amount) {
     const std::string key = "XFBONUSCOINSX";
-    for (auto pos = s.find(key); pos != std::string::npos; pos = s.find(key)) s.replace(pos, key.size(), amount);
+    for (auto pos = s.find(key); pos != std::string::npos; pos = s.find(key))
+        s.replace(pos, key.size(), amount);
     return s;
 }
 
@@ -127,7 +130,8 @@ TEST(FriendsPanel, AnEmptyListStillInvitesAndTheInvitePaysNothing) {
 TEST(FriendsPanel, AnAnswerWhileAnotherPanelIsOpenBuildsNothingAndAFailureOnlyHidesTheOverlay) {
     SocialHarness h;
     auto& app = loggedIn(h);
-    h.graph.answer("GET", "/" + app.options.fbAppID + "/scores", json({{"data", {entry("1002", "Bo", 3)}}}).dump());
+    h.graph.answer("GET", "/" + app.options.fbAppID + "/scores",
+                   json({{"data", {entry("1002", "Bo", 3)}}}).dump());
     h.tap(*h.bar()->ib);
     // The settings open while the scores are on their way (the overlay has timed out).
     auto settings = createSettingsMenu(app, true);
@@ -231,8 +235,8 @@ TEST(ConnectSplash, TheSecondChancePaysMoreAndItsFirstButtonCloses) {
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->title, h.text("fb_splash_alert_headline"));
         EXPECT_NE(alert->message.find("50"), std::string::npos);
-        EXPECT_EQ(alert->buttons, (std::vector<std::string>{h.text("fb_splash_alert_cancel"),
-                                                            h.text("fb_splash_alert_ok")}));
+        EXPECT_EQ(alert->buttons,
+                  (std::vector<std::string>{h.text("fb_splash_alert_cancel"), h.text("fb_splash_alert_ok")}));
         ASSERT_TRUE(app.nativeUI->answerAlert(c.alertButton));
         h.settle();
         if (c.alertButton == 0) {

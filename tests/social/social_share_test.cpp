@@ -11,7 +11,9 @@ namespace {
 
 using nlohmann::json;
 
-const engine::NativeUI::PanelInfo* composer(App& app) { return app.nativeUI->openComposer(); }
+const engine::NativeUI::PanelInfo* composer(App& app) {
+    return app.nativeUI->openComposer();
+}
 
 TEST(ShareChannels, EachChannelOpensWhereTheDeviceHasItAndSaysSoWhereNot) {
     for (const bool available : {true, false}) {
@@ -93,12 +95,14 @@ TEST(ShareChannels, ANamedFileMustBeThereForMailAndTwitter) {
     SocialHarness h;
     auto& app = h.launch();
     EXPECT_EQ(k_shareclass::postToTwitter(app, std::string("x"), std::string("missing.png")), false);
-    EXPECT_EQ(k_shareclass::sendEmail(app, std::string("x"), std::nullopt, std::string("missing.png")), false);
+    EXPECT_EQ(k_shareclass::sendEmail(app, std::string("x"), std::nullopt, std::string("missing.png")),
+              false);
     EXPECT_FALSE(composer(app));
     EXPECT_FALSE(h.sent("share_twitter"));
 
-    EXPECT_EQ(k_shareclass::sendEmail(app, std::string("<b>Hi</b>"), std::string("S"), std::string("Default.png")),
-              std::nullopt);
+    EXPECT_EQ(
+        k_shareclass::sendEmail(app, std::string("<b>Hi</b>"), std::string("S"), std::string("Default.png")),
+        std::nullopt);
     ASSERT_TRUE(composer(app));
     EXPECT_EQ(composer(app)->content["attachments"],
               json::array({{{"baseDir", "resource"}, {"filename", "Default.png"}, {"type", "image"}}}));
