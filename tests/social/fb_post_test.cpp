@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/native/text_box.h"
 #include "social/composePanel.h"
+#include "social/k_shareclass.h"
 #include "social/social_fixture.h"
 
 namespace riddle::test {
@@ -186,7 +187,9 @@ TEST(FbPost, APostNotLoggedInLogsInFirstAndAnErrorIsQuietOnIosOnly) {
         h.settle();
         h.answerPanel(true);
         EXPECT_EQ(heard.size(), android ? 1u : 0u);
-        if (android) EXPECT_EQ(heard.last().value("isError", false), true);
+        if (android) {
+            EXPECT_EQ(heard.last().value("isError", false), true);
+        }
         EXPECT_FALSE(app.logged);
     }
 }
@@ -323,6 +326,50 @@ TEST(FbUnreached, AchievementsAndStoriesReportWhatTheirAnswersSay) {
     h.settle();
     EXPECT_EQ(heard.last().value("isError", false), true);
     EXPECT_EQ(h.graph.count("POST", path), 1);
+}
+
+}  // namespace
+}  // namespace riddle::test
+
+namespace riddle::test {
+namespace {
+
+TEST(FbPost, TheFeedDialogSharesWithItsDefaults) {
+    SocialHarness h;
+    auto& app = loggedIn(h);
+    Heard heard;
+    app.hooks.postMessage({{"showHardCodedDialog", true}, {"message", "Solved"}, {"caption", "!"}},
+                          heard.listener());
+    h.settle();
+    ASSERT_EQ(h.panelKind(), "feed");
+    const json params = h.net().openPanel()->params;
+    EXPECT_EQ(params["name"], "Kelvaro");
+    EXPECT_EQ(params["description"], "Solved!");
+    EXPECT_EQ(params["picture"], app.options.fbImageUrl);
+    EXPECT_EQ(params["link"], "https://www.kelvaro.example");
+    EXPECT_EQ(h.fbEvents().back(), "hardCodedDialog_general");
+    h.answerPanel(true);
+    const auto sent = h.graph.seen("POST", "/me/feed");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].param("message"), "Solved!");
+    EXPECT_EQ(sent[0].param("name"), "Kelvaro");
+    EXPECT_EQ(heard.size(), 0u);  // its outcome is not reported
+
+    // The share channels' dialog post tells its outcome with a toast.
+    int done = 0;
+    for (const bool share : {true, false}) {
+        SCOPED_TRACE(share ? "shared" : "cancelled");
+        k_shareclass::postToFacebookDialog(app, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                           [&done] { ++done; });
+        h.settle();
+        ASSERT_EQ(h.panelKind(), "feed");
+        EXPECT_EQ(h.net().openPanel()->params["description"], "Check out this cool app!");
+        EXPECT_EQ(h.net().openPanel()->params["link"], app.options.fbUrl);
+        h.answerPanel(share);
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(h.toast(), h.toastText(share ? "status_posted" : "statuserror"));
+        EXPECT_TRUE(h.sent(share ? "share_facebookdialog_posted" : "share_facebookdialog_error"));
+    }
 }
 
 }  // namespace

@@ -86,7 +86,9 @@ TEST(FriendsPanel, TheTrophyListsTheScoresInTheirOrderWithRanksAndPictures) {
         EXPECT_EQ(textOf(row, "friendScore"), scores[i]);
         auto* name = dynamic_cast<engine::Text*>(child(row, "friendName"));
         EXPECT_EQ(name->color == engine::Color::rgb(240, 90, 0), i == 1);
-        if (i > 0) EXPECT_GT(row->y, panel->f[i - 1]->y);
+        if (i > 0) {
+            EXPECT_GT(row->y, panel->f[i - 1]->y);
+        }
         auto* pic = dynamic_cast<engine::Image*>(child(row, "friendPicture"));
         ASSERT_TRUE(pic);
         EXPECT_EQ(pic->path, i == 0 ? h.picturePath("1002") : app.runtime.resourcePath("images/emptyfb.png"));
