@@ -197,14 +197,13 @@ void withPictures(App& app, json answer, FbListener listener, std::string (*user
         join->delivered = true;
         if (join->listener) join->listener(join->answer);
     };
-    static std::uint64_t downloads = 0;
     for (const auto& id : ids) {
         const std::string target = app.files.path(id + ".jpg", engine::BaseDir::Temporary);
         if (opensForReading(target)) {
             ++join->counted;
             continue;
         }
-        const std::string part = target + "." + std::to_string(++downloads) + ".part";
+        const std::string part = target + "." + std::to_string(++st(app).pictureDownloads) + ".part";
         lib(app).downloadPicture(id, part, [&app, join, deliver, part, target](bool ok) {
             std::error_code ec;
             if (ok) {

@@ -6,6 +6,7 @@
 // parameter set and answers later through its listener with one table: `success` with data,
 // or `isError` with `errorMessage` (the score post alone reports `error`).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -52,6 +53,8 @@ struct FbHelperState {
     std::string homePage;
     // The latest profile's id and the latest login token that a direct post received.
     std::string userId, loginToken;
+    // Numbers the picture downloads' part files, so two lists fetching one picture never share one.
+    std::uint64_t pictureDownloads = 0;
 };
 
 namespace fbHelper {
