@@ -75,6 +75,7 @@ bool Audio::open() {
     }
     Mix_Init(MIX_INIT_MP3);
     Mix_AllocateChannels(kChannels);
+    Mix_ReserveChannels(reserved_);
     {
         std::lock_guard<std::mutex> lock(gActiveMutex);
         gActive = new Active{&dispatcher_, state_};
@@ -118,6 +119,16 @@ SoundId Audio::loadSound(const std::string& path) {
     return id;
 }
 
+void Audio::note(AudioRequest r) {
+    if (requests_.size() >= kMaxRequests) requests_.pop_front();
+    requests_.push_back(std::move(r));
+}
+
+int Audio::playFile(const std::string& path, PlayOptions options) {
+    note({AudioRequest::Kind::Play, path, options.channel, options.loops});
+    return play(loadSound(path), std::move(options));
+}
+
 void Audio::finishNow(int channel, std::function<void(const AudioDone&)> onComplete) {
     if (!onComplete) return;
     dispatcher_.post([weak = std::weak_ptr<State>(state_), channel, onComplete = std::move(onComplete)] {
@@ -144,6 +155,7 @@ int Audio::play(SoundId sound, PlayOptions options) {
 }
 
 void Audio::stop(int channel) {
+    note({AudioRequest::Kind::Stop, {}, channel, 0});
     if (!open_ || channel < -1 || channel >= kChannels) return;
     for (int c = 0; c < kChannels; ++c) {
         if ((channel == -1 || c == channel) && Mix_Playing(c) && !state_->channels[c].empty())
@@ -154,6 +166,11 @@ void Audio::stop(int channel) {
 
 bool Audio::isPlaying(int channel) const {
     return open_ && channel >= 0 && channel < kChannels && Mix_Playing(channel) != 0;
+}
+
+void Audio::reserveChannels(int n) {
+    reserved_ = std::clamp(n, 0, kChannels);
+    if (open_) Mix_ReserveChannels(reserved_);
 }
 
 void Audio::setVolume(float volume) {

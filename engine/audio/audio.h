@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <map>
@@ -26,6 +27,16 @@ struct PlayOptions {
 
 using SoundId = int;  // 0: nothing (a missing or unreadable file), which plays as silence
 
+// One thing a caller asked of the audio, kept whether or not a device is open, so a silent
+// run (tests, the control channel) can still tell what would have been heard.
+struct AudioRequest {
+    enum class Kind { Play, Stop };
+    Kind kind = Kind::Play;
+    std::string path;  // Play: the file asked for
+    int channel = -1;  // as asked: -1 is the first free channel (Play) or every channel (Stop)
+    int loops = 0;     // Play only
+};
+
 // Short sound effects on SDL_mixer. Without an audio device everything is a silent no-op:
 // no call reports an error to the caller. SDL_mixer is one per process, so only one Audio
 // can have the device open at a time (a second open() stays silent).
@@ -44,11 +55,21 @@ class Audio {
 
     // Cached by path. Gives 0 for a file that cannot be loaded.
     SoundId loadSound(const std::string& path);
+    // Loads and plays `path`, noting the request (see requests()); as play() otherwise.
+    int playFile(const std::string& path, PlayOptions options = {});
     // The channel playing, or -1 when nothing plays (its onComplete still comes, with
     // completed = false, so callers that chain on it never hang).
     int play(SoundId sound, PlayOptions options = {});
     void stop(int channel = -1);  // -1: every channel
     bool isPlaying(int channel) const;
+
+    // The latest plays (of playFile) and stops asked for, oldest first, at most kMaxRequests.
+    static constexpr std::size_t kMaxRequests = 256;
+    const std::deque<AudioRequest>& requests() const { return requests_; }
+
+    // Keeps channels 0 .. n-1 out of the free channels (-1) plays take; they play only when named.
+    void reserveChannels(int n);
+    int reservedChannels() const { return reserved_; }
 
     void setVolume(float volume);  // master volume, clamped to 0..1
     float volume() const { return volume_; }
@@ -62,14 +83,17 @@ class Audio {
 
   private:
     void finishNow(int channel, std::function<void(const AudioDone&)> onComplete);
+    void note(AudioRequest r);
 
     Dispatcher& dispatcher_;
     std::shared_ptr<State> state_;
     bool open_ = false;
     float volume_ = 1.0f;
+    int reserved_ = 0;
     bool ambientMix_ = false;
     std::map<std::string, SoundId> byPath_;
     std::vector<void*> chunks_;  // SoundId - 1 -> Mix_Chunk*
+    std::deque<AudioRequest> requests_;
 };
 
 }  // namespace engine
