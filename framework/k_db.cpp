@@ -1,6 +1,7 @@
 #include "framework/k_db.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <map>
@@ -197,6 +198,54 @@ constexpr long long M1 = 7, M2 = 3;
 // Beyond this a counter could overflow while being hidden.
 constexpr long long kMaxHidden = 1000000000000000LL;
 
+// Earned flags of bonus actions that the tables above do not know ("bonus_blog", a file's
+// "url7"): their key name and proof value are derived from the action's name, so they are as
+// opaque as the fixed ones. Like the tables, the derivation must never change.
+constexpr std::string_view kBonusPrefix = "bonus_";
+constexpr std::size_t kMaxActionName = 40;
+
+bool plainActionName(std::string_view name) {
+    if (name.empty() || name.size() > kMaxActionName) return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
+}
+
+// A fixed stream of numbers for one text: FNV-1a of the salted text seeds a splitmix64.
+struct NameStream {
+    std::uint64_t state;
+    NameStream(std::string_view salt, std::string_view text) : state(1469598103934665603ULL) {
+        for (std::string_view part : {salt, std::string_view("\x1f"), text})
+            for (unsigned char c : part) state = (state ^ c) * 1099511628211ULL;
+    }
+    std::uint64_t next() {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+};
+
+std::optional<std::string> derivedBonusFlag(std::string_view item, bool proof) {
+    if (item.substr(0, kBonusPrefix.size()) != kBonusPrefix) return std::nullopt;
+    if (!plainActionName(item.substr(kBonusPrefix.size()))) return std::nullopt;
+    std::string out;
+    if (proof) {
+        NameStream s("riddle-bonus-proof", item);
+        out += static_cast<char>('1' + s.next() % 9);
+        while (out.size() < 180) out += static_cast<char>('0' + s.next() % 10);
+    } else {
+        static constexpr std::string_view kAlphabet =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        NameStream s("riddle-bonus-key", item);
+        while (out.size() < 20) out += kAlphabet[s.next() % kAlphabet.size()];
+        // A fixed key is never shared: such a name is refused rather than given another's box.
+        for (const auto& [name, key] : kKeyNames)
+            if (key == out) return std::nullopt;
+    }
+    return out;
+}
+
 constexpr const char* kNote =
     "Progress lives here. The numbers check themselves: an edited value reads as zero.";
 
@@ -285,7 +334,7 @@ void Db::open() {
 
 std::optional<std::string> Db::keyName(const std::string& item) const {
     auto it = kKeyNames.find(item);
-    if (it == kKeyNames.end()) return std::nullopt;
+    if (it == kKeyNames.end()) return derivedBonusFlag(item, false);
     return it->second;
 }
 
@@ -298,8 +347,12 @@ std::optional<std::string> Db::languageKey(const std::string& item) const {
 
 std::optional<std::string> Db::proofValue(const std::string& flag) const {
     auto it = kProofs.find(flag);
-    if (it == kProofs.end()) return std::nullopt;
+    if (it == kProofs.end()) return derivedBonusFlag(flag, true);
     return it->second;
+}
+
+bool Db::isPlainBonusActionName(std::string_view name) {
+    return plainActionName(name);
 }
 
 void Db::store(const std::string& key, const std::string& value) {

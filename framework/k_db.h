@@ -58,6 +58,7 @@ class Db {
     void initializeDb();
 
     // The opaque key name of an item ("coins", "score_en", "first_play" ...), if it has one.
+    // "bonus_" + any plain action name has one: a fixed one, or one derived from the name.
     std::optional<std::string> keyName(const std::string& item) const;
     // The store key of a per-language score item in the language now in force.
     std::optional<std::string> languageKey(const std::string& item) const;
@@ -71,6 +72,8 @@ class Db {
     void clear();
 
     static constexpr std::string_view kNoteKey = "A1";
+    // A bonus action name the store can keep a flag for: 1 to 40 of [a-z0-9_].
+    static bool isPlainBonusActionName(std::string_view name);
 
   private:
     long long decodeOr1(const std::optional<std::string>& key);

@@ -257,11 +257,27 @@ std::vector<std::string> bonusActionsInForce(App& app) {
     return app.options.bonusActions;
 }
 
+bool builtInBonusActionLeft(App& app) {
+    for (const auto& name : app.options.bonusActions)
+        if (!app.db.isUnlocked("bonus_" + name)) return true;
+    return false;
+}
+
+std::vector<std::string> bonusRowsInForce(App& app) {
+    std::vector<std::string> rows;
+    if (!builtInBonusActionLeft(app)) return rows;
+    for (auto& name : bonusActionsInForce(app)) {
+        // An action whose earned flag the store cannot keep would pay at every opening.
+        const std::string flag = "bonus_" + name;
+        if (app.db.keyName(flag) && app.db.proofValue(flag)) rows.push_back(std::move(name));
+    }
+    return rows;
+}
+
 int countUnearnedBonusActions(App& app) {
-    const auto list = bonusActionsInForce(app);
-    int n = static_cast<int>(list.size());
-    for (const auto& name : list)
-        if (app.db.isUnlocked("bonus_" + name)) --n;
+    int n = 0;
+    for (const auto& name : bonusRowsInForce(app))
+        if (!app.db.isUnlocked("bonus_" + name)) ++n;
     return n;
 }
 

@@ -48,7 +48,14 @@ bool setUpBonusCoinsOnline(App& app);
 // Lookups in the file in force, each falling back to the built-in tables of `options`.
 // The list of actions: the product-and-language, product, language or general list.
 std::vector<std::string> bonusActionsInForce(App& app);
-// How many actions of that list are not earned yet (an entry listed twice counts twice).
+// Whether an action of the built-in list is still to be earned: the hints menu shows its rows
+// only then, whatever list they come from.
+bool builtInBonusActionLeft(App& app);
+// The rows the hints menu shows, in list order: the actions of that list whose earned flag the
+// store can keep (a name that is not plain, 1 to 40 of [a-z0-9_], is refused); none while no
+// built-in action is left to earn.
+std::vector<std::string> bonusRowsInForce(App& app);
+// The badge's count: how many of those rows are not earned yet (a row listed twice counts twice).
 int countUnearnedBonusActions(App& app);
 // The coin amount of an action: the file's, else the built-in one, else `fallback`.
 int bonusActionValue(App& app, const std::string& action, int fallback);

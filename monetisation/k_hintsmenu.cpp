@@ -94,18 +94,6 @@ void attachTouch(App& app, const std::shared_ptr<BonusRow>& row) {
     });
 }
 
-// Whether any action of the built-in list is still to be earned, whatever list the rows show.
-bool builtInActionLeft(App& app) {
-    for (const auto& name : app.options.bonusActions)
-        if (!app.db.isUnlocked("bonus_" + name)) return true;
-    return false;
-}
-
-bool rememberable(App& app, const std::string& action) {
-    const std::string flag = "bonus_" + action;
-    return app.db.keyName(flag) && app.db.proofValue(flag);
-}
-
 }  // namespace
 
 void BonusRow::deactivate() {
@@ -166,13 +154,11 @@ bool showCoinsAlert(App& app, const std::string& source) {
     }
 
     menu->bonusActions = bonusActionsInForce(app);
-    if (builtInActionLeft(app)) {
+    if (builtInBonusActionLeft(app)) {
         menu->bonusg = engine::newGroup(menu->p.get());
         menu->bonusg->name = "bonusPanel";
         int i = 0;
-        for (const auto& action : menu->bonusActions) {
-            // An action whose earned flag the store cannot keep would pay at every opening.
-            if (!rememberable(app, action)) continue;
+        for (const auto& action : bonusRowsInForce(app)) {
             ++i;
             auto row = createRow(app, action);
             row->x = 0;

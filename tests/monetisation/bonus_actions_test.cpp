@@ -233,6 +233,59 @@ TEST(BonusActions, AnActionPaysOnceUntilTheFileResetsIt) {
     EXPECT_EQ(app.db.getCoins(), start + 10);
 }
 
+TEST(BonusActions, ANameTheTablesDoNotKnowIsALinkActionThatPaysOnceAcrossRestarts) {
+    BonusGameHarness h;
+    h.server.put("/xtra_ios.txt", json{{"bonusActions", {"blog", "url7", "fbinvite"}},
+                                       {"bonusActionsValues", {{"blog", 12}}},
+                                       {"bonusActionsLinks_en", {{"blog", "https://blog.example/"}}}}
+                                      .dump());
+    App& app = h.launch();
+    const long long start = app.db.getCoins();
+    h.openMenu();
+    h.tapRow("blog");
+    h.tapRow("url7");
+    EXPECT_EQ(Strings(h.urls().end() - 2, h.urls().end()),
+              (Strings{"https://blog.example/", app.options.tryNewAppLink}));
+    h.advance(1000);
+    EXPECT_EQ(app.db.getCoins(), start + 12 + 5);
+    EXPECT_TRUE(app.db.isUnlocked("bonus_blog"));
+    EXPECT_TRUE(app.db.isUnlocked("bonus_url7"));
+    EXPECT_FALSE(app.db.isUnlocked("bonus_url8"));
+
+    // The flags keep opaque keys and proof values of their own, so a new start shows both earned.
+    const auto key = app.db.keyName("bonus_blog");
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->size(), 20u);
+    EXPECT_NE(key, app.db.keyName("bonus_url7"));
+    EXPECT_EQ(app.db.proofValue("bonus_blog")->size(), 180u);
+    EXPECT_EQ(app.db.retrieve(*key), app.db.proofValue("bonus_blog"));
+    EXPECT_EQ(key->find("blog"), std::string::npos);
+    h.closeMenu();
+    App& again = h.launch();
+    EXPECT_EQ(again.db.keyName("bonus_blog"), key);
+    h.openMenu();
+    EXPECT_TRUE(h.row("blog")->shouldHide);
+    EXPECT_TRUE(h.row("url7")->shouldHide);
+    EXPECT_FALSE(h.row("fbinvite")->shouldHide);
+}
+
+TEST(BonusActions, ANameThatIsNotPlainGetsNoFlag) {
+    BonusGameHarness h;
+    App& app = h.launch();
+    const std::vector<std::string> refused = {"", "Blog", "a-b", "a b", "caf\xc3\xa9", "../x", std::string(41, 'a')};
+    for (const auto& name : refused) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(app.db.keyName("bonus_" + name));
+        EXPECT_FALSE(app.db.proofValue("bonus_" + name));
+        app.db.unlock("bonus_" + name);
+        EXPECT_FALSE(app.db.isUnlocked("bonus_" + name));
+    }
+    EXPECT_TRUE(app.db.keyName("bonus_" + std::string(40, 'a')));
+    // Only bonus flags are derived: other unknown items stay without a key.
+    EXPECT_FALSE(app.db.keyName("blog"));
+    EXPECT_FALSE(app.db.keyName("score_xx"));
+}
+
 TEST(BonusActions, ShowBuyMenuOpensTheHintsMenuFromTheGamesScreens) {
     BonusGameHarness h;
     App& app = h.launch();

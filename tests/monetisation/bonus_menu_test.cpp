@@ -61,8 +61,10 @@ TEST(HintsMenu, OnTheMainMenuItListsTheBuiltInActionsWithTheirAmountsLabelsAndTi
 
 TEST(HintsMenu, TheFileDecidesRowsLabelsAmountsAndTintsWithTheBuiltInsBehind) {
     BonusGameHarness h;
-    // "mystery" has no earned flag in the store, so it could never be marked as paid.
-    h.server.put("/xtra_ios.txt", json{{"bonusActions", {"instagramfollow", "mystery", "fbinvite", "url1"}},
+    // Any plain name is a link action with a flag of its own; a name that is not plain is
+    // refused, and the rows close up behind it.
+    h.server.put("/xtra_ios.txt", json{{"bonusActions", {"instagramfollow", "Mystery-1", "fbinvite", "url1",
+                                                         "blog", "caf\u00e9", "url7"}},
                                        {"bonusActionsValues", {{"url1", 30}}},
                                        {"bonusActionsColors", {{"url1", {1, 2, 3}}}},
                                        {"bonusActionsText_en",
@@ -71,7 +73,17 @@ TEST(HintsMenu, TheFileDecidesRowsLabelsAmountsAndTintsWithTheBuiltInsBehind) {
     App& app = h.launch();
     auto* m = h.openMenu();
     ASSERT_TRUE(m);
-    ASSERT_EQ(rowActions(*m), (std::vector<std::string>{"instagramfollow", "fbinvite", "url1"}));
+    ASSERT_EQ(rowActions(*m), (std::vector<std::string>{"instagramfollow", "fbinvite", "url1", "blog", "url7"}));
+    for (std::size_t i = 0; i < m->bonusbtns.size(); ++i) {
+        EXPECT_DOUBLE_EQ(m->bonusbtns[i]->restY, -180 + 64.0 * double(i + 1));
+        EXPECT_TRUE(m->bonusbtns[i]->hasTouchListeners());
+    }
+    // The badge counts exactly these rows.
+    EXPECT_EQ(countUnearnedBonusActions(app), 5);
+    app.db.unlock("bonus_blog");
+    EXPECT_EQ(countUnearnedBonusActions(app), 4);
+    EXPECT_EQ(h.row("blog")->pricetxt->text(), app.lang.get("bonus_hint_headline_blog"));
+    EXPECT_EQ(h.row("blog")->amounttxt->text(), "10");
 
     auto* insta = h.row("instagramfollow");
     EXPECT_EQ(insta->amounttxt->text(), "10");  // shown as 10; it pays 5
@@ -163,6 +175,8 @@ TEST(HintsMenu, WithEveryBuiltInActionEarnedOnlyTheTextShows) {
     EXPECT_TRUE(m->bonusbtns.empty());
     EXPECT_EQ(m->bonusActions, (std::vector<std::string>{"sms", "facebook"}));
     EXPECT_FALSE(menuText(*m).empty());
+    // No row shows, so the badge would promise nothing: it counts none.
+    EXPECT_EQ(countUnearnedBonusActions(app), 0);
 }
 
 TEST(HintsMenu, ARowThatPaidTakesNoMoreTapsInAReleaseBuildButDoesInATestBuild) {
