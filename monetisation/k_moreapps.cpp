@@ -525,6 +525,9 @@ std::shared_ptr<MoreAppsButton> createMoreAppsButton(App& app, const MoreAppsBut
     if (app.isIpad && !app.isAndroid) c->button->xScale = c->button->yScale = opts.ipadScale;
     c->frame = c->button->localTransform().apply(c->button->localBounds());
     c->button->alpha = 0;
+    // Before any drawing (and with no list at all) the corner still takes the release, which
+    // asks for the menu and reports it, as a drawn button does.
+    c->button->isHitTestable = true;
     c->button->addTouchListener([&app](const TouchEvent& e) {
         if (e.phase == TouchPhase::Ended) {
             if (auto* pool = mediation(app)) pool->hide();

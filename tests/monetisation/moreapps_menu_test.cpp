@@ -223,6 +223,19 @@ TEST(MoreAppsList, AResumeChecksAndRedrawsTheLatestButton) {
     EXPECT_EQ(h.button->button->alpha, 1);
 }
 
+TEST(MoreAppsButton, WithoutAListTheInvisibleButtonStillTakesARelease) {
+    MoreApps h(std::nullopt);
+    h.launch();
+    h.make();
+    ASSERT_FALSE(h.drawn());
+    EXPECT_EQ(h.button->button->alpha, 0);
+    // The release is swallowed by the button, asks for the menu (which cannot open) and is reported.
+    EXPECT_TRUE(h.tap(*h.button->button));
+    h.settleAll();
+    EXPECT_FALSE(moreAppsMenuOnShow(*h.app));
+    EXPECT_EQ(h.events("moreapps"), (Events{"openmenu", "moreapps_opened"}));
+}
+
 TEST(MoreAppsButton, ShowsTheFeaturedIconUnderItsCaptionAndSlidesIn) {
     struct Case {
         const char* language;
