@@ -12,6 +12,7 @@
 #include "engine/runtime.h"
 #include "engine/services/ads.h"
 #include "engine/services/social.h"
+#include "engine/system/system.h"
 #include "framework/app.h"
 #include "game/main.h"
 #include "social/notification_channel.h"
@@ -38,11 +39,12 @@ void addControlCommands(engine::ControlRegistry& controls, const std::shared_ptr
                     {"reveals", a->db.getReveals()},
                     {"score", a->db.getScore(a->options.currentCategory)},
                     {"sound", a->options.soundStatus},
+                    {"badge", a->system.badge()},
                     {"releaseBuild", a->options.releaseBuild},
                     {"adsOff", a->inapp.unlocked},
                     {"pushItWasSuspended", a->options.pushItWasSuspended}};
         },
-        "state: language, coins, hints, riddle number, sound switch and build");
+        "state: language, coins, hints, riddle number, sound switch, icon badge and build");
     controls.add(
         "clock",
         [clockOffset](const engine::ControlRegistry::Args& args) -> nlohmann::json {

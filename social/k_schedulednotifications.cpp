@@ -2,6 +2,7 @@
 
 #include "engine/services/notification_delivery.h"
 #include "engine/services/notifications.h"
+#include "engine/system/system.h"
 #include "framework/app.h"
 #include "framework/k_general.h"
 
@@ -41,7 +42,8 @@ namespace k_schedulednotifications {
 void load(App& app) {
     if (!app.localNotificationDelivery)
         app.localNotificationDelivery = std::make_shared<engine::LocalNotificationDelivery>(
-            app.runtime, app.notifications, [&app] { return app.epochNow(); });
+            app.runtime, app.notifications, [&app] { return app.epochNow(); },
+            [&app](int badge) { app.system.setBadge(badge); });
     app.listeners.push_back(app.runtime.addEventListener("notification", [&app](const engine::Event& e) {
         onLocalNotification(app, e);
         return false;

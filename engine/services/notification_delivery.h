@@ -18,11 +18,16 @@ namespace engine {
 // is noticed. While suspended nothing is delivered; a resume stands for the player opening
 // the app from the latest notification that came due meanwhile, which alone is delivered
 // (on the next tick, after the app's own resume handling); the others were only shown.
+//
+// Showing a notification sets the app icon badge to its `badge` (through `setBadge`): while
+// the app runs, when it is delivered; while suspended, when it comes due, so the app's resume
+// (which clears the badge) finds it set, as it would on a phone.
 class LocalNotificationDelivery {
   public:
     static constexpr double kMaxSleepMs = 3600.0 * 1000.0;
 
-    LocalNotificationDelivery(Runtime& runtime, LocalNotifications& store, std::function<double()> epochNow);
+    LocalNotificationDelivery(Runtime& runtime, LocalNotifications& store, std::function<double()> epochNow,
+                              std::function<void(int badge)> setBadge = {});
     ~LocalNotificationDelivery();
     LocalNotificationDelivery(const LocalNotificationDelivery&) = delete;
     LocalNotificationDelivery& operator=(const LocalNotificationDelivery&) = delete;
@@ -39,10 +44,14 @@ class LocalNotificationDelivery {
   private:
     void cancelTimer();
     void onSystem(const Event& e);
+    // While suspended: the badge of those that came due since the last look.
+    void showDue();
 
     Runtime& runtime_;
     LocalNotifications& store_;
     std::function<double()> now_;
+    std::function<void(int)> setBadge_;
+    double shownUpTo_ = 0;  // epoch seconds up to which pending ones were shown while suspended
     TimerId timer_ = 0;
     ListenerId systemListener_ = 0;
     bool suspended_ = false;

@@ -184,11 +184,16 @@ TEST(Channel, TheProgramStartsFromANotificationFileAndTakesNotificationCommands)
     for (auto& n : stored["pending"]) n["fireAt"] = n["fireAt"].get<double>() - 2 * 86400 - 10;
     writeAll(fs::path(docs) / "notifications.json", stored.dump());
     auto b = runProgram(dir, {"--headless", "--control", "--documents", docs},
-                        "advance 4000\nstate\nlocal-notifications\nquit\n");
-    ASSERT_EQ(b.size(), 4u);
+                        "advance 4000\nstate\nlocal-notifications\n"
+                        "clock 172800\nlocal-notifications-due\nadvance 100\nstate\nquit\n");
+    ASSERT_EQ(b.size(), 8u);
     EXPECT_EQ(b[1]["coins"], 104);
+    EXPECT_EQ(b[1]["badge"], 0);  // the start clears it
     EXPECT_EQ(b[2]["pending"].size(), 18u);
     EXPECT_NE(events().find("push_rate_regular"), std::string::npos);
+    // A reminder delivered while the game runs puts 1 on the icon.
+    EXPECT_EQ(b[4]["delivered"], 1) << b[4].dump();
+    EXPECT_EQ(b[6]["badge"], 1) << b[6].dump();
     fs::remove_all(dir, ec);
 }
 

@@ -106,14 +106,41 @@ TEST(Reminders, OneComingDueWhileTheGameRunsAsksWithItsText) {
     for (int i = 0; i < 23; ++i) hour();
     EXPECT_FALSE(h.alert());
     EXPECT_EQ(app.notifications.pending().size(), 20u);
+    EXPECT_EQ(app.system.badge(), 0);
     hour();
     ASSERT_TRUE(h.alert());
+    // It sets the icon badge to its own number, 1, until the next system event clears it.
+    EXPECT_EQ(app.system.badge(), 1);
     EXPECT_EQ(h.alert()->message, app.lang.get("noti_1day"));
     EXPECT_EQ(h.sentCount("notification_triggeredLocal"), 1);
     EXPECT_EQ(app.notifications.pending().size(), 19u);
     h.answer(1);
     EXPECT_TRUE(h.sent("push_pushaction_alert"));
     EXPECT_TRUE(app.localNotificationDelivery->armed());
+    EXPECT_EQ(app.system.badge(), 1);
+    h.systemEvent("applicationSuspend");
+    EXPECT_EQ(app.system.badge(), 0);
+}
+
+TEST(Reminders, OneComingDueWhileSuspendedShowsOnTheIconUntilTheResume) {
+    NotifyHarness h;
+    auto& app = h.start();
+    h.systemEvent("applicationSuspend");
+    for (int i = 0; i < 24; ++i) {
+        EXPECT_EQ(app.system.badge(), 0);
+        h.clock += 3600;
+        h.advance(3600 * 1000);
+    }
+    EXPECT_EQ(app.system.badge(), 1);
+    EXPECT_EQ(app.notifications.pending().size(), 20u);
+    EXPECT_FALSE(h.alert());
+    h.systemEvent("applicationResume");
+    EXPECT_EQ(app.system.badge(), 0);
+    h.advance(0);
+    // Opened from it: handed over now.
+    EXPECT_EQ(h.sentCount("notification_triggeredLocal"), 1);
+    EXPECT_EQ(app.notifications.pending().size(), 19u);
+    EXPECT_EQ(app.system.badge(), 0);
 }
 
 TEST(Reminders, OpeningTheDayTwoReminderFromTheBackgroundRatesAndPays) {
@@ -125,7 +152,9 @@ TEST(Reminders, OpeningTheDayTwoReminderFromTheBackgroundRatesAndPays) {
     h.advance(10000);  // nothing is handed over while suspended
     EXPECT_EQ(app.notifications.pending().size(), 20u);
     h.systemEvent("applicationResume");
+    EXPECT_EQ(app.system.badge(), 0);  // they showed on the icon, and the game's resume cleared it
     h.advance(0);
+    EXPECT_EQ(app.system.badge(), 0);  // the one opened does not set it again
     // The latest that came due is the one opened; the day-1 one was only shown.
     EXPECT_EQ(app.notifications.pending().size(), 18u);
     EXPECT_EQ(h.sentCount("notification_triggeredLocal"), 1);
