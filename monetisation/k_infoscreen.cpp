@@ -24,9 +24,22 @@ bool isEndText(const std::string& text) {
 }  // namespace
 
 std::shared_ptr<engine::Group> createShareBar(App& app) {
-    // This app shares from its win overlay and settings; the info screen's bar stays empty.
+    // One plain text button under the slides that tells a friend by SMS, as the game's
+    // other share buttons do; it stays pressable, and the screen stays open behind it.
     auto bar = engine::newGroup();
     bar->name = "infoShareBar";
+    TextButtonOptions to;
+    to.txt = app.lang.get("fb_between_shareprogress");
+    to.rePressable = true;
+    to.func = [&app] {
+        trackEvent(app, "share", kCategory);
+        if (app.hooks.postSMS) app.hooks.postSMS(replaceMessage(app, app.lang.get("share_sms_twolinks")), {});
+    };
+    auto share = createTextButton(app, to);
+    share->name = "infoShareButton";
+    share->x = app.cx;
+    share->y = app.screenHeight - 70;
+    bar->insert(share);
     return bar;
 }
 

@@ -121,8 +121,47 @@ TEST(InfoScreen, SizesAndLayoutFollowTheDeviceAndTheAds) {
         EXPECT_EQ(s->offset, app.inapp.unlocked ? 0 : 15);
         EXPECT_NEAR(s->yScale, app.inapp.unlocked ? 1 : (568.0 - 60) / 568, 1e-9);
         EXPECT_LE(s->slide->contentHeight() * s->slide->yScale, s->maxHeight + 1e-9);
-        EXPECT_NEAR(s->slide->y, app.cy - s->offset, 1e-9);
+        // Raised by a quarter of the share bar's height as well.
+        ASSERT_GT(s->shareBar->contentHeight(), 0);
+        EXPECT_NEAR(s->slide->y, app.cy - s->offset - s->shareBar->contentHeight() / 4, 1e-9);
     }
+}
+
+TEST(InfoScreen, TheShareBarIsAPlainTextButtonThatTellsAFriend) {
+    Info h;
+    App& app = h.launch();
+    std::vector<std::string> sms;
+    app.hooks.postSMS = [&](const std::string& message, std::function<void()>) {
+        sms.push_back(message);
+        return true;
+    };
+    h.place();
+    h.tap(*h.button);
+    h.advance(200);
+    auto* b = dynamic_cast<Button*>(h.find("infoShareButton"));
+    ASSERT_TRUE(b);
+    // As a text button is made: black text in the app font, 20 points, at 0.6 in a group at 0.6.
+    ASSERT_TRUE(b->txt);
+    EXPECT_EQ(b->txt->text(), app.lang.get("fb_between_shareprogress"));
+    EXPECT_EQ(b->txt->font(), app.options.appFont);
+    EXPECT_DOUBLE_EQ(b->txt->size(), 20);
+    EXPECT_EQ(b->txt->color, engine::kBlack);
+    EXPECT_DOUBLE_EQ(b->txt->alpha, 0.6);
+    EXPECT_DOUBLE_EQ(b->alpha, 0.6);
+    // It presses 2 points down, sends the SMS on release, and can be pressed again; the
+    // screen stays on its slide.
+    const double rest = b->y;
+    const auto at = b->contentBounds();
+    app.runtime.touch(engine::TouchPhase::Began, at.centerX(), at.centerY());
+    EXPECT_NEAR(b->y, rest + 2, 1e-9);
+    app.runtime.touch(engine::TouchPhase::Ended, at.centerX(), at.centerY());
+    EXPECT_NEAR(b->y, rest, 1e-9);
+    h.tap(*b);
+    ASSERT_EQ(sms.size(), 2u);
+    EXPECT_EQ(sms[0], replaceMessage(app, app.lang.get("share_sms_twolinks")));
+    EXPECT_TRUE(app.options.infoScreenIsShown);
+    EXPECT_EQ(h.screen()->slideNo, 1);
+    EXPECT_EQ(h.events("infoscreen"), (Events{"opened", "slide_1", "share", "share"}));
 }
 
 }  // namespace
