@@ -40,7 +40,7 @@ std::shared_ptr<engine::Group> createLanguageToggle(App& app, SettingsMenu& menu
     lo.xWidth = lo.yHeight = 100;
     lo.ipadScale = 1;
     lo.xPos = 50;
-    lo.yPos = 48;
+    lo.yPos = 50;
     lo.func = [&app, weak] {
         main(app);
         reopen(app, weak);

@@ -234,19 +234,15 @@ std::shared_ptr<FacebookSplash> showFacebookStartMenu(App& app, double time) {
         item->xScale = item->yScale = 0.2;
         item->alpha = 0;
         const double delay = time / 2 + s->transTime * static_cast<double>(i + 1);
+        // Scale and opacity together, both elastic over `time` (the opacity's overshoot is clamped).
         Tween grow;
         grow.xScale = sx;
         grow.yScale = sy;
+        grow.alpha = 1;
         grow.time = time;
         grow.delay = delay;
         grow.easing = app.easing.outElastic;
         app.runtime.to(item, grow);
-        Tween show;
-        show.alpha = 1;
-        show.time = time / 2;
-        show.delay = delay;
-        show.easing = app.easing.outQuad;
-        app.runtime.to(item, show);
     }
     animateAlpha(app, s, time / 2);
 

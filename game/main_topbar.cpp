@@ -474,7 +474,7 @@ void TopBar::updateRankBar() {
     swipe.anitime = 1200;
     auto sparks = createSparkleSwipe(app, swipe);
     sparks->name = "rankSparks";
-    sparks->y = 26;
+    sparks->y = rb->plate->y - 4;  // 4 points above the plate's middle
     rb->insert(sparks);
     rb->sparks = sparks;
 }

@@ -284,7 +284,7 @@ void showWinGroup(App& app, QuestionGroup& q) {
     if (q.isLevelUp) {
         const std::string rankName = app.lang.get("bar_rank_" + std::to_string(o.currentRank));
         auto name = newShadowText(app, nullptr, rankName, o.headlineFont, 80, kGold, 1, 2, 4);
-        const double nameW = name->contentWidth();
+        const double nameW = name->contentWidth(), nameH = name->contentHeight();
         scaleToBox(name.get(), maxW);
         auto holder = wrap(w.get(), name);
         holder->name = "rankName";
@@ -293,11 +293,11 @@ void showWinGroup(App& app, QuestionGroup& q) {
         w->headline = holder;
 
         SparkleGroupOptions so;
-        so.w = std::min(nameW, maxW);
-        so.h = so.w / 2;
+        so.w = std::min(nameW, maxW);  // the name as drawn, after its shrink to the width
+        so.h = nameH / 2;
         auto sparks = createSparkleGroup(app, so);
         sparks->x = app.cx;
-        sparks->y = 210;
+        sparks->y = holder->y + 4;
         w->insert(sparks);
         w->sparkles = sparks;
 

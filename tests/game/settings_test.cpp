@@ -123,6 +123,21 @@ TEST(Settings, SoundSwitchIsStoredAndSilences) {
     EXPECT_NE(h.file("s.cfg").find("sound=true"), std::string::npos);
 }
 
+TEST(Settings, TheFlagStandsWhereTheSoundImageStandsTwoPointsHigher) {
+    GameHarness h;
+    h.startGame();
+    openSettings(h);
+    h.advance(300);
+    auto* menu = h.settings();
+    auto* sound = h.find("soundImage_on", menu->soundToggle.get());
+    ASSERT_TRUE(sound && menu->languageButton && menu->languageButton->flag);
+    const auto s = sound->contentBounds(), f = menu->languageButton->flag->contentBounds();
+    EXPECT_NEAR(f.yMin, s.yMin - 2, 1e-9);
+    EXPECT_NEAR(f.height(), s.height(), 1e-9);
+    // By its top-right corner at (50, 48) in its group, the two toggles 120 points apart.
+    EXPECT_NEAR(f.xMax - s.xMax, 120, 1e-9);
+}
+
 TEST(Settings, AnOddStoredSoundValueReadsAsOn) {
     GameHarness h;
     App& app = h.startGame();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/main_sparkles.h"
+
 #include "around_fixture.h"
 
 namespace riddle::test {
@@ -113,6 +115,21 @@ TEST_F(WinTest, RiddleNineteenNamesRankTwo) {
     h.advance(3000);
     EXPECT_TRUE(h.showsText(app.lang.get("bar_rank_2"), h.win()));
     EXPECT_EQ(h.win()->fbBtn->name, "shareRankButton");
+    // The sparkle cloud covers the rank name as drawn: its width, half its height, 4 points lower.
+    auto* sparks = dynamic_cast<SparkleGroup*>(h.win()->sparkles.get());
+    ASSERT_TRUE(sparks);
+    auto& holder = static_cast<engine::Group&>(*h.win()->headline);
+    ASSERT_EQ(holder.numChildren(), 1u);
+    auto* name = dynamic_cast<ShadowText*>(holder.child(0).get());
+    ASSERT_TRUE(name && name->txt);
+    // Sizes in the overlay's own points (the play screen may be squeezed as a whole).
+    EXPECT_NEAR(sparks->opt.w, name->contentWidth() * name->xScale, 1e-6);
+    EXPECT_NEAR(sparks->opt.h, name->contentHeight() / 2, 1e-6);
+    // Its middle 4 points below the middle of the name's text.
+    const auto* win = h.win();
+    const engine::Point textMiddle = win->contentToLocal(name->txt->localToContent({0, 0}));
+    EXPECT_NEAR(sparks->y, textMiddle.y + 4, 1e-6);
+    EXPECT_NEAR(sparks->x, textMiddle.x, 1e-6);
 }
 
 TEST_F(WinTest, ReplayedRiddlesPayNothing) {

@@ -216,6 +216,35 @@ TEST(ConnectSplash, TheFirstStartOffersTheBonusAndTheButtonsWaitForTheEntrance) 
     EXPECT_FALSE(h.find("facebookSplash"));
 }
 
+TEST(ConnectSplash, EachItemGrowsAndShowsWithTheElasticEaseOverTheWholeTime) {
+    SocialHarness h;
+    App& app = h.startGame();
+    const double time = 1000;
+    auto s = showFacebookStartMenu(app, time);
+    ASSERT_TRUE(s);
+    const auto& items = s->thingsToAnimate;
+    ASSERT_EQ(items.size(), 5u);
+    // 50 ms into each item's entrance, which starts at time / 2 + time / 5 × i.
+    std::vector<double> alphaAt, scaleAt;
+    double now = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const double at = time / 2 + 200 * double(i + 1) + 50;
+        h.advance(at - now);
+        now = at;
+        alphaAt.push_back(items[i]->alpha);
+        scaleAt.push_back(items[i]->xScale);
+    }
+    h.advance(3000);
+    const double e = app.easing.outElastic(50 / time);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        const double own = items[i]->xScale;
+        EXPECT_DOUBLE_EQ(items[i]->alpha, 1);
+        EXPECT_NEAR(alphaAt[i], std::min(1.0, e), 1e-9);
+        EXPECT_NEAR(scaleAt[i], 0.2 + (own - 0.2) * e, 1e-9);
+    }
+}
+
 TEST(ConnectSplash, TheSecondChancePaysMoreAndItsFirstButtonCloses) {
     struct Case {
         const char* name;
