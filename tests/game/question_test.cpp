@@ -379,13 +379,31 @@ TEST(QuestionScreen, RiddleTextWrapsNarrowerInEnglishThanInDanish) {
 
 TEST(QuestionScreen, LevelBadgeShowsTheNumberAndPopsAfter400ms) {
     PlayHarness h;
-    h.startGame(false);
-    h.play();
+    App& app = h.startGame(false);
+    ShowCategoryOptions opt;
+    opt.category = app.options.currentCategory;
+    auto cat = showCategory(app, opt);
+    app.mg->cat = cat;
+    app.mg->insert(cat);
     auto* q = h.question();
-    ASSERT_TRUE(q->lvl);
-    // Created 600 ms ago by the fixture's play(): already made opaque and popped.
-    EXPECT_DOUBLE_EQ(q->lvl->alpha, 1);
-    EXPECT_DOUBLE_EQ(q->lvl->y, -80);
+    ASSERT_TRUE(q && q->lvl);
+    auto& lvl = *q->lvl;
+    EXPECT_DOUBLE_EQ(lvl.y, -80);
+    // Transparent at first, at its own size.
+    h.advance(399);
+    EXPECT_DOUBLE_EQ(lvl.alpha, 0);
+    EXPECT_DOUBLE_EQ(lvl.xScale, 1);
+    // At 400 ms it is made opaque and pops: from a fifth of its size to full size over 800 ms.
+    h.advance(1);
+    EXPECT_DOUBLE_EQ(lvl.alpha, 1);
+    EXPECT_DOUBLE_EQ(lvl.xScale, 0.2);
+    EXPECT_DOUBLE_EQ(lvl.yScale, 0.2);
+    h.advance(100);
+    EXPECT_GT(lvl.xScale, 0.3);
+    h.advance(700);
+    EXPECT_DOUBLE_EQ(lvl.xScale, 1);
+    EXPECT_DOUBLE_EQ(lvl.yScale, 1);
+    EXPECT_DOUBLE_EQ(lvl.y, -80);
     bool hasNumber = false;
     engine::walk(*q->lvl, [&](engine::DisplayObject& o, int) {
         if (auto* t = dynamic_cast<engine::Text*>(&o)) hasNumber |= t->text() == "1";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/main_sparkles.h"
+
 #include "around_fixture.h"
 
 namespace riddle::test {
@@ -171,10 +173,20 @@ TEST(TopBar, CoinCounterRedrawsOnEveryChange) {
     const double twoDigitsLeft = pairOf()->contentBounds().xMin;
     app.db.changeCoins(4);  // 98 -> 102, with the reward toast
     EXPECT_TRUE(h.showsText("102", bar));
-    h.advance(1000);
+    // It pops in: from a fifth of its size, around its centre, to full size over 800 ms.
+    auto popped = bar->coinGroup->coinText;
+    EXPECT_DOUBLE_EQ(popped->xScale, 0.2);
+    EXPECT_DOUBLE_EQ(popped->yScale, 0.2);
+    EXPECT_EQ(popped->referencePoint(), engine::RefPoint::Center);
+    h.advance(100);
+    EXPECT_GT(popped->xScale, 0.3);
+    EXPECT_DOUBLE_EQ(popped->xScale, popped->yScale);
+    h.advance(700);
+    EXPECT_DOUBLE_EQ(popped->xScale, 1);
+    EXPECT_DOUBLE_EQ(popped->yScale, 1);
+    h.advance(200);
     const double threeDigitsLeft = pairOf()->contentBounds().xMin;
     EXPECT_LT(threeDigitsLeft, twoDigitsLeft - 5);
-    // It pops in.
     EXPECT_EQ(app.options.coinsAmount, 102);
 
     // A tap on the counter opens the hints menu.
@@ -237,6 +249,24 @@ TEST(TopBar, UpdateRankBarRefreshesItsTextsInTurn) {
     h.advance(1000);
     // 10 % of the fill.
     EXPECT_NEAR(rb->bar->fill->xScale, 0.10, 1e-6);
+}
+
+TEST(TopBar, EveryUpdateSweepsSparksAcrossTheRankBarFourPointsAboveItsMiddle) {
+    GameHarness h;
+    h.startGame();
+    h.bar()->updateRankBar();
+    auto* rb = h.bar()->rb.get();
+    auto* swipe = dynamic_cast<SparkleSwipe*>(rb->sparks.get());
+    ASSERT_TRUE(swipe);
+    const auto plate = rb->plate->localTransform().apply(rb->plate->localBounds());
+    EXPECT_NEAR(swipe->y, plate.centerY() - 4, 1e-9);
+    EXPECT_NEAR(swipe->x, plate.centerX(), 1e-9);
+    EXPECT_NEAR(swipe->opt.w, 1.4 * h.app->screenWidth, 1e-9);
+    EXPECT_EQ(swipe->opt.h, 20);
+    EXPECT_EQ(swipe->opt.sparklew, 100);
+    EXPECT_EQ(swipe->opt.amount, 20);
+    EXPECT_EQ(swipe->opt.time, 120);
+    EXPECT_EQ(swipe->opt.anitime, 1200);
 }
 
 TEST(TopBar, EmptyFillAtZeroPercent) {

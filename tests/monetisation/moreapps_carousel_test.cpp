@@ -189,7 +189,9 @@ TEST(MoreAppsCarousel, OnlyAResumeAfterMoreThanTenSecondsChecks) {
     EXPECT_TRUE(first->exists());
     h.suspendFor(11);
     EXPECT_EQ(h.server.hits("/mc.txt"), 2);
-    EXPECT_TRUE(h.logged("CHECK CAROUSEL") || app.printSilenced);
+    // The check is logged through `print`, which a release build silences.
+    EXPECT_TRUE(app.printSilenced);
+    EXPECT_FALSE(h.logged("CHECK CAROUSEL"));
     // The same date: the cache is set up and the carousel redrawn from its top.
     EXPECT_EQ(h.debug().back(), "sameValues");
     EXPECT_FALSE(first->exists());
@@ -202,6 +204,16 @@ TEST(MoreAppsCarousel, OnlyAResumeAfterMoreThanTenSecondsChecks) {
     s.app->runtime.dispatchEvent(engine::Event{"system", "applicationResume"});
     s.settleAll();
     EXPECT_EQ(s.server.hits("/mc.txt"), 1);
+    // A test build shows the log line, for a long suspension only.
+    Carousel t;
+    t.releaseBuild = false;
+    t.launch();
+    t.make();
+    t.suspendFor(10);
+    EXPECT_FALSE(t.logged("CHECK CAROUSEL"));
+    t.suspendFor(11);
+    EXPECT_EQ(t.countLogged("CHECK CAROUSEL"), 1);
+    EXPECT_EQ(t.server.hits("/mc.txt"), 2);
 }
 
 TEST(MoreAppsCarousel, KillSwitchAndASwitchedOffCache) {
