@@ -154,6 +154,20 @@ TEST(Options, ModulesLoadOnceInTheirOrder) {
     EXPECT_TRUE(app.audio.ambientMix());
 }
 
+TEST(Options, TheOptionalModulesStayOutOfTheStartUp) {
+    for (bool release : {true, false}) {
+        SCOPED_TRACE(release);
+        Harness h;
+        h.releaseBuild = release;
+        const auto& m = h.start().loadedModules;
+        for (const char* name : {"k_ads1", "bannerpool", "bannerpool_admob", "bannerpool_inmobi", "k_morecarousel",
+                                 "k_gamify", "langshelf"})
+            EXPECT_EQ(std::count(m.begin(), m.end(), name), 0) << name;
+        EXPECT_EQ(std::count(m.begin(), m.end(), "k_morecarousel2"), 1);
+        EXPECT_EQ(std::count(m.begin(), m.end(), "k_infoscreen"), 1);
+    }
+}
+
 TEST(Options, TheSimulatorIsSilentAndPlain) {
     int rating = 0, promos = 0, bonus = 0;
     auto run = [&](const char* profile) {

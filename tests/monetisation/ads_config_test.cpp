@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bonus_fixture.h"
+#include "server_samples.h"
 #include "monetisation/ads_state.h"
 #include "monetisation/k_ads1.h"
 #include "monetisation/k_adsonlyadmob.h"
@@ -205,6 +206,42 @@ TEST(AdsConfig, NothingWithAdsOff) {
     h.settle(app);
     EXPECT_TRUE(h.events().empty());
     EXPECT_EQ(h.server.hits("/ads1_ios.txt"), 0);
+}
+
+TEST(AdsConfig, TheLocalServersSampleFilesStartTheBannerAndTheNetworks) {
+    struct Case {
+        const char* device;
+        const char* language;
+        Strings inits;  // provider inits, in the container's order
+        std::string first;
+        bool fullScreen, interstitials;
+        std::optional<int> interScreenAmount;
+    };
+    const std::vector<Case> cases = {
+        {"iphone5", "en",
+         {"admob init ca-app-pub-0000000000000000/1111111111", "housebanner init kelvaro-house-ios"}, "admob", true,
+         false, 3},
+        {"iphone5", "da",
+         {"housebanner init kelvaro-house-ios-da", "admob init ca-app-pub-0000000000000000/2222222222"},
+         "housebanner", false, false, std::nullopt},
+        {"android-phone", "en",
+         {"admob init ca-app-pub-0000000000000000/4444444444", "housebanner init kelvaro-house-android"}, "admob",
+         false, true, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.device) + " " + c.language);
+        ConfigHarness h;
+        h.profile = profileNamed(c.device, c.language);
+        for (const auto& [path, body] : sampleServerFiles(h.server.root())) h.server.put(path, body);
+        App& app = h.launch();
+        h.fetch();
+        EXPECT_EQ(h.events(), (Strings{"rechecking", "online"}));
+        for (const auto& init : c.inits) EXPECT_EQ(h.ads().count(init), 1) << init;
+        EXPECT_EQ(h.current(), c.first);
+        EXPECT_EQ(h.ads().count("fullscreen start"), c.fullScreen ? 1 : 0);
+        EXPECT_EQ(h.ads().count("interstitials start"), c.interstitials ? 1 : 0);
+        EXPECT_EQ(app.options.interScreenAmount, c.interScreenAmount);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "monetisation/bannerpool.h"
 #include "monetisation/bannerpool_admob.h"
 #include "monetisation/bannerpool_inmobi.h"
+#include "tests/monetisation/server_samples.h"
 
 namespace riddle::test {
 namespace {
@@ -210,6 +211,42 @@ TEST(AdsMediation, TheConfigurationSetsUpTheNetworksAndSkipsDisabledOnes) {
     EXPECT_TRUE(other.networks.empty());
     EXPECT_TRUE(app.options.isRevMobAds);
     EXPECT_TRUE(app.adModules->revMobBanner);
+}
+
+TEST(AdsMediation, TheLocalServersSampleFilesSetUpTheNetworksThatAreAsked) {
+    struct Case {
+        const char* device;
+        const char* file;
+        Strings networks;
+    };
+    const std::vector<Case> cases = {
+        {"iphone5", "/bannerpool_ios.txt", {"bannerpool_admob", "bannerpool_inmobi"}},
+        {"android-phone", "/bannerpool_android.txt", {"bannerpool_inmobi", "bannerpool_admob"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        PoolHarness h;
+        App& app = h.launch(c.device);
+        for (const auto& [path, body] : sampleServerFiles(h.net.host())) h.net.put(path, body);
+        auto& pool = bannerPool(app);
+        std::vector<bool> done;
+        pool.initFromUrl(h.net.host() + c.file, [&](bool ok) { done.push_back(ok); });
+        h.settle();
+        EXPECT_EQ(done, std::vector<bool>{true});
+        Strings names;
+        for (const auto& n : pool.networks) names.push_back(n->name);
+        EXPECT_EQ(names, c.networks);  // the disabled entry is left out
+        EXPECT_DOUBLE_EQ(pool.adDelay, 30);
+        EXPECT_DOUBLE_EQ(pool.y, app.isTall ? 518 : 508);  // 10 higher on a screen that is not tall
+        EXPECT_FALSE(app.options.isRevMobAds);
+        // A pick asks one of them, on the loopback hosts the test gave the adapters.
+        pool.start();
+        h.settle();
+        Strings asked;
+        for (const auto& s : h.net.seen())
+            if (s.path == "/mads/gma" || s.path == "/showad.asm") asked.push_back(s.path);
+        EXPECT_EQ(asked.size(), 1u);
+    }
 }
 
 TEST(AdsMediation, TheBannerNetworksRequestAndItsPageInThePopup) {

@@ -1,25 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "promo_fixture.h"
+#include "server_samples.h"
 
 namespace riddle::test {
 namespace {
 
-// The sample files of the local content server, served as it serves them.
 void serveSamples(PromoHarness& h) {
-    const auto dir = std::filesystem::path(RIDDLE_SOURCE_DIR) / "tools/server-files";
-    std::string root = h.server.root();
-    root.pop_back();
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
-        if (!e.is_regular_file()) continue;
-        std::string body = readAll(e.path());
-        if (e.path().extension() == ".txt")
-            for (std::size_t at = body.find("@ROOT@"); at != std::string::npos; at = body.find("@ROOT@", at))
-                body.replace(at, 6, root);
-        h.server.put("/" + std::filesystem::relative(e.path(), dir).generic_string(), body);
-    }
+    for (const auto& [path, body] : sampleServerFiles(h.server.root())) h.server.put(path, body);
 }
 
 TEST(PromoSamples, TheLocalServersFilesDriveEveryFeature) {
