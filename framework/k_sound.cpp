@@ -79,7 +79,8 @@ void playRandomSoundEffect(App& app, std::vector<std::string> names, double minG
     // A gap of nothing would fire on every tick.
     minGap = std::max(minGap, 100.0);
     maxGap = std::max(maxGap, minGap);
-    scheduleRandomEffect(app, std::make_shared<const std::vector<std::string>>(std::move(names)), minGap, maxGap);
+    scheduleRandomEffect(app, std::make_shared<const std::vector<std::string>>(std::move(names)), minGap,
+                         maxGap);
 }
 
 void cancelSounds(App& app, const std::vector<int>& keep) {
@@ -102,10 +103,12 @@ std::shared_ptr<Button> createSoundButton(App& app, const SoundButtonOptions& op
         if (!self) return;
         if (self->img) self->img->removeSelf();
         const std::string state = app.options.soundStatus ? "on" : "off";
-        engine::ObjectPtr img = app.runtime.newImage(self.get(), "images/settings_sound_" + state + ".png", w, h);
+        engine::ObjectPtr img =
+            app.runtime.newImage(self.get(), "images/settings_sound_" + state + ".png", w, h);
         if (!img) {
             auto plate = engine::newRoundedRect(self.get(), 0, 0, w, h, 6);
-            plate->fill = app.options.soundStatus ? engine::Color::rgb(60, 200, 80) : engine::Color::rgb(160, 160, 160);
+            plate->fill =
+                app.options.soundStatus ? engine::Color::rgb(60, 200, 80) : engine::Color::rgb(160, 160, 160);
             img = plate;
         }
         img->name = "soundButton_" + state;

@@ -40,7 +40,8 @@ void playBackgroundHum(App& app, const std::string& name, int loops = -1);
 // One of `names`, drawn at random, on its own channel every `minGap` to `maxGap` ms (the
 // first after one gap), until the timer package's timers are cancelled, `cancelSounds`
 // stops the channel, or another series replaces this one. The gate is tested at each play.
-void playRandomSoundEffect(App& app, std::vector<std::string> names, double minGap = 3000, double maxGap = 6000);
+void playRandomSoundEffect(App& app, std::vector<std::string> names, double minGap = 3000,
+                           double maxGap = 6000);
 
 // Stops every channel except those in `keep` (the random series too, unless its channel is kept).
 void cancelSounds(App& app, const std::vector<int>& keep = {});

@@ -160,8 +160,8 @@ TEST(Options, TheOptionalModulesStayOutOfTheStartUp) {
         Harness h;
         h.releaseBuild = release;
         const auto& m = h.start().loadedModules;
-        for (const char* name : {"k_ads1", "bannerpool", "bannerpool_admob", "bannerpool_inmobi", "k_morecarousel",
-                                 "k_gamify", "langshelf"})
+        for (const char* name : {"k_ads1", "bannerpool", "bannerpool_admob", "bannerpool_inmobi",
+                                 "k_morecarousel", "k_gamify", "langshelf"})
             EXPECT_EQ(std::count(m.begin(), m.end(), name), 0) << name;
         EXPECT_EQ(std::count(m.begin(), m.end(), "k_morecarousel2"), 1);
         EXPECT_EQ(std::count(m.begin(), m.end(), "k_infoscreen"), 1);

@@ -97,7 +97,7 @@ TEST(Sound, PathLoopsAndChannelReachTheAudio) {
         EXPECT_EQ(p[i].loops, 2);
         EXPECT_EQ(p[i].channel, 7);
     }
-    EXPECT_EQ(p[2].loops, 0);   // once
+    EXPECT_EQ(p[2].loops, 0);     // once
     EXPECT_EQ(p[2].channel, -1);  // the first free channel
 }
 

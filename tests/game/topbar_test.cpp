@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/main_sparkles.h"
-
 #include "around_fixture.h"
+#include "game/main_sparkles.h"
 
 namespace riddle::test {
 namespace {

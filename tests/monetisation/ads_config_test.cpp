@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "bonus_fixture.h"
-#include "server_samples.h"
 #include "monetisation/ads_state.h"
 #include "monetisation/k_ads1.h"
 #include "monetisation/k_adsonlyadmob.h"
+#include "server_samples.h"
 
 namespace riddle::test {
 namespace {
@@ -218,15 +218,27 @@ TEST(AdsConfig, TheLocalServersSampleFilesStartTheBannerAndTheNetworks) {
         std::optional<int> interScreenAmount;
     };
     const std::vector<Case> cases = {
-        {"iphone5", "en",
-         {"admob init ca-app-pub-0000000000000000/1111111111", "housebanner init kelvaro-house-ios"}, "admob", true,
-         false, 3},
-        {"iphone5", "da",
+        {"iphone5",
+         "en",
+         {"admob init ca-app-pub-0000000000000000/1111111111", "housebanner init kelvaro-house-ios"},
+         "admob",
+         true,
+         false,
+         3},
+        {"iphone5",
+         "da",
          {"housebanner init kelvaro-house-ios-da", "admob init ca-app-pub-0000000000000000/2222222222"},
-         "housebanner", false, false, std::nullopt},
-        {"android-phone", "en",
-         {"admob init ca-app-pub-0000000000000000/4444444444", "housebanner init kelvaro-house-android"}, "admob",
-         false, true, 4},
+         "housebanner",
+         false,
+         false,
+         std::nullopt},
+        {"android-phone",
+         "en",
+         {"admob init ca-app-pub-0000000000000000/4444444444", "housebanner init kelvaro-house-android"},
+         "admob",
+         false,
+         true,
+         4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.device) + " " + c.language);

@@ -272,7 +272,8 @@ TEST(BonusActions, ANameTheTablesDoNotKnowIsALinkActionThatPaysOnceAcrossRestart
 TEST(BonusActions, ANameThatIsNotPlainGetsNoFlag) {
     BonusGameHarness h;
     App& app = h.launch();
-    const std::vector<std::string> refused = {"", "Blog", "a-b", "a b", "caf\xc3\xa9", "../x", std::string(41, 'a')};
+    const std::vector<std::string> refused = {
+        "", "Blog", "a-b", "a b", "caf\xc3\xa9", "../x", std::string(41, 'a')};
     for (const auto& name : refused) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(app.db.keyName("bonus_" + name));

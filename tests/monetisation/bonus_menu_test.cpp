@@ -63,17 +63,19 @@ TEST(HintsMenu, TheFileDecidesRowsLabelsAmountsAndTintsWithTheBuiltInsBehind) {
     BonusGameHarness h;
     // Any plain name is a link action with a flag of its own; a name that is not plain is
     // refused, and the rows close up behind it.
-    h.server.put("/xtra_ios.txt", json{{"bonusActions", {"instagramfollow", "Mystery-1", "fbinvite", "url1",
-                                                         "blog", "caf\u00e9", "url7"}},
-                                       {"bonusActionsValues", {{"url1", 30}}},
-                                       {"bonusActionsColors", {{"url1", {1, 2, 3}}}},
-                                       {"bonusActionsText_en",
-                                        {{"fbinvite", "Bring XAMOUNTX pals"}, {"url1", "Visit XAMOUNTX"}}}}
-                                      .dump());
+    h.server.put(
+        "/xtra_ios.txt",
+        json{{"bonusActions",
+              {"instagramfollow", "Mystery-1", "fbinvite", "url1", "blog", "caf\u00e9", "url7"}},
+             {"bonusActionsValues", {{"url1", 30}}},
+             {"bonusActionsColors", {{"url1", {1, 2, 3}}}},
+             {"bonusActionsText_en", {{"fbinvite", "Bring XAMOUNTX pals"}, {"url1", "Visit XAMOUNTX"}}}}
+            .dump());
     App& app = h.launch();
     auto* m = h.openMenu();
     ASSERT_TRUE(m);
-    ASSERT_EQ(rowActions(*m), (std::vector<std::string>{"instagramfollow", "fbinvite", "url1", "blog", "url7"}));
+    ASSERT_EQ(rowActions(*m),
+              (std::vector<std::string>{"instagramfollow", "fbinvite", "url1", "blog", "url7"}));
     for (std::size_t i = 0; i < m->bonusbtns.size(); ++i) {
         EXPECT_DOUBLE_EQ(m->bonusbtns[i]->restY, -180 + 64.0 * double(i + 1));
         EXPECT_TRUE(m->bonusbtns[i]->hasTouchListeners());
