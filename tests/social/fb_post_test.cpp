@@ -346,7 +346,7 @@ TEST(FbPost, TheFeedDialogSharesWithItsDefaults) {
     EXPECT_EQ(params["name"], "Kelvaro");
     EXPECT_EQ(params["description"], "Solved!");
     EXPECT_EQ(params["picture"], app.options.fbImageUrl);
-    EXPECT_EQ(params["link"], "https://www.kelvaro.example");
+    EXPECT_EQ(params["link"], fbHelper::setting(app, "makerHomePage"));  // the maker's home page
     EXPECT_EQ(h.fbEvents().back(), "hardCodedDialog_general");
     h.answerPanel(true);
     const auto sent = h.graph.seen("POST", "/me/feed");
