@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "engine/files/files.h"
@@ -239,13 +240,19 @@ TEST(AdsMediation, TheLocalServersSampleFilesSetUpTheNetworksThatAreAsked) {
         EXPECT_DOUBLE_EQ(pool.adDelay, 30);
         EXPECT_DOUBLE_EQ(pool.y, app.isTall ? 518 : 508);  // 10 higher on a screen that is not tall
         EXPECT_FALSE(app.options.isRevMobAds);
-        // A pick asks one of them, on the loopback hosts the test gave the adapters.
+        // A pick asks one of them, on the loopback hosts the test gave the adapters; neither has
+        // an ad there, so the other is asked next, and then nothing more until the next pick.
+        auto asked = [&] {
+            std::multiset<std::string> out;
+            for (const auto& s : h.net.seen())
+                if (s.path == "/mads/gma" || s.path == "/showad.asm") out.insert(s.path);
+            return out;
+        };
         pool.start();
+        h.settle();  // the first answer, and the hand-over it starts
+        h.settle();  // the second answer
         h.settle();
-        Strings asked;
-        for (const auto& s : h.net.seen())
-            if (s.path == "/mads/gma" || s.path == "/showad.asm") asked.push_back(s.path);
-        EXPECT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked(), (std::multiset<std::string>{"/mads/gma", "/showad.asm"}));
     }
 }
 
