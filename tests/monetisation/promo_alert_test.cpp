@@ -244,7 +244,9 @@ TEST(PromoAlert, BadAnswersShowNothingAndOnlyAReadableOneRunsTheFrequencyStep) {
         EXPECT_EQ(h.events("promoalertdebug"), c.events);
         auto* a = app.nativeUI->openAlert();
         EXPECT_EQ(a != nullptr, c.frequencyStep);
-        if (a) EXPECT_EQ(a->title, "Cached");
+        if (a) {
+            EXPECT_EQ(a->title, "Cached");
+        }
         EXPECT_EQ(h.file("pa.cfg"), "older");
     }
 }

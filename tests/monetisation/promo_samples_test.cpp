@@ -34,7 +34,9 @@ TEST(PromoSamples, TheLocalServersFilesDriveEveryFeature) {
         App& app = h.launch();
         const bool alert = app.nativeUI->openAlert() != nullptr, image = h.find("promoOverlay") != nullptr;
         EXPECT_NE(alert, image);
-        if (alert) EXPECT_EQ(app.nativeUI->openAlert()->title, "New from Kelvaro!");
+        if (alert) {
+            EXPECT_EQ(app.nativeUI->openAlert()->title, "New from Kelvaro!");
+        }
 
         auto button = createMoreAppsButton(app, mainMenuMoreAppsOptions(app));
         auto carousel = createCarousel(app);
