@@ -64,8 +64,13 @@ void DisplayObject::setReferencePoint(RefPoint point) {
 }
 
 Affine DisplayObject::localTransform() const {
-    const double rad = rotation * std::numbers::pi / 180.0;
-    const double cs = std::cos(rad), sn = std::sin(rad);
+    // Most objects are never turned; hit tests and bounds ask for this many times a frame.
+    double cs = 1, sn = 0;
+    if (rotation != 0) {
+        const double rad = rotation * std::numbers::pi / 180.0;
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
     const Point an = anchor();
     // parent = translate(x, y) * rotate * scale * translate(-anchor)
     Affine m;

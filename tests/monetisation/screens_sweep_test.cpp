@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -211,81 +212,103 @@ const std::vector<Screen>& screens() {
     return list;
 }
 
+const Screen& screenNamed(const std::string& name) {
+    for (const auto& s : screens())
+        if (name == s.name) return s;
+    throw std::invalid_argument("no screen " + name);
+}
+
 struct Where {
-    std::string device, language;
+    std::string device, language, screen;
 };
 // Names the case in test listings.
-void PrintTo(const Where& w, std::ostream* os) { *os << w.device << " " << w.language; }
+void PrintTo(const Where& w, std::ostream* os) { *os << w.screen << " " << w.device << " " << w.language; }
+
+std::string caseName(const ::testing::TestParamInfo<Where>& i) {
+    std::string n = i.param.screen + "_" + i.param.device + "_" + i.param.language;
+    for (auto& c : n)
+        if (c == '-') c = '_';
+    return n;
+}
 
 class Sweep : public ::testing::TestWithParam<Where> {};
 
 TEST_P(Sweep, EveryControlTakesItsTouchAndEveryTextReads) {
-    // RIDDLE_SWEEP_SCREEN=name looks at one screen only.
-    const char* only = std::getenv("RIDDLE_SWEEP_SCREEN");
-    for (const auto& screen : screens()) {
-        if (only && *only && std::string(only) != screen.name) continue;
-        SCOPED_TRACE(screen.name);
-        SweepGame g(GetParam().device, GetParam().language);
-        g.splash = screen.splash;
-        g.mark(screen.markers);
-        g.launch();
-        screen.show(g);
-        testkit::SweepOptions opt;
-        // The ad network's banner lies over the plate, whose caption shows only around it.
-        opt.ignoreCover = [](const engine::DisplayObject& o) {
-            for (const engine::DisplayObject* p = &o; p; p = p->parent())
-                if (p->name == "houseBanner") return true;
-            return false;
-        };
-        if (only && *only) {
-            std::cout << g.dumpTreeShort() << "\n";
-            const auto kept = fs::temp_directory_path() / ("riddle-sweep-" + std::string(screen.name) + "-" +
-                                                           GetParam().device + "-" + GetParam().language + ".png");
-            const auto& p = g.app->runtime.profile();
-            engine::savePng(engine::renderStage(g.app->runtime, p.pixelWidth / 2, p.pixelHeight / 2), kept.string());
-            std::cout << "picture kept at " << kept.string() << "\n";
-        }
-        auto result = testkit::sweep(g.app->runtime, opt);
-        EXPECT_TRUE(result.ok()) << screen.name;
-        EXPECT_GT(result.controls, 0) << screen.name;
+    const Where& where = GetParam();
+    const Screen& screen = screenNamed(where.screen);
+    SweepGame g(where.device, where.language);
+    g.splash = screen.splash;
+    g.mark(screen.markers);
+    g.launch();
+    screen.show(g);
+    testkit::SweepOptions opt;
+    // The ad network's banner lies over the plate, whose caption shows only around it.
+    opt.ignoreCover = [](const engine::DisplayObject& o) {
+        for (const engine::DisplayObject* p = &o; p; p = p->parent())
+            if (p->name == "houseBanner") return true;
+        return false;
+    };
+    // RIDDLE_SWEEP_LOOK=1 prints the tree and keeps a picture of the screen, to look at.
+    if (const char* look = std::getenv("RIDDLE_SWEEP_LOOK"); look && *look == '1') {
+        std::cout << g.dumpTreeShort() << "\n";
+        const auto kept = fs::temp_directory_path() /
+                          ("riddle-sweep-" + where.screen + "-" + where.device + "-" + where.language + ".png");
+        const auto& p = g.app->runtime.profile();
+        engine::savePng(engine::renderStage(g.app->runtime, p.pixelWidth / 2, p.pixelHeight / 2), kept.string());
+        std::cout << "picture kept at " << kept.string() << "\n";
     }
+    auto result = testkit::sweep(g.app->runtime, opt);
+    EXPECT_TRUE(result.ok());
+    EXPECT_GT(result.controls, 0);
 }
 
 // The look of every screen on a phone and a tablet, in English.
-TEST(SweepScreens, LookAsStored) {
-    for (const char* device : {"iphone5", "ipad"})
-        for (const auto& screen : screens()) {
-            // The splash's sparkles and the picker's entrance never stand still.
-            if (std::string(screen.name) == "splash" || std::string(screen.name) == "language") continue;
-            SCOPED_TRACE(std::string(device) + " " + screen.name);
-            SweepGame g(device, "en");
-            g.splash = screen.splash;
-            g.mark(screen.markers);
-            g.iconsFromEarlierLaunch();
-            g.launch();
-            screen.show(g);
-            g.settleAll();
-            // The rank-up's sparkles twinkle on their own.
-            if (auto* w = dynamic_cast<WinGroup*>(g.find("winGroup")); w && w->sparkles) w->sparkles->isVisible = false;
-            g.advance(0);
-            EXPECT_TRUE(g.matchesGolden(std::string("screen_") + screen.name + "_" + device));
-        }
+class SweepLook : public ::testing::TestWithParam<Where> {};
+
+TEST_P(SweepLook, AsStored) {
+    const Where& where = GetParam();
+    const Screen& screen = screenNamed(where.screen);
+    SweepGame g(where.device, where.language);
+    g.splash = screen.splash;
+    g.mark(screen.markers);
+    g.iconsFromEarlierLaunch();
+    g.launch();
+    screen.show(g);
+    g.settleAll();
+    // The rank-up's sparkles twinkle on their own.
+    if (auto* w = dynamic_cast<WinGroup*>(g.find("winGroup")); w && w->sparkles) w->sparkles->isVisible = false;
+    g.advance(0);
+    EXPECT_TRUE(g.matchesGolden("screen_" + where.screen + "_" + where.device));
 }
 
 std::vector<Where> everywhere() {
     std::vector<Where> out;
+#ifdef RIDDLE_SANITIZED
+    // Under the sanitizers the sweep is about memory, not layout: a phone and a tablet do.
+    const std::vector<std::pair<std::string, std::string>> places = {{"iphone5", "en"}, {"ipad-retina", "sv"}};
+#else
+    std::vector<std::pair<std::string, std::string>> places;
     for (const auto& p : engine::deviceProfiles())
-        for (const char* l : {"en", "da", "sv"}) out.push_back({p.name, l});
+        for (const char* l : {"en", "da", "sv"}) places.emplace_back(p.name, l);
+#endif
+    for (const auto& [device, language] : places)
+        for (const auto& s : screens()) out.push_back({device, language, s.name});
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllProfiles, Sweep, ::testing::ValuesIn(everywhere()),
-                         [](const ::testing::TestParamInfo<Where>& i) {
-                             std::string n = i.param.device + "_" + i.param.language;
-                             for (auto& c : n)
-                                 if (c == '-') c = '_';
-                             return n;
-                         });
+std::vector<Where> stored() {
+    std::vector<Where> out;
+    for (const char* device : {"iphone5", "ipad"})
+        for (const auto& s : screens()) {
+            // The splash's sparkles and the picker's entrance never stand still.
+            if (std::string(s.name) == "splash" || std::string(s.name) == "language") continue;
+            out.push_back({device, "en", s.name});
+        }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllScreens, Sweep, ::testing::ValuesIn(everywhere()), caseName);
+INSTANTIATE_TEST_SUITE_P(Phone_and_tablet, SweepLook, ::testing::ValuesIn(stored()), caseName);
 
 }  // namespace
 }  // namespace riddle::test

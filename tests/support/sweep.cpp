@@ -213,7 +213,9 @@ SweepResult sweep(engine::Runtime& rt, const SweepOptions& opt) {
         const engine::Rect visible = intersect(c->contentBounds(), e.clip);
         if (visible.empty || visible.width() < 1 || visible.height() < 1) continue;
         // The part that is its own: sample points where a touch reaches it (or a part of it).
-        const double step = std::max(opt.step, std::max(visible.width(), visible.height()) / 60);
+        // At most about 24 points along its longer side: enough to find the part of a control
+        // that is its own, and the sweep stays quick over a screen of big buttons.
+        const double step = std::max(opt.step, std::max(visible.width(), visible.height()) / 24);
         double sx = 0, sy = 0;
         int own = 0, total = 0;
         std::map<DisplayObject*, int> others;
