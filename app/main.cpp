@@ -20,6 +20,7 @@
 
 #include "app/app_config.h"
 #include "app/game_entry.h"
+#include "engine/files/files.h"
 #include "engine/input/input.h"
 #include "engine/loop/control.h"
 #include "engine/loop/loop.h"
@@ -132,6 +133,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     AppConfig cfg = std::move(*parsed);
+
+    // One copy of the game per documents folder: a second one would write the same store and
+    // settings from its own stale view. It says so and leaves the folder as it is.
+    engine::InstanceLock instance(cfg.documentsDir);
+    if (!instance.held()) {
+        const std::string text = instance.why() + (instance.busy() ? "; close it first, or use another --documents" : "");
+        std::fprintf(stderr, "riddle: %s\n", text.c_str());
+        if (!cfg.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Riddlewit", text.c_str(), nullptr);
+        return 3;
+    }
 
     std::unique_ptr<AnswerChannel> answers;
     if (cfg.controlMode) answers = std::make_unique<AnswerChannel>();

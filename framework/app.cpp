@@ -68,6 +68,8 @@ App::App(StartConfig config, engine::Runtime* external)
       db(*this),
       lang(*this) {
     random.seed(config_.seed ? *config_.seed : std::random_device{}());
+    // What a write killed half-way left behind (its writer is gone).
+    files.removeLeftoverTemporaries();
     if (config_.openAudio) audio.open();
     // A local notification that came due while the app was not running is what the player
     // opened it from (the latest, when there were several).

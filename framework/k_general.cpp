@@ -1,9 +1,12 @@
 #include "framework/k_general.h"
 
 #include <cmath>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
+#include "engine/files/files.h"
 #include "engine/files/json.h"
 #include "engine/native/native_ui.h"
 #include "engine/services/analytics.h"
@@ -54,8 +57,9 @@ bool checkIfFileExists(App& app, std::string_view name, engine::BaseDir baseDir)
     bool found = false;
     if (!name.empty()) {
         const std::string path = app.files.path(name, baseDir);
-        std::ifstream in(path, std::ios::binary);
-        found = !path.empty() && in.good() && !std::filesystem::is_directory(path);
+        const int fd = path.empty() ? -1 : engine::openRegularFile(path);
+        found = fd >= 0;
+        if (fd >= 0) ::close(fd);
     }
     trackEvent(app, found ? "FileExists" : "FileDoesNOTExist", "filehandling");
     return found;

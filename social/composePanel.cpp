@@ -1,8 +1,11 @@
 #include "social/composePanel.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
+#include "engine/files/files.h"
 #include "engine/native/native_ui.h"
 #include "engine/native/text_box.h"
 #include "engine/system/system.h"
@@ -25,9 +28,9 @@ constexpr Color kDark = Color::rgb(40, 40, 40);
 
 // Opens the file for reading and closes it again; true when it opened.
 bool opensForReading(const std::string& path) {
-    if (path.empty() || std::filesystem::is_directory(path)) return false;
-    std::ifstream in(path, std::ios::binary);
-    return in.good();
+    const int fd = path.empty() ? -1 : engine::openRegularFile(path);
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
 }
 
 std::shared_ptr<Button> makeButton(App& app, ComposePanel& panel, const char* image, const char* key,

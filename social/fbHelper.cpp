@@ -1,9 +1,12 @@
 #include "social/fbHelper.h"
 
 #include <cmath>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
+#include "engine/files/files.h"
 #include "engine/display/images.h"
 #include "engine/files/json.h"
 #include "engine/net/http.h"
@@ -171,9 +174,9 @@ json cleanFriends(const json& answer) {
 }
 
 bool opensForReading(const std::string& path) {
-    if (path.empty() || std::filesystem::is_directory(path)) return false;
-    std::ifstream in(path, std::ios::binary);
-    return in.good();
+    const int fd = path.empty() ? -1 : engine::openRegularFile(path);
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
 }
 
 // Fetches the missing pictures of a list side by side and hands the list on once every

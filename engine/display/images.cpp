@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,12 +11,33 @@
 #include <thread>
 #include <vector>
 
+#include "engine/files/files.h"
+
 namespace engine {
 
 namespace {
 
+// A picture is read only from a plain file: a pipe in a cached icon's place must not block.
+std::FILE* openPicture(const std::string& path) {
+    const int fd = openRegularFile(path);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
+}
+
 SDL_Surface* load(const std::string& path) {
-    SDL_Surface* s = IMG_Load(path.c_str());
+    std::FILE* f = openPicture(path);
+    if (!f) return nullptr;
+    SDL_RWops* rw = SDL_RWFromFP(f, SDL_TRUE);
+    if (!rw) {
+        std::fclose(f);
+        return nullptr;
+    }
+    // As a load by name would: the file's extension hints at its type.
+    const auto dot = path.find_last_of('.');
+    const std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+    SDL_Surface* s = IMG_LoadTyped_RW(rw, 1, ext.empty() ? nullptr : ext.c_str());
     if (!s) return nullptr;
     // The software renderer's own formats: drawing then needs no conversion per pixel. A
     // picture without alpha stays without, so it is copied rather than blended.
@@ -35,7 +57,7 @@ std::uint32_t be32(const unsigned char* p) {
 
 // Width and height from a PNG or JPEG header; nullopt for anything else or a broken header.
 std::optional<ImageCache::Size> headerSize(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = openPicture(path);
     if (!f) return std::nullopt;
     unsigned char buf[65536];
     const std::size_t n = std::fread(buf, 1, sizeof buf, f);

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -46,12 +48,39 @@ void syncDir(const fs::path& dir) {
 
 }  // namespace
 
-std::optional<std::string> readFile(const fs::path& path, std::size_t maxBytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+int openRegularFile(const fs::path& path) {
+    // No link is followed and a pipe or device never blocks the open; only a plain file is
+    // handed on, switched back to blocking reads.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > maxBytes) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+bool isRegularOrAbsent(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+
+std::optional<std::string> readFile(const fs::path& path, std::size_t maxBytes, int* why) {
+    if (why) *why = 0;
+    int fd = openRegularFile(path);
+    if (fd < 0) {
+        if (why) *why = errno;
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || static_cast<std::size_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        if (why) *why = EFBIG;
         return std::nullopt;
     }
     std::string out;
@@ -61,12 +90,14 @@ std::optional<std::string> readFile(const fs::path& path, std::size_t maxBytes) 
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
+            if (why) *why = errno;
             ::close(fd);
             return std::nullopt;
         }
         if (n == 0) break;
         if (out.size() + static_cast<std::size_t>(n) > maxBytes) {  // grew while we read
             ::close(fd);
+            if (why) *why = EFBIG;
             return std::nullopt;
         }
         out.append(buf, static_cast<std::size_t>(n));
@@ -79,7 +110,14 @@ bool writeFileAtomic(const fs::path& path, std::string_view data, std::string* e
     static std::atomic<unsigned> counter{0};
     fs::path tmp = path;
     tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // A directory or pipe in the target's place is left alone (a link is replaced, never
+    // followed: the rename swaps the name itself).
+    struct stat target {};
+    if (::lstat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISLNK(target.st_mode)) {
+        if (error) *error = "not a plain file: " + path.string();
+        return false;
+    }
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
         if (error) *error = errnoText(("cannot create " + tmp.string()).c_str());
         return false;
@@ -176,6 +214,12 @@ bool Files::writeText(std::string_view name, std::string_view text, BaseDir base
     std::error_code ec;
     fs::path parent = fs::path(p).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
+    if (writeFault) {
+        if (int e = writeFault(p)) {
+            errno = e;
+            return false;
+        }
+    }
     return writeFileAtomic(p, text);
 }
 
@@ -183,7 +227,7 @@ bool Files::exists(std::string_view name, BaseDir base) const {
     std::string p = path(name, base);
     if (p.empty()) return false;
     std::error_code ec;
-    return fs::is_regular_file(p, ec);
+    return fs::is_regular_file(fs::symlink_status(p, ec));
 }
 
 bool Files::remove(std::string_view name, BaseDir base) const {
@@ -191,7 +235,72 @@ bool Files::remove(std::string_view name, BaseDir base) const {
     std::string p = path(name, base);
     if (p.empty()) return false;
     std::error_code ec;
-    return fs::is_regular_file(p, ec) && fs::remove(p, ec);
+    const auto st = fs::symlink_status(p, ec);
+    return (fs::is_regular_file(st) || fs::is_symlink(st)) && fs::remove(p, ec);
+}
+
+namespace {
+
+// "<anything>.tmp-<pid>-<n>" or "<anything>.part-<pid>-<n>": the pid, or 0 when it is not one.
+long leftoverPid(const std::string& name) {
+    for (const char* mark : {".tmp-", ".part-"}) {
+        const auto at = name.rfind(mark);
+        if (at == std::string::npos || at == 0) continue;
+        const std::string rest = name.substr(at + std::strlen(mark));
+        const auto dash = rest.find('-');
+        if (dash == std::string::npos || dash == 0 || dash + 1 >= rest.size()) continue;
+        if (rest.find_first_not_of("0123456789-") != std::string::npos || rest.find('-', dash + 1) != std::string::npos)
+            continue;
+        return std::atol(rest.substr(0, dash).c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int Files::removeLeftoverTemporaries() const {
+    int removed = 0;
+    for (const fs::path& dir : {documents_, temporary_}) {
+        std::error_code ec;
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            const long pid = leftoverPid(name);
+            if (pid <= 0 || pid == ::getpid()) continue;
+            if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // its writer still runs
+            std::error_code rc;
+            const auto st = fs::symlink_status(it->path(), rc);
+            if (!fs::is_regular_file(st) && !fs::is_symlink(st)) continue;
+            if (fs::remove(it->path(), rc)) ++removed;
+        }
+    }
+    return removed;
+}
+
+InstanceLock::InstanceLock(const fs::path& documentsDir) {
+    std::error_code ec;
+    fs::create_directories(documentsDir, ec);
+    const fs::path file = documentsDir / ".lock";
+    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why_ = "cannot use the lock file " + file.string() + (fd_ < 0 ? std::string(": ") + std::strerror(errno) : "");
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        busy_ = errno == EWOULDBLOCK;
+        why_ = busy_ ? "another copy of the game is already running with the documents folder " + documentsDir.string()
+                     : "cannot lock " + file.string() + ": " + std::strerror(errno);
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+}
+
+InstanceLock::~InstanceLock() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,8 +15,15 @@ enum class BaseDir { Resource, Documents, Temporary };
 inline constexpr std::size_t kDefaultMaxFileBytes = 64u * 1024u * 1024u;
 
 // Whole-file helpers on plain paths.
+// Only a plain file is read: a link is not followed and a pipe, device or directory reads as
+// missing, without ever blocking. `why` gets the errno of a failure (EFBIG when too large,
+// ENOENT when there is nothing, 0 on success).
 std::optional<std::string> readFile(const std::filesystem::path& path,
-                                    std::size_t maxBytes = kDefaultMaxFileBytes);
+                                    std::size_t maxBytes = kDefaultMaxFileBytes, int* why = nullptr);
+// Opens a plain file for reading (no link followed, never blocking on a pipe); -1 otherwise.
+int openRegularFile(const std::filesystem::path& path);
+// True when nothing is there or a plain file (not a link, directory, pipe ...).
+bool isRegularOrAbsent(const std::filesystem::path& path);
 // Replaces `path` atomically: a temporary file beside it is written, flushed to disk and
 // renamed over it, so a crash leaves the old or the new content, never a torn file.
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
@@ -44,15 +52,45 @@ class Files {
     bool exists(std::string_view name, BaseDir base) const;
     bool remove(std::string_view name, BaseDir base) const;
 
+    // Test seam: when set, a write whose path it answers with an errno fails with it (a
+    // full disk, say) before anything is written.
+    std::function<int(const std::string& path)> writeFault;
+
     const std::filesystem::path& resourceDir() const { return resource_; }
     const std::filesystem::path& documentsDir() const { return documents_; }
     const std::filesystem::path& temporaryDir() const { return temporary_; }
+
+    // Removes what interrupted writes left in the documents and temporary directories
+    // ("<name>.tmp-<pid>-<n>", "<name>.part-<pid>-<n>") when the process that wrote it is
+    // gone. Returns how many were removed.
+    int removeLeftoverTemporaries() const;
 
     // True for a name that stays inside its base directory.
     static bool isSafeName(std::string_view name);
 
   private:
     std::filesystem::path resource_, documents_, temporary_;
+};
+
+// Held for the whole run: one instance per documents directory. An advisory lock (flock) on
+// ".lock" in that directory, so it goes with the process however it ends.
+class InstanceLock {
+  public:
+    // Takes the lock, creating the directory when missing. When another process holds it,
+    // `held()` is false and `why()` says so; nothing in the directory is changed then.
+    explicit InstanceLock(const std::filesystem::path& documentsDir);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+    // True when another process holds it (rather than the lock file being unusable).
+    bool busy() const { return busy_; }
+    const std::string& why() const { return why_; }
+
+  private:
+    int fd_ = -1;
+    bool busy_ = false;
+    std::string why_;
 };
 
 }  // namespace engine

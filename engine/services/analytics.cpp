@@ -53,7 +53,8 @@ bool Analytics::logEvent(std::string_view text) {
 bool Analytics::append(const std::string& text) {
     std::error_code ec;
     fs::create_directories(logPath_.parent_path(), ec);
-    auto size = fs::file_size(logPath_, ec);
+    const auto status = fs::symlink_status(logPath_, ec);
+    auto size = fs::is_regular_file(status) ? fs::file_size(logPath_, ec) : 0;
     if (!ec && size > kMaxLogBytes) {
         fs::path old = logPath_;
         old += ".1";
@@ -62,8 +63,15 @@ bool Analytics::append(const std::string& text) {
     double t = now_();
     long long seconds = std::isfinite(t) ? static_cast<long long>(std::floor(t)) : 0;
     std::string line = std::to_string(seconds) + "\t" + text + "\n";
-    int fd = ::open(logPath_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    // Appended only to a plain file of our own: a link is not followed (the outside stays
+    // untouched) and a pipe in its place neither blocks nor takes the line.
+    int fd = ::open(logPath_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     // One write per line, so lines from this process never interleave.
     bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
     ::close(fd);

@@ -1,6 +1,7 @@
 #include "engine/services/analytics.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -66,6 +67,26 @@ TEST_F(AnalyticsTest, AFullLogIsRotated) {
     analytics_.logEvent("fresh");
     EXPECT_EQ(log(), "1700000000\tfresh\n");
     EXPECT_EQ(fs::file_size(docs_ / "analytics.log.1"), Analytics::kMaxLogBytes + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnalyticsTest, ALinkOrPipeInTheLogsPlaceTakesNothingAndNeverBlocks) {
+    const fs::path outside = docs_.parent_path() / (docs_.filename().string() + "_outside.txt");
+    ASSERT_TRUE(engine::writeFileAtomic(outside, "mine\n"));
+    fs::create_directories(docs_);
+    fs::create_symlink(outside, docs_ / "analytics.log");
+    analytics_.logEvent("game_wonWord");
+    EXPECT_EQ(engine::readFile(outside).value_or(""), "mine\n");
+    fs::remove(outside);
+    analytics_.logEvent("game_wonWord");  // a dangling link creates nothing outside either
+    EXPECT_FALSE(fs::exists(outside));
+    fs::remove(docs_ / "analytics.log");
+    ASSERT_EQ(::mkfifo((docs_ / "analytics.log").c_str(), 0600), 0);
+    analytics_.logEvent("game_wonWord");  // returns at once
+    EXPECT_TRUE(fs::is_fifo(docs_ / "analytics.log"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -97,6 +98,80 @@ TEST_F(FilesTest, DefaultDocumentsDirFollowsXdgDataHome) {
     } else {
         ::unsetenv("XDG_DATA_HOME");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FilesTest, OnlyPlainFilesAreReadAndNoLinkIsFollowed) {
+    auto files = make();
+    const fs::path docs = root_ / "docs";
+    ASSERT_TRUE(engine::writeFileAtomic(root_ / "outside.txt", "secret"));
+    fs::create_symlink(root_ / "outside.txt", docs / "m.cfg");
+    ASSERT_EQ(::mkfifo((docs / "mc.cfg").c_str(), 0600), 0);
+    fs::create_directories(docs / "p.cfg");
+    // Each refuses at once: a pipe is never waited on.
+    for (const char* name : {"m.cfg", "mc.cfg", "p.cfg"}) {
+        int why = 0;
+        EXPECT_FALSE(engine::readFile(docs / name, 1000, &why)) << name;
+        EXPECT_NE(why, 0) << name;
+        EXPECT_FALSE(files.readText(name, BaseDir::Documents)) << name;
+        EXPECT_FALSE(files.exists(name, BaseDir::Documents)) << name;
+    }
+    // A rewrite replaces the link itself; the file it pointed at stays as it was.
+    ASSERT_TRUE(files.writeText("m.cfg", "new", BaseDir::Documents));
+    EXPECT_EQ(engine::readFile(root_ / "outside.txt").value_or(""), "secret");
+    EXPECT_EQ(files.readText("m.cfg", BaseDir::Documents).value_or(""), "new");
+    // A pipe or folder in the target's place is not replaced.
+    EXPECT_FALSE(files.writeText("mc.cfg", "x", BaseDir::Documents));
+    EXPECT_TRUE(fs::is_fifo(docs / "mc.cfg"));
+    int why = 0;
+    EXPECT_FALSE(engine::readFile(docs / "none", 1000, &why));
+    EXPECT_EQ(why, ENOENT);
+}
+
+TEST_F(FilesTest, LeftoversOfInterruptedWritesGoOnlyWhenTheirWriterIsGone) {
+    const fs::path docs = root_ / "docs", tmp = root_ / "tmp";
+    auto files = make();
+    // A pid that is surely gone: a child that has been waited for.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string g = std::to_string(gone), mine = std::to_string(::getpid());
+    for (const auto& name : {"s.cfg.tmp-" + g + "-3", "k72.png.part-" + g + "-12", "s.cfg.tmp-" + mine + "-1",
+                             std::string("s.cfg.tmp-x-1"), std::string("notes.part-time")})
+        ASSERT_TRUE(engine::writeFileAtomic(docs / name, "x"));
+    ASSERT_TRUE(engine::writeFileAtomic(tmp / ("12.jpg.part-" + g + "-1"), "x"));
+    EXPECT_EQ(files.removeLeftoverTemporaries(), 3);
+    EXPECT_FALSE(fs::exists(docs / ("s.cfg.tmp-" + g + "-3")));
+    EXPECT_FALSE(fs::exists(docs / ("k72.png.part-" + g + "-12")));
+    EXPECT_FALSE(fs::exists(tmp / ("12.jpg.part-" + g + "-1")));
+    EXPECT_TRUE(fs::exists(docs / ("s.cfg.tmp-" + mine + "-1")));
+    EXPECT_TRUE(fs::exists(docs / "s.cfg.tmp-x-1"));
+    EXPECT_TRUE(fs::exists(docs / "notes.part-time"));
+}
+
+TEST_F(FilesTest, OneInstanceLockPerDocumentsFolder) {
+    const fs::path docs = root_ / "fresh" / "docs";
+    engine::InstanceLock first(docs);
+    ASSERT_TRUE(first.held()) << first.why();
+    // Another process cannot take it, and says why.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        engine::InstanceLock second(docs);
+        ::_exit(!second.held() && second.busy() && second.why().find("already running") != std::string::npos ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // A link in the lock file's place is not followed.
+    const fs::path other = root_ / "other";
+    fs::create_directories(other);
+    fs::create_symlink(root_ / "elsewhere.lock", other / ".lock");
+    engine::InstanceLock linked(other);
+    EXPECT_FALSE(linked.held());
+    EXPECT_FALSE(fs::exists(root_ / "elsewhere.lock"));
 }
 
 }  // namespace
