@@ -103,6 +103,14 @@ double ControlRegistry::number(const Args& args, std::size_t i, const char* what
     return v;
 }
 
+double ControlRegistry::number(const Args& args, std::size_t i, const char* what, double lo, double hi, bool whole) {
+    const double v = number(args, i, what);
+    if (v < lo || v > hi || (whole && v != std::floor(v)))
+        throw std::invalid_argument(std::string(what) + " is out of range (" + std::to_string(lo) + " to " +
+                                    std::to_string(hi) + (whole ? ", whole" : "") + ")");
+    return v;
+}
+
 const std::string& ControlRegistry::word(const Args& args, std::size_t i, const char* what) {
     if (i >= args.size()) throw std::invalid_argument(std::string("missing ") + what);
     return args[i];
@@ -128,6 +136,13 @@ nlohmann::json ControlRegistry::handle(const std::string& line) {
     }
 }
 
+namespace {
+// Far beyond any screen, well within what the touch code converts safely.
+constexpr double kMaxCoordinate = 1e6;
+// A year of virtual time in one step.
+constexpr double kMaxAdvanceMs = 366.0 * 24 * 3600 * 1000;
+}  // namespace
+
 void addStandardCommands(ControlRegistry& reg, ControlContext ctx) {
     Runtime* rt = ctx.runtime;
     if (!ctx.advance) ctx.advance = [rt](double ms) { rt->advance(ms); };
@@ -136,7 +151,8 @@ void addStandardCommands(ControlRegistry& reg, ControlContext ctx) {
     reg.add(
         "tap",
         [rt](const ControlRegistry::Args& a) {
-            const double x = ControlRegistry::number(a, 0, "X"), y = ControlRegistry::number(a, 1, "Y");
+            const double x = ControlRegistry::number(a, 0, "X", -kMaxCoordinate, kMaxCoordinate),
+                         y = ControlRegistry::number(a, 1, "Y", -kMaxCoordinate, kMaxCoordinate);
             const bool began = rt->touch(TouchPhase::Began, x, y);
             const bool ended = rt->touch(TouchPhase::Ended, x, y);
             return ok({{"handled", began || ended}});
@@ -157,8 +173,9 @@ void addStandardCommands(ControlRegistry& reg, ControlContext ctx) {
                 phase = TouchPhase::Cancelled;
             else
                 throw std::invalid_argument("PHASE is began, moved, ended or cancelled");
-            const double x = ControlRegistry::number(a, 1, "X"), y = ControlRegistry::number(a, 2, "Y");
-            const int id = a.size() > 3 ? static_cast<int>(ControlRegistry::number(a, 3, "ID")) : 0;
+            const double x = ControlRegistry::number(a, 1, "X", -kMaxCoordinate, kMaxCoordinate),
+                         y = ControlRegistry::number(a, 2, "Y", -kMaxCoordinate, kMaxCoordinate);
+            const int id = a.size() > 3 ? static_cast<int>(ControlRegistry::number(a, 3, "ID", 0, 1e6, true)) : 0;
             return ok({{"handled", rt->touch(phase, x, y, id)}});
         },
         "touch began|moved|ended|cancelled X Y [ID]");
@@ -178,8 +195,7 @@ void addStandardCommands(ControlRegistry& reg, ControlContext ctx) {
     reg.add(
         "advance",
         [rt, advance](const ControlRegistry::Args& a) {
-            const double ms = ControlRegistry::number(a, 0, "MS");
-            if (ms < 0) throw std::invalid_argument("MS must not be negative");
+            const double ms = ControlRegistry::number(a, 0, "MS", 0, kMaxAdvanceMs);
             advance(ms);
             return ok({{"now", rt->now()}});
         },

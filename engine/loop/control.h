@@ -34,6 +34,9 @@ class ControlRegistry {
     static Args split(const std::string& line);
     // Argument helpers for handlers: they throw std::invalid_argument with a readable message.
     static double number(const Args& args, std::size_t i, const char* what);
+    // A number within [lo, hi]; `whole` also refuses a fraction. Anything else is an error
+    // answer, never a conversion out of range.
+    static double number(const Args& args, std::size_t i, const char* what, double lo, double hi, bool whole = false);
     static const std::string& word(const Args& args, std::size_t i, const char* what);
 
   private:

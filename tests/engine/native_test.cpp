@@ -528,3 +528,21 @@ TEST(NativeUI, PanelsAndListenersEndWithTheService) {
     EXPECT_FALSE(box->hasFocus());
     f.tap(*box);  // the box outlives the service harmlessly
 }
+
+namespace {
+
+TEST(StandardControl, NumbersOutOfRangeGetAnErrorAnswer) {
+    NativeFixture f;
+    ControlRegistry registry;
+    ControlContext ctx;
+    ctx.runtime = f.runtime.get();
+    addStandardCommands(registry, ctx);
+    for (const char* line : {"touch began 1 1 1e300", "touch began 1 1 -1", "touch began 1 1 2.5", "touch began 1e300 1",
+                             "touch ended 1 -1e300", "tap 1e300 1", "tap 1 nan", "advance 1e300", "advance -1"})
+        EXPECT_TRUE(registry.handle(line).contains("error")) << line;
+    EXPECT_FALSE(registry.handle("touch began 10 10 3").contains("error"));
+    EXPECT_FALSE(registry.handle("touch ended 10 10 3").contains("error"));
+    EXPECT_EQ(registry.handle("advance 250")["now"], 250.0);
+}
+
+}  // namespace
