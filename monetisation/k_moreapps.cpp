@@ -121,8 +121,10 @@ std::string featuredId(App& app, const json& list) {
         if (auto id = sf::textField(list, key)) return *id;
     std::vector<std::string> pool;
     if (const json* order = sf::member(list, "order"); order && order->is_array())
-        for (const auto& v : *order)
+        for (const auto& v : *order) {
+            if (pool.size() >= static_cast<std::size_t>(list_files::kMaxEntriesExamined)) break;
             if (auto t = sf::text(&v)) pool.push_back(*t);
+        }
     if (pool.empty()) return {};
     return pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(app.random)];
 }
@@ -391,7 +393,9 @@ void buildRows(App& app, MoreAppsMenu& m, const std::weak_ptr<MoreAppsMenu>& wea
     int cell = 0;
     std::shared_ptr<MoreAppsRow> last;
     double lastBottom = anchorBottom, lastHeight = 0;
+    int examined = 0;
     for (const auto& v : *order) {
+        if (cell >= list_files::kMaxRows || ++examined > list_files::kMaxEntriesExamined) break;
         auto id = sf::text(&v);
         if (!id) continue;
         const json* entry = appEntry(list, *id);

@@ -191,7 +191,9 @@ void drawCarousel(App& app) {
             order = v;
             break;
         }
+    int examined = 0;
     for (const auto& v : order ? *order : json::array()) {
+        if (static_cast<int>(g->rows.size()) >= list_files::kMaxRows || ++examined > list_files::kMaxEntriesExamined) break;
         auto id = sf::text(&v);
         if (!id) continue;
         app.print("Creating app:" + *id);

@@ -264,7 +264,9 @@ void drawCarousel(App& app) {
     double y = 40;
     double previousHeight = -1;
     std::weak_ptr<engine::ScrollView> strip = c->strip;
+    int examined = 0;
     for (const auto& v : order ? *order : json::array()) {
+        if (static_cast<int>(c->rows.size()) >= list_files::kMaxRows || ++examined > list_files::kMaxEntriesExamined) break;
         auto id = sf::text(&v);
         if (!id) continue;
         const json* entry = appEntry(list, *id);

@@ -117,8 +117,11 @@ bool deactivated(App& app, const json& list) {
 std::vector<std::string> idList(const json* v) {
     std::vector<std::string> out;
     if (!v || !v->is_array()) return out;
-    for (const auto& id : *v)
+    int examined = 0;
+    for (const auto& id : *v) {
+        if (++examined > kMaxEntriesExamined) break;
         if (auto t = sf::text(&id); t && sf::isSafeFileId(*t)) out.push_back(*t);
+    }
     return out;
 }
 

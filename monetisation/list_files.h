@@ -21,6 +21,12 @@ struct ListState;
 
 namespace list_files {
 
+// Rows beyond this many are not built: a hostile list could ask for thousands of downloads.
+inline constexpr int kMaxRows = 100;
+// Entries of a list looked at, whatever they hold: a long list of ids that make no row must
+// not stall the main thread either.
+inline constexpr int kMaxEntriesExamined = 1000;
+
 struct Config {
     const char* indexIos;
     const char* indexAndroid;

@@ -347,6 +347,16 @@ TEST(MoreAppsRotatingCarousel, PlateColoursSingleRowsAndEmptyLists) {
     (void)oc;
 }
 
+TEST(MoreAppsRotatingCarousel, ALongListMakesAtMostAHundredRows) {
+    json order = json::array();
+    for (int i = 0; i < 5000; ++i) order.push_back("k99");
+    // No picture, so nothing is downloaded: only the rows count.
+    Rotating h(mcList({{"order", order}, {"apps", {{"k99", {{"name_en", "Plain"}, {"link_en", "https://k99.example/"}}}}}}));
+    h.launch();
+    auto& c = h.makeRotating();
+    EXPECT_EQ(c.carousel->rows.size(), 100u);
+}
+
 TEST(MoreAppsRotatingCarousel, WritesItsLogLinesInTestBuilds) {
     Rotating h;
     h.releaseBuild = false;

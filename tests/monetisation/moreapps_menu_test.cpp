@@ -573,3 +573,41 @@ TEST(MoreAppsInTheGame, TheMainMenuShowsTheCachedButtonAndCarousel) {
 
 }  // namespace
 }  // namespace riddle::test
+
+namespace riddle::test {
+namespace {
+
+TEST(MoreAppsInTheGame, LongCachedListsBuildAtMostAHundredRows) {
+    // 40,000 entries fit under the size cap; each would make a row.
+    json order = json::array();
+    for (int i = 0; i < 40000; ++i) order.push_back("k72");
+    json entry = {{"name_en", "Wordwhirl"}, {"link_en", "https://k72.example/"}};
+    json menuList = {{"date", "d"}, {"order", order}, {"apps", {{"k72", entry}}}};
+    json carousel = {{"date", "c"}, {"order", order}, {"apps", {{"k72", entry}}}};
+    ASSERT_LT(carousel.dump().size(), 256u * 1024u);
+    ServerSide side;
+    GameHarness h;
+    h.settingsFile = settingsPointingAt(h.root / "config", side.server.root());
+    writeAll(h.documents / "s.cfg", "laststart=1699999990\nlaststartmorecarousel=1699999995\n");
+    writeAll(h.documents / "m.cfg", menuList.dump());
+    writeAll(h.documents / "mc.cfg", carousel.dump());
+    writeAll(h.documents / "k72.png", picture());
+    App& app = h.startGame();
+    h.advance(1200);
+    auto* menu = h.menu();
+    ASSERT_TRUE(menu);
+    auto c = std::dynamic_pointer_cast<CarouselContainer>(menu->moreCarousel);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->rows.size(), 100u);
+    auto more = std::dynamic_pointer_cast<MoreAppsButton>(menu->moreBtn);
+    ASSERT_TRUE(more);
+    c->removeSelf();
+    h.tap(*more->button);
+    h.advance(400);
+    auto* m = moreAppsMenuOnShow(app);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->rows.size(), 100u);
+}
+
+}  // namespace
+}  // namespace riddle::test
