@@ -1,10 +1,16 @@
 #include "framework/property.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/files/files.h"
 #include "framework/app.h"
@@ -43,17 +49,32 @@ std::optional<double> PropValue::toNumber() const {
 PropertyBag& PropertyBag::init() {
     filename_ = std::string(kDefaultFile);
     map_.clear();
-    lastWritten_.reset();
-    if (app_.files.exists(filename_, engine::BaseDir::Documents)) GetFromFile();
+    changed_.clear();
+    const std::string path = app_.files.path(filename_, engine::BaseDir::Documents);
+    if (!path.empty() && !engine::isRegularOrAbsent(path))
+        keepAside(path, "not a plain file");
+    else if (app_.files.exists(filename_, engine::BaseDir::Documents))
+        GetFromFile();
     return *this;
 }
 
-void PropertyBag::setProperty(const std::string& key, const PropValue& value) {
+bool PropertyBag::setProperty(const std::string& key, const PropValue& value) {
+    auto it = map_.find(key);
+    const std::optional<PropValue> before = it == map_.end() ? std::nullopt : std::optional<PropValue>(it->second);
+    const bool wasChanged = changed_.count(key) > 0;
     if (value.isNil())
         map_.erase(key);
     else
         map_[key] = value;
-    SaveToFile();
+    changed_.insert(key);
+    if (SaveToFile()) return true;
+    // Not stored: the entry stays as the file has it.
+    if (before)
+        map_[key] = *before;
+    else
+        map_.erase(key);
+    if (!wasChanged) changed_.erase(key);
+    return false;
 }
 
 PropValue PropertyBag::getProperty(const std::string& key, const PropValue& def) {
@@ -74,6 +95,7 @@ PropValue PropertyBag::getProperty(const std::string& key, const PropValue& def)
 
 void PropertyBag::removeProperty(const std::string& key) {
     map_.erase(key);
+    changed_.insert(key);
 }
 
 // An entry the line format cannot carry would corrupt the file (a "=" in a key, a line feed
@@ -84,7 +106,70 @@ static bool writable(const std::string& key, const std::string& value) {
     return value.find_first_of("\n\r") == std::string::npos;
 }
 
+namespace {
+
+// Holds an advisory lock on "<file>.lock" while the file is read, merged and rewritten, so
+// two processes writing the bag at once take turns.
+struct FileTurn {
+    int fd = -1;
+    explicit FileTurn(const std::string& path) {
+        fd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        struct stat st {};
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(fd);
+            fd = -1;
+        }
+        if (fd >= 0)
+            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~FileTurn() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+}  // namespace
+
+void PropertyBag::keepAside(const std::string& path, const char* why) {
+    std::string aside = path + ".unreadable-" + std::to_string(static_cast<long long>(app_.epochNow()));
+    std::error_code ec;
+    for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n)
+        aside = path + ".unreadable-" + std::to_string(static_cast<long long>(app_.epochNow())) + "-" +
+                std::to_string(n);
+    if (::rename(path.c_str(), aside.c_str()) == 0)
+        app_.printNow("Settings file " + path + " could not be read (" + why + "); kept as " + aside);
+}
+
 bool PropertyBag::SaveToFile() {
+    const std::string path = app_.files.path(filename_, engine::BaseDir::Documents);
+    if (path.empty()) {
+        app_.print("Error occurred");
+        return false;
+    }
+    FileTurn turn(path);
+    // What the file holds now: another writer's entries are taken in, ours win.
+    int why = 0;
+    auto current = engine::readFile(path, kMaxFileBytes, &why);
+    if (!current && why != ENOENT) {
+        // Never overwrite what could not be read: it is kept beside for whoever can.
+        keepAside(path, why == EFBIG ? "too large" : std::strerror(why));
+    }
+    if (current) {
+        std::map<std::string, PropValue> onDisk;
+        parse(*current, onDisk);
+        for (auto it = map_.begin(); it != map_.end();) {
+            if (!changed_.count(it->first) && !onDisk.count(it->first))
+                it = map_.erase(it);
+            else
+                ++it;
+        }
+        for (auto& [key, value] : onDisk) {
+            if (changed_.count(key)) continue;
+            auto mine = map_.find(key);
+            // A value put in as a number or boolean stays one while the file agrees with it.
+            if (mine == map_.end() || mine->second.text() != value.text()) map_[key] = std::move(value);
+        }
+    }
     std::string out;
     for (const auto& [key, value] : map_) {
         std::string v = value.text();
@@ -98,18 +183,20 @@ bool PropertyBag::SaveToFile() {
         out += '\n';
     }
     // A rewrite that would change nothing on disk is skipped: each write waits for the disk.
-    if (lastWritten_ == out && app_.files.exists(filename_, engine::BaseDir::Documents)) return true;
+    if (current && *current == out) {
+        changed_.clear();
+        return true;
+    }
     // Atomic replace: a crash mid-write leaves the old file, never an empty one.
     if (!app_.files.writeText(filename_, out, engine::BaseDir::Documents)) {
-        lastWritten_.reset();
         app_.print("Error occurred");
         return false;
     }
-    lastWritten_ = out;
+    changed_.clear();
     return true;
 }
 
-void PropertyBag::readLine(std::string_view line) {
+void PropertyBag::readLine(std::string_view line, std::map<std::string, PropValue>& into) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.size() <= 1) return;
     const auto eq = line.find('=');
@@ -118,44 +205,39 @@ void PropertyBag::readLine(std::string_view line) {
     std::string_view rest = line.substr(eq + 1);
     const auto eq2 = rest.find('=');
     std::string value(eq2 == std::string_view::npos ? rest : rest.substr(0, eq2));
-    map_[key] = PropValue(std::move(value));
+    into[key] = PropValue(std::move(value));
 }
 
-bool PropertyBag::GetFromFile() {
-    const std::string path = app_.files.path(filename_, engine::BaseDir::Documents);
-    std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
-    if (!f) {
-        app_.print(std::string("err ") + (path.empty() ? "bad file name" : std::strerror(errno)));
-        return false;
-    }
-    std::string text;
-    char buf[8192];
-    bool tooLarge = false;
-    for (;;) {
-        std::size_t n = std::fread(buf, 1, sizeof buf, f);
-        if (n == 0) break;
-        if (text.size() + n > kMaxFileBytes) {
-            tooLarge = true;
-            break;
-        }
-        text.append(buf, n);
-    }
-    std::fclose(f);
-    if (tooLarge) {
-        app_.print("err settings file too large");
-        return false;
-    }
+void PropertyBag::parse(const std::string& text, std::map<std::string, PropValue>& into) {
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t nl = text.find('\n', start);
         if (nl == std::string::npos) {
-            if (start < text.size()) readLine(std::string_view(text).substr(start));
+            if (start < text.size()) readLine(std::string_view(text).substr(start), into);
             break;
         }
-        readLine(std::string_view(text).substr(start, nl - start));
+        readLine(std::string_view(text).substr(start, nl - start), into);
         start = nl + 1;
     }
-    lastWritten_ = text;  // a file already in the canonical form is not written again
+}
+
+bool PropertyBag::GetFromFile() {
+    const std::string path = app_.files.path(filename_, engine::BaseDir::Documents);
+    int why = 0;
+    auto text = path.empty() ? std::nullopt : engine::readFile(path, kMaxFileBytes, &why);
+    if (!text) {
+        app_.print(std::string("err ") +
+                   (path.empty() ? "bad file name" : why == EFBIG ? "settings file too large" : std::strerror(why)));
+        // Kept aside now, so the defaults written later never replace it.
+        if (!path.empty() && why != ENOENT) keepAside(path, why == EFBIG ? "too large" : std::strerror(why));
+        return false;
+    }
+    std::map<std::string, PropValue> read;
+    parse(*text, read);
+    for (auto& [key, value] : read) {
+        map_[key] = std::move(value);
+        changed_.erase(key);
+    }
     SaveToFile();
     return true;
 }
@@ -163,7 +245,7 @@ bool PropertyBag::GetFromFile() {
 void PropertyBag::setFilenameTo(const std::string& name) {
     SaveToFile();
     map_.clear();
-    lastWritten_.reset();
+    changed_.clear();
     filename_ = name.empty() ? std::string(kDefaultFile) : name;
     if (app_.files.exists(filename_, engine::BaseDir::Documents)) GetFromFile();
 }

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -56,13 +57,16 @@ class PropertyBag {
     // Points the bag at "s.cfg" in the documents directory and reads it when it exists.
     PropertyBag& init();
 
-    // Sets the entry (nothing removes it) and rewrites the file at once.
-    void setProperty(const std::string& key, const PropValue& value);
+    // Sets the entry (nothing removes it) and rewrites the file at once. False when the file
+    // could not be written: the entry then keeps its stored value.
+    bool setProperty(const std::string& key, const PropValue& value);
     // An absent key is first set to `def` (which rewrites the file even for nothing); then
     // "true"/"false" come back as booleans and anything else as it is.
     PropValue getProperty(const std::string& key, const PropValue& def = {});
     // Drops the entry from memory only.
     void removeProperty(const std::string& key);
+    // Merges what the file holds now (another writer's entries) with this bag's own changes
+    // and rewrites it; false when it could not be written.
     bool SaveToFile();
     bool GetFromFile();
     void setFilenameTo(const std::string& name = std::string(kDefaultFile));
@@ -72,11 +76,13 @@ class PropertyBag {
     const std::map<std::string, PropValue>& entries() const { return map_; }
 
   private:
-    void readLine(std::string_view line);
+    void readLine(std::string_view line, std::map<std::string, PropValue>& into);
+    void parse(const std::string& text, std::map<std::string, PropValue>& into);
+    void keepAside(const std::string& path, const char* why);
     App& app_;
     std::string filename_ = std::string(kDefaultFile);
     std::map<std::string, PropValue> map_;
-    std::optional<std::string> lastWritten_;  // what the file holds after our last write
+    std::set<std::string> changed_;  // keys set or dropped here since the last write
 };
 
 // The non-empty runs of `text` between `separator` characters.

@@ -96,7 +96,9 @@ void ToggleGroup::updateState() {
 void ToggleGroup::toggle() {
     App& app = app_;
     app.options.soundStatus = !app.options.soundStatus;
-    app.propertyBag.setProperty(soundKey, app.options.soundStatus);
+    // A switch that could not be stored shows as it is stored.
+    if (!app.propertyBag.setProperty(soundKey, app.options.soundStatus))
+        app.options.soundStatus = !app.propertyBag.getProperty(soundKey).isFalse();
     updateState();
 }
 

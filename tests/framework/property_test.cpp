@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <functional>
 #include <set>
 
+#include "engine/files/files.h"
 #include "tests/framework/fixture.h"
 
 namespace riddle::test {
@@ -95,35 +100,88 @@ TEST(PropertyBag, ValuesTheLineFormatCannotCarryAreNotWritten) {
     EXPECT_EQ(app.propertyBag.getProperty("fine"), PropValue("ok"));
 }
 
-TEST(PropertyBag, RewritesLeaveNoTemporaryFilesAndAWriteFailureKeepsTheMap) {
-    Harness h;
-    auto& app = h.build();
-    app.propertyBag.init();
-    for (int i = 0; i < 20; ++i) app.propertyBag.setProperty("k" + std::to_string(i), i);
-    int files = 0;
-    for (auto& e : std::filesystem::directory_iterator(h.documents))
-        files += e.path().filename() != ".device_id";
-    EXPECT_EQ(files, 1);
-
-    // The documents folder turns read-only... or, as root can write anywhere, the file's
-    // name is taken by a folder.
-    app.propertyBag.setFilenameTo("blocked");
-    std::filesystem::remove(h.documents / "blocked");
-    std::filesystem::create_directories(h.documents / "blocked" / "inside");
-    h.log.clear();
-    app.propertyBag.setProperty("sound", true);
-    EXPECT_TRUE(h.logged("Error occurred"));
-    EXPECT_EQ(app.propertyBag.getProperty("sound"), PropValue(true));
+// The files of the documents folder that are not the bag's lock or the device id.
+std::vector<std::string> settingsFiles(const std::filesystem::path& dir) {
+    std::vector<std::string> out;
+    for (auto& e : std::filesystem::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name != ".device_id" && name != "s.cfg.lock") out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
-TEST(PropertyBag, AnOversizedFileIsNotReadAndNotReplaced) {
+TEST(PropertyBag, RewritesLeaveNoTemporaryFilesAndAFailedWriteIsReportedAndUndone) {
     Harness h;
-    const std::string huge(PropertyBag::kMaxFileBytes + 10, 'a');
-    writeAll(h.documents / "s.cfg", "language=sv\n" + huge);
     auto& app = h.build();
     app.propertyBag.init();
-    EXPECT_TRUE(app.propertyBag.entries().empty());
-    EXPECT_EQ(h.file("s.cfg").size(), huge.size() + 12);
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(app.propertyBag.setProperty("k" + std::to_string(i), i));
+    EXPECT_EQ(settingsFiles(h.documents), (std::vector<std::string>{"s.cfg"}));
+
+    // A full disk: the caller hears of it and the bag keeps what the file holds.
+    EXPECT_TRUE(app.propertyBag.setProperty("sound", false));
+    app.files.writeFault = [](const std::string&) { return ENOSPC; };
+    h.log.clear();
+    EXPECT_FALSE(app.propertyBag.setProperty("sound", true));
+    EXPECT_TRUE(h.logged("Error occurred"));
+    EXPECT_EQ(app.propertyBag.getProperty("sound"), PropValue(false));
+    EXPECT_FALSE(app.propertyBag.setProperty("language", "da"));
+    EXPECT_TRUE(app.propertyBag.getProperty("language").isNil());
+    app.files.writeFault = nullptr;
+    EXPECT_EQ(linesOf(h.file("s.cfg")).count("sound=false"), 1u);
+    EXPECT_EQ(settingsFiles(h.documents), (std::vector<std::string>{"s.cfg"}));
+}
+
+TEST(PropertyBag, AFileThatCannotBeReadIsKeptAsideBeforeDefaultsAreWritten) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        std::string kept;  // what the kept file holds ("" for a folder)
+    };
+    const std::string huge = "language=sv\n" + std::string(PropertyBag::kMaxFileBytes + 10, 'a');
+    const std::vector<Case> cases = {
+        {"too large", [&](const std::filesystem::path& f) { writeAll(f, huge); }, huge},
+        {"a folder", [](const std::filesystem::path& f) { std::filesystem::create_directories(f / "inside"); }, ""},
+        {"a pipe", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        std::filesystem::create_directories(h.documents);
+        c.make(h.documents / "s.cfg");
+        auto& app = h.build();
+        app.propertyBag.init();
+        EXPECT_TRUE(app.propertyBag.entries().empty());
+        EXPECT_TRUE(app.propertyBag.setProperty("sound", false));
+        EXPECT_EQ(h.file("s.cfg"), "sound=false\n");
+        auto names = settingsFiles(h.documents);
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(names[1].rfind("s.cfg.unreadable-", 0), 0u) << names[1];
+        if (!c.kept.empty()) {
+            EXPECT_EQ(h.file(names[1]), c.kept);
+        }
+    }
+}
+
+TEST(PropertyBag, TwoBagsOnOneFileKeepEachOthersChanges) {
+    Harness h;
+    auto& a = h.build();
+    a.propertyBag.init();
+    Harness other;
+    other.documents = h.documents;
+    auto& b = other.build();
+    b.propertyBag.init();
+    EXPECT_TRUE(a.propertyBag.setProperty("sound", false));
+    EXPECT_TRUE(b.propertyBag.setProperty("language", "da"));
+    EXPECT_TRUE(a.propertyBag.setProperty("laststart", 1700000000));
+    EXPECT_TRUE(b.propertyBag.setProperty("laststartpromo", 1700000001));
+    EXPECT_EQ(linesOf(h.file("s.cfg")), (std::multiset<std::string>{"language=da", "laststart=1700000000",
+                                                                     "laststartpromo=1700000001", "sound=false"}));
+    // Each sees the other's entries after its next write.
+    EXPECT_EQ(a.propertyBag.getProperty("language"), PropValue("da"));
+    EXPECT_EQ(b.propertyBag.getProperty("sound"), PropValue(false));
+    // Its own number stays a number while the file agrees.
+    EXPECT_TRUE(a.propertyBag.getProperty("laststart").isNumber());
 }
 
 TEST(PropertyBag, SplitDropsEmptyFields) {
