@@ -228,6 +228,8 @@ public:
     struct Hooks {
         // The reward toast for a gain of coins, bombs or reveals.
         std::function<void(const std::string& type, double amount)> showPurchasePopup;
+        // The store could not be read at start and now can: the interface shows its numbers.
+        std::function<void()> storeReadable;
         // Screens of the interface that `main()` builds.
         std::function<engine::ObjectPtr()> createTopBar;
         std::function<engine::ObjectPtr(bool rebuild)> createMainMenu;

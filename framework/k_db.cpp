@@ -8,6 +8,7 @@
 
 #include "engine/storage/storage.h"
 #include "framework/app.h"
+#include "engine/native/native_ui.h"
 #include "framework/k_general.h"
 
 namespace riddle {
@@ -246,6 +247,9 @@ std::optional<std::string> derivedBonusFlag(std::string_view item, bool proof) {
     return out;
 }
 
+// How often a change the store would not take is tried again.
+constexpr double kRetryMs = 5000;
+
 constexpr const char* kNote =
     "Progress lives here. The numbers check themselves: an edited value reads as zero.";
 
@@ -326,10 +330,88 @@ void Db::open() {
         app_.storage =
             std::make_unique<engine::Storage>(engine::Storage::defaultPath(app_.files.documentsDir()));
     box_ = &app_.storage->box(app_.options.dbName);
+    if (!readable()) {
+        // Nothing is written over a store that may still be read once it is reachable again.
+        showProblem(true);
+        return;
+    }
     if (app_.options.testDb) clear();
     // Every change of the storage package is durable when the call returns, so switching on
     // its automatic saving needs nothing here.
     initializeDb();
+    checkSaved();
+}
+
+bool Db::readable() const {
+    return app_.storage && app_.storage->ok();
+}
+
+bool Db::transaction(const std::function<void()>& body) {
+    if (!app_.storage) return false;
+    const bool saved = app_.storage->transaction(body);
+    checkSaved();
+    return saved;
+}
+
+bool Db::retrySaving() {
+    if (!app_.storage) return false;
+    const bool wasReadable = readable();
+    const bool saved = app_.storage->retry();
+    if (!wasReadable && readable()) {
+        if (app_.options.testDb) clear();
+        initializeDb();
+        app_.options.coinsAmount = static_cast<int>(getCoins());
+        app_.options.bombsAmount = static_cast<int>(getBombs());
+        app_.options.revealAmount = static_cast<int>(getReveals());
+        if (app_.options.setCoins) app_.options.setCoins();
+        if (app_.hooks.storeReadable) app_.hooks.storeReadable();
+    }
+    if (saved && readable() && !app_.storage->hasPending()) {
+        app_.printNow("Progress saved again");
+        problemShown_ = false;
+        return true;
+    }
+    return false;
+}
+
+void Db::checkSaved() {
+    if (!app_.storage) return;
+    if (app_.storage->problem().empty() && !app_.storage->hasPending()) return;
+    if (!problemShown_) showProblem(false);
+    armRetry();
+}
+
+Db::~Db() {
+    if (retryTimer_) app_.runtime.timers().cancel(retryTimer_);
+}
+
+void Db::armRetry() {
+    if (retryTimer_) return;
+    // Cancelled with the store; it stops once everything is saved.
+    retryTimer_ = app_.runtime.performWithDelay(kRetryMs, [this] {
+        retryTimer_ = 0;
+        if (!retrySaving()) armRetry();
+    });
+}
+
+void Db::showProblem(bool unreadable) {
+    problemShown_ = true;
+    const std::string why = app_.storage ? app_.storage->problem() : std::string("no store");
+    app_.printNow(std::string("Progress ") + (unreadable ? "cannot be read: " : "cannot be saved: ") + why);
+    trackEvent(app_, unreadable ? "store_unreadable" : "store_unwritable", "db");
+    if (!app_.nativeUI) return;
+    const std::string title = app_.lang.get("store_problem_title");
+    if (!unreadable) {
+        app_.nativeUI->showAlert(title, app_.lang.get("store_cannotsave_text"), {app_.lang.get("store_ok")});
+        return;
+    }
+    // Until the store can be read the alert stays: every answer tries again.
+    app_.nativeUI->showAlert(title, app_.lang.get("store_cannotread_text"), {app_.lang.get("store_tryagain")},
+                             [this](const engine::AlertResult&) {
+                                 problemShown_ = false;
+                                 retrySaving();
+                                 if (!readable()) showProblem(true);
+                             });
 }
 
 std::optional<std::string> Db::keyName(const std::string& item) const {
@@ -384,15 +466,19 @@ long long Db::getNum(const std::optional<std::string>& text) {
 }
 
 void Db::changeNum(const std::optional<std::string>& key, std::optional<long long> delta) {
-    if (!key || !delta) return;
-    long long sum = getNum(retrieve(*key)) + *delta;
-    if (sum < 0) sum = 0;
-    store(*key, hideNum(sum));
+    if (!key || !delta || !readable()) return;
+    // Read and write in one transaction: another process's change in between is not lost.
+    transaction([&] {
+        long long sum = getNum(retrieve(*key)) + *delta;
+        if (sum < 0) sum = 0;
+        store(*key, hideNum(sum));
+    });
 }
 
 void Db::updateNum(const std::optional<std::string>& key, std::optional<long long> number) {
-    if (!key || !number) return;
+    if (!key || !number || !readable()) return;
     store(*key, hideNum(*number));
+    checkSaved();
 }
 
 void Db::initializeDb() {
@@ -463,13 +549,14 @@ void Db::update(const std::optional<std::string>& key, long long old, long long 
 }
 
 void Db::updateScore(const std::string& category, long long value, bool force) {
-    update(languageKey("score_" + category), getScore(category), value, force);
+    transaction([&] { update(languageKey("score_" + category), getScore(category), value, force); });
 }
 void Db::updateCompletedScore(const std::string& category, long long value, bool force) {
-    update(languageKey("completedscore_" + category), getCompletedScore(category), value, force);
+    transaction([&] { update(languageKey("completedscore_" + category), getCompletedScore(category), value, force); });
 }
 void Db::updateBonusCompletedScore(const std::string& category, long long value, bool force) {
-    update(keyName("completedscorebonus_" + category), getBonusCompletedScore(category), value, force);
+    transaction(
+        [&] { update(keyName("completedscorebonus_" + category), getBonusCompletedScore(category), value, force); });
 }
 
 bool Db::isUnlocked(const std::string& name) {
@@ -484,12 +571,18 @@ bool Db::isUnlocked(const std::string& name) {
 void Db::unlock(const std::string& name) {
     auto key = keyName(name);
     auto proof = proofValue(name);
-    if (key && proof) store(*key, *proof);
+    if (key && proof && readable()) {
+        store(*key, *proof);
+        checkSaved();
+    }
     trackEvent(app_, "unlocked_" + name, "db");
 }
 
 void Db::lock(const std::string& name) {
-    if (auto key = keyName(name); key && proofValue(name)) remove(*key);
+    if (auto key = keyName(name); key && proofValue(name) && readable()) {
+        remove(*key);
+        checkSaved();
+    }
     trackEvent(app_, "locked_" + name, "db");
 }
 

@@ -5,6 +5,7 @@
 // names, numbers are hidden numbers with a length check, set flags hold long proof values.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -22,10 +23,21 @@ class App;
 class Db {
   public:
     explicit Db(App& app) : app_(app) {}
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
 
-    // Opens the box, empties it in test builds and writes the start values.
+    // Opens the box, empties it in test builds and writes the start values. When the store
+    // cannot be read at all the player is told, and nothing is written until it can.
     void open();
     bool isOpen() const { return box_ != nullptr; }
+    // True when the store could be read (its numbers are the player's, not made up).
+    bool readable() const;
+    // Runs `body` as one store transaction: its changes land together or not at all (then
+    // they wait in memory and are retried). True when on disk.
+    bool transaction(const std::function<void()>& body);
+    // Tries again to open the store / write what waits; true when all is saved.
+    bool retrySaving();
 
     // Counters.
     long long getCoins();
@@ -76,6 +88,12 @@ class Db {
     static bool isPlainBonusActionName(std::string_view name);
 
   private:
+    // After a change: when the store did not take it, tell the player once and keep retrying.
+    void checkSaved();
+    void showProblem(bool unreadable);
+    void armRetry();
+    bool problemShown_ = false;
+    std::uint64_t retryTimer_ = 0;
     long long decodeOr1(const std::optional<std::string>& key);
     void update(const std::optional<std::string>& key, long long old, long long value, bool force);
     App& app_;

@@ -180,7 +180,16 @@ void startMain(App& app) {
 
     if (!app.inapp.unlocked && app.hooks.setupAds) app.hooks.setupAds();
 
-    main(app);
+    if (app.db.readable()) {
+        main(app);
+    } else {
+        // No interface with made-up numbers: it is built once the store can be read (the
+        // store's alert asks the player to make that so and try again).
+        app.hooks.storeReadable = [&app] {
+            app.options.coinsAmount = static_cast<int>(app.db.getCoins());
+            main(app);
+        };
+    }
 
     if (app.db.isUnlocked("fb_loggedin") && !app.logged) {
         rt.performWithDelay(1000, [&app] {

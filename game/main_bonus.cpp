@@ -18,17 +18,21 @@ namespace {
 constexpr int kDefaultAmount = 5;
 constexpr double kCreditDelay = 1000;
 
-// The payment of one action: the flag at once, the coins a second later.
+// The payment of one action: the flag and the coins land together in the store (a kill in
+// between cannot leave the one without the other); the sound and toast follow a second later.
 void pay(App& app, const std::string& action, int amount, const std::weak_ptr<BonusRow>& button) {
     auto& o = app.options;
     o.bonusActionsAvailable.reset();
     if (auto badge = o.bonusActionsAvailableCircle.lock()) badge->removeSelf();
     o.bonusActionsAvailableCircle.reset();
     trackEvent(app, action, "bonushints_unlocked");
-    app.db.unlock("bonus_" + action);
+    app.db.transaction([&] {
+        app.db.unlock("bonus_" + action);
+        app.db.changeCoins(amount, true);
+    });
     app.runtime.performWithDelay(kCreditDelay, [&app, amount] {
         playFX(app, "ka_ching");
-        app.db.changeCoins(amount, false);
+        if (amount > 0 && app.hooks.showPurchasePopup) app.hooks.showPurchasePopup("coins", amount);
     });
     if (auto b = button.lock()) b->deactivate();
 }

@@ -11,6 +11,7 @@
 #include "framework/k_general_ui.h"
 #include "framework/k_sound.h"
 #include "game/main_hints.h"
+#include "game/main_win.h"
 
 namespace riddle {
 
@@ -365,10 +366,17 @@ void QuestionGroup::won() {
     playFX(app, "correct_word");
     playFX(app, "win_screen", 1000);
 
+    // The next riddle number and the level bonus go into the store together: a kill before
+    // the overlay shows cannot keep the one and lose the other.
     const long long next = static_cast<long long>(number) + 1;
-    app.db.updateScore(category, next);
-    app.db.updateCompletedScore(category, next);
-    app.db.updateBonusCompletedScore(category, next);
+    const auto prize = levelPrize(app, category, number, categoryIsComplete, willRankUp);
+    app.db.transaction([&] {
+        app.db.updateScore(category, next);
+        app.db.updateCompletedScore(category, next);
+        app.db.updateBonusCompletedScore(category, next);
+        if (prize) creditPrize(app, *prize);
+    });
+    levelBonusStored = prize.has_value();
 
     if (adsOn(app) && number > 3) {
         rt.performWithDelay(2500, [&app] {

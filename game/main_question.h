@@ -133,6 +133,8 @@ struct QuestionGroup : SlideScreen {
     bool canPressButtons = true;
     bool canAddLetters = true;
     bool hasWon = false;
+    // The level bonus of this win went into the store together with the new riddle number.
+    bool levelBonusStored = false;
     int judgingSuspended = 0;  // > 0 while the key hint places its letters
 
     QuestionLayout layout;

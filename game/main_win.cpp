@@ -6,6 +6,7 @@
 
 #include "engine/runtime.h"
 #include "framework/app.h"
+#include "framework/k_db.h"
 #include "framework/k_general.h"
 #include "framework/k_general_ui.h"
 #include "framework/k_sound.h"
@@ -108,6 +109,26 @@ std::shared_ptr<engine::Group> wrappedShadowText(App& app, const std::string& te
 }
 
 }  // namespace
+
+std::optional<Prize> levelPrize(App& app, const std::string& category, int number, bool solvedBefore, bool rankUp) {
+    if (solvedBefore || rankUp) return std::nullopt;
+    const auto& o = app.options;
+    static const std::vector<int> none;
+    const auto it = o.levels.find(category);
+    const BonusScan scan = scanLevels(it == o.levels.end() ? none : it->second, number);
+    if (!scan.isLevelBonus) return std::nullopt;
+    const int step = scan.levelBonusStep;
+    return step >= 1 && step <= static_cast<int>(o.levelBonuses.size()) ? o.levelBonuses[step - 1]
+                                                                        : o.levelBonusStandard;
+}
+
+void creditPrize(App& app, const Prize& prize) {
+    app.db.transaction([&] {
+        if (prize.coins > 0) app.db.changeCoins(prize.coins, true);
+        if (prize.bombs > 0) app.db.changeBombs(prize.bombs, true);
+        if (prize.reveals > 0) app.db.changeReveals(prize.reveals, true);
+    });
+}
 
 BonusScan scanLevels(const std::vector<int>& levels, int number) {
     BonusScan s;
@@ -513,11 +534,12 @@ void showWinGroup(App& app, QuestionGroup& q) {
             auto line = w->createBonusGroup(kind, amount);
             w->cbg->insert(line);
             w->bonusGroups.push_back(line);
-            const std::string k = kind;
-            if (k == "bombs") app.db.changeBombs(amount, true);
-            if (k == "reveals") app.db.changeReveals(amount, true);
-            if (k == "coins") app.db.changeCoins(amount, true);
         }
+        // Normally stored with the win already; the counter pops now, as the prize shows.
+        if (!q.levelBonusStored)
+            creditPrize(app, w->thePrices);
+        else if (o.setCoins)
+            o.setCoins();
         // One line starts 8 points right of the centre; more stack below the first.
         for (std::size_t i = 0; i < w->bonusGroups.size(); ++i) {
             auto& line = w->bonusGroups[i];

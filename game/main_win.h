@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ struct BonusScan {
     int nextLevel = 0;       // the entry above the number, when it is no bonus level
 };
 BonusScan scanLevels(const std::vector<int>& levels, int number);
+// The prize the win overlay shows for solving riddle `number` of `category` (none when it pays
+// no level bonus: solved before, a rank-up, or no bonus level).
+std::optional<Prize> levelPrize(App& app, const std::string& category, int number, bool solvedBefore,
+                                      bool rankUp);
+// Credits a prize silently (the counters redraw with their pop).
+void creditPrize(App& app, const Prize& prize);
 
 // The overlay's wide button; `canClick` false swallows and ignores every touch.
 struct WinButton : engine::Group {

@@ -190,7 +190,7 @@ TEST(Hints, TheKeyAfterTwoRevealsPlacesOnlyTheRestAndWinsOnceWithoutARedWave) {
     EXPECT_EQ(h.row(), "lemon");
     EXPECT_TRUE(h.q->hasWon);
     EXPECT_FALSE(h.hint("key")->isVisible);
-    EXPECT_EQ(h.coins(), 1000 - 2 * 69);  // the key is free
+    EXPECT_EQ(h.coins(), 1000 - 2 * 69 + 3);  // the key is free; the level bonus is stored with the win
     EXPECT_FALSE(h.sent("game_wrongWord"));
     EXPECT_EQ(std::count(h.events().begin(), h.events().end(), "game_wonWord"), 1);
     for (const auto& s : h.q->wc->letters) EXPECT_TRUE(s->childTile->fixed);
@@ -206,10 +206,11 @@ TEST(Hints, AfterARightAnswerHintsTakeNoTouches) {
     HintsHarness h;
     h.begin(entry("cat"));
     h.solve();
+    const auto coins = h.coins();  // the level bonus is stored with the win
     h.tap(*h.hint("bomb"));
     h.tap(*h.hint("reveal"));
     h.tap(*h.hint("key"));
-    EXPECT_EQ(h.coins(), 1000);
+    EXPECT_EQ(h.coins(), coins);
     EXPECT_TRUE(h.hint("key")->isVisible);
     EXPECT_FALSE(h.sent("hint_bomb"));
 }

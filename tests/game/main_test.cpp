@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
+#include "engine/native/native_ui.h"
 #include "engine/storage/storage.h"
 #include "engine/system/system.h"
 #include "game/content.h"
@@ -370,6 +372,73 @@ TEST(Main, ARunLeavesTheSettingsFileAndTheStoreForTheNextStart) {
     EXPECT_TRUE(app.db.isUnlocked("first_play"));
     app.runtime.advance(1000);
     for (const auto& p : app.playedSounds) EXPECT_NE(p.name, "correct_screen");
+}
+
+TEST(Main, AStoreThatCannotBeReadIsShownAndNoMadeUpNumbersAre) {
+    MainHarness h;
+    h.profile = profileNamed("iphone5", "da");
+    const auto store = engine::Storage::defaultPath(h.documents);
+    std::filesystem::create_directories(store / "in the way");
+    auto& app = h.startGame();
+    app.runtime.advance(1000);
+    // Told in the player's language; no interface, so no coins or riddle number to show.
+    const auto* alert = app.nativeUI->openAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, app.lang.get("store_problem_title"));
+    EXPECT_EQ(alert->message, app.lang.get("store_cannotread_text"));
+    EXPECT_NE(alert->title, "store_problem_title");
+    EXPECT_FALSE(app.mg);
+    EXPECT_TRUE(std::filesystem::is_directory(store));
+    // Trying again while it is still in the way asks again.
+    ASSERT_TRUE(app.nativeUI->answerAlert(0));
+    app.runtime.advance(100);
+    ASSERT_TRUE(app.nativeUI->openAlert());
+    // Once the way is clear the game starts with the start values.
+    std::filesystem::remove_all(store);
+    ASSERT_TRUE(app.nativeUI->answerAlert(0));
+    app.runtime.advance(100);
+    EXPECT_FALSE(app.nativeUI->openAlert());
+    ASSERT_TRUE(app.mg);
+    EXPECT_EQ(app.options.coinsAmount, 100);
+    EXPECT_EQ(app.db.getCoins(), 100);
+}
+
+TEST(Main, AStoreThatCannotBeWrittenIsShownKeepsTheNumbersAndIsRetried) {
+    MainHarness h;
+    const auto store = engine::Storage::defaultPath(h.documents);
+    {
+        auto& app = h.startGame();
+        app.db.changeCoins(50, true);
+        h.app.reset();
+    }
+    // A newer write format: the file can be read, not written.
+    auto setWriteVersion = [&](char v) {
+        std::fstream f(store, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(18);
+        f.put(v);
+    };
+    setWriteVersion(3);
+    auto& app = h.startGame();
+    app.runtime.advance(1000);
+    EXPECT_EQ(app.options.coinsAmount, 150);
+    app.db.changeCoins(-79);
+    const auto* alert = app.nativeUI->openAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, app.lang.get("store_cannotsave_text"));
+    app.nativeUI->answerAlert(0);
+    EXPECT_EQ(app.db.getCoins(), 71);
+    app.db.updateScore("en", 4);
+    EXPECT_EQ(app.db.getScore("en"), 4);
+    app.runtime.advance(6000);
+    EXPECT_FALSE(app.nativeUI->openAlert());  // told once
+    // Once the file takes writes again, the retry stores what waited.
+    setWriteVersion(2);
+    app.runtime.advance(6000);
+    EXPECT_FALSE(app.storage->hasPending());
+    h.app.reset();
+    auto& again = h.startGame();
+    EXPECT_EQ(again.db.getCoins(), 71);
+    EXPECT_EQ(again.db.getScore("en"), 4);
 }
 
 TEST(Content, LoadersTakeWhatIsWellFormedAndSurviveBadFiles) {

@@ -268,7 +268,7 @@ TEST_F(WinTest, TwoQuickTapsOnNextAdvanceOnce) {
     EXPECT_EQ(h.riddleNumber(), 2);
 }
 
-TEST_F(WinTest, BackBeforeTheOverlayShowsNoneAndPaysNothing) {
+TEST_F(WinTest, BackBeforeTheOverlayShowsNoneButTheBonusWasStoredWithTheWin) {
     h.pressPlay();
     auto* q = h.question();
     for (const auto& ch : engine::utf8Chars(q->wordNoSpace)) {
@@ -277,16 +277,18 @@ TEST_F(WinTest, BackBeforeTheOverlayShowsNoneAndPaysNothing) {
             if (t->value == ch && t->isVisible && (!pick || (t->isCorrect && !pick->isCorrect))) pick = t;
         h.tap(*pick);
     }
+    // The next riddle number and the level bonus land together at the win.
+    EXPECT_EQ(h.coins(), 103);
     h.back();
     h.advance(3000);
-    EXPECT_EQ(h.coins(), 100);
+    EXPECT_EQ(h.coins(), 103);
     EXPECT_EQ(h.riddleNumber(), 2);
     EXPECT_FALSE(h.find("winGroup"));
-    // The riddle counts as solved and never pays later either.
+    // The riddle counts as solved and never pays again.
     app.db.updateScore(app.options.currentCategory, 1, true);
     h.pressPlay();
     h.solve();
-    EXPECT_EQ(h.coins(), 100);
+    EXPECT_EQ(h.coins(), 103);
 }
 
 TEST(Tutorial, FiveSlidesOnTheFirstRiddleOfAnInstall) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/storage/storage.h"
+
 #include "bonus_fixture.h"
 #include "game/main_bonus.h"
 
@@ -60,8 +62,13 @@ TEST(BonusActions, LinksAndTheRatingPayAtOnceWithTheCoinsASecondLater) {
             EXPECT_EQ(h.opened, Strings{"rateTheApp hintmenu"});
         }
 
+        // The coins are stored with the flag; the sound and the toast follow a second later.
+        EXPECT_EQ(app.db.getCoins(), before + c.amount);
+        {  // on disk already, as a second reader (a restart after a kill) sees it
+            engine::Storage disk(engine::Storage::defaultPath(h.documents));
+            EXPECT_EQ(hidden::decode(disk.box("snd").retrieve(*app.db.keyName("coins"))).value, before + c.amount);
+        }
         h.advance(999);
-        EXPECT_EQ(app.db.getCoins(), before);
         EXPECT_EQ(soundsNamed(app, "ka_ching"), 0);
         h.advance(1);
         EXPECT_EQ(app.db.getCoins(), before + c.amount);
