@@ -1,8 +1,11 @@
-// crash-trials: kills a process that is writing to the storage package at random moments
-// and checks, after each kill, that every change the writer had acknowledged is there and
-// that the database is intact.
+// crash-trials: kills a process that is writing at random moments and checks, after each
+// kill, that every change the writer had acknowledged is there and that nothing is damaged.
 //
-//   crash-trials [--trials N] [--max-delay-ms MS] [--seed S] [--dir DIR]
+//   crash-trials [--layer storage|game] [--trials N] [--max-delay-ms MS] [--seed S] [--dir DIR]
+//
+// "storage" (the default) drives the storage package's boxes directly; "game" drives the
+// game's store (hidden numbers: coins and a score; proof values: bonus flags, each paid in
+// one transaction with its coins) and the settings bag "s.cfg".
 //
 // Prints, last, "trials: N lost: L corrupt: C"; exits non-zero when L or C is not 0.
 
@@ -18,12 +21,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <map>
+#include <memory>
+#include <set>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/files/files.h"
 #include "engine/storage/storage.h"
+#include "framework/app.h"
 
 namespace fs = std::filesystem;
 using Model = std::map<std::string, std::string>;
@@ -105,13 +113,142 @@ Model readBox(engine::Storage& storage) {
 }
 
 void usage() {
-    std::fprintf(stderr, "usage: crash-trials [--trials N] [--max-delay-ms MS] [--seed S] [--dir DIR]\n");
+    std::fprintf(stderr,
+                 "usage: crash-trials [--layer storage|game] [--trials N] [--max-delay-ms MS] [--seed S] [--dir DIR]\n");
+}
+
+// The game layer: what the player has, as the checker expects it.
+struct GameModel {
+    long long coins = 100;
+    long long score = 1;
+    std::set<int> flags;  // bonus_url1 .. bonus_url6
+    std::map<std::string, std::string> settings;
+    bool operator==(const GameModel&) const = default;
+};
+
+std::string flagName(int i) {
+    return "bonus_url" + std::to_string(i);
+}
+
+// Change number n of the game stream, on the model and (when given) on a running App.
+void gameStep(GameModel& m, riddle::App* app, long long n) {
+    switch (n % 6) {
+        case 0: {
+            const long long gain = n % 7 + 1;
+            m.coins += gain;
+            if (app) app->db.changeCoins(gain, true);
+            break;
+        }
+        case 1: {
+            const long long spend = n % 5 + 60;
+            m.coins = std::max(0LL, m.coins - spend);
+            if (app) app->db.changeCoins(-spend, true);
+            break;
+        }
+        case 2: {  // a reward: its flag and its coins together
+            const int f = static_cast<int>(n % 6) + 1;
+            m.flags.insert(f);
+            m.coins += 25;
+            if (app)
+                app->db.transaction([&] {
+                    app->db.unlock(flagName(f));
+                    app->db.changeCoins(25, true);
+                });
+            break;
+        }
+        case 3: {
+            const int f = static_cast<int>((n * 5) % 6) + 1;
+            m.flags.erase(f);
+            if (app) app->db.lock(flagName(f));
+            break;
+        }
+        case 4:
+            m.score = n;
+            if (app) app->db.updateScore("en", n, true);
+            break;
+        default: {
+            const std::string key = "k" + std::to_string(n % 7);
+            m.settings[key] = std::to_string(n);
+            if (app) app->propertyBag.setProperty(key, std::to_string(n));
+            break;
+        }
+    }
+}
+
+riddle::StartConfig gameConfig(const std::string& dir) {
+    riddle::StartConfig c;
+    c.documentsDir = dir + "/docs";
+    c.temporaryDir = dir + "/tmp";
+    c.openAudio = false;
+    c.logSink = [](const std::string&) {};
+    return c;
+}
+
+std::unique_ptr<riddle::App> openGame(const std::string& dir) {
+    auto app = std::make_unique<riddle::App>(gameConfig(dir));
+    app->options.standardCoins = 100;
+    app->options.hintStartValues = {{"bomb", 2}, {"reveal", 3}};
+    app->propertyBag.init();
+    app->db.open();
+    return app;
+}
+
+int runGameChild(const std::string& dir, long long start) {
+    auto app = openGame(dir);
+    if (!app->db.readable() || !app->storage->movedAside().empty()) return 3;
+    GameModel scratch;
+    for (long long n = start; n < start + 10'000'000; ++n) {
+        gameStep(scratch, app.get(), n);
+        if (app->storage->hasPending() || !app->storage->problem().empty()) return 4;
+        char line[32];
+        int len = std::snprintf(line, sizeof line, "%lld\n", n);
+        if (::write(STDOUT_FILENO, line, static_cast<std::size_t>(len)) != len) return 5;
+    }
+    return 0;
+}
+
+// What the store and "s.cfg" hold now; false (with `why`) when something is damaged.
+bool readGame(const std::string& dir, GameModel& out, std::string& why) {
+    auto app = openGame(dir);
+    std::string report;
+    if (!app->db.readable() || !app->storage->movedAside().empty() || !app->storage->integrityCheck(&report)) {
+        why = "store damaged: " + app->storage->lastError() + " " + report;
+        return false;
+    }
+    out.coins = app->db.getCoins();
+    out.score = app->db.getScore("en");
+    for (int f = 1; f <= 6; ++f)
+        if (app->db.isUnlocked(flagName(f))) out.flags.insert(f);
+    const auto text = engine::readFile(fs::path(dir) / "docs" / "s.cfg");
+    if (text) {
+        std::size_t pos = 0;
+        while (pos < text->size()) {
+            const auto nl = text->find('\n', pos);
+            if (nl == std::string::npos) {
+                why = "s.cfg ends in a torn line";
+                return false;
+            }
+            const std::string line = text->substr(pos, nl - pos);
+            const auto eq = line.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                why = "s.cfg holds a broken line: " + line;
+                return false;
+            }
+            out.settings[line.substr(0, eq)] = line.substr(eq + 1);
+            pos = nl + 1;
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0) return runChild(argv[2], std::atoll(argv[3]));
+    if (argc == 4 && std::strcmp(argv[1], "--game-child") == 0) return runGameChild(argv[2], std::atoll(argv[3]));
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    bool gameLayer = false;
 
     int trials = 200;
     int maxDelayMs = 25;
@@ -134,6 +271,14 @@ int main(int argc, char** argv) {
             seed = static_cast<unsigned>(std::strtoul(value(), nullptr, 10));
         else if (a == "--dir")
             dirArg = value();
+        else if (a == "--layer") {
+            const std::string layer = value();
+            if (layer != "storage" && layer != "game") {
+                usage();
+                return 2;
+            }
+            gameLayer = layer == "game";
+        }
         else {
             usage();
             return 2;
@@ -163,6 +308,7 @@ int main(int argc, char** argv) {
     std::mt19937 rng(seed);
 
     Model model;
+    GameModel gameModel;
     long long next = 0;
     int lost = 0, corrupt = 0;
     long long totalAcks = 0;
@@ -181,8 +327,12 @@ int main(int argc, char** argv) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the trials
             ::dup2(fds[1], STDOUT_FILENO);
             std::string start = std::to_string(next);
-            ::execl(self.c_str(), "crash-trials", "--child", db.c_str(), start.c_str(),
-                    static_cast<char*>(nullptr));
+            if (gameLayer)
+                ::execl(self.c_str(), "crash-trials", "--game-child", dir.c_str(), start.c_str(),
+                        static_cast<char*>(nullptr));
+            else
+                ::execl(self.c_str(), "crash-trials", "--child", db.c_str(), start.c_str(),
+                        static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -231,6 +381,31 @@ int main(int argc, char** argv) {
         }
         totalAcks += last - next + 1;
 
+        if (gameLayer) {
+            GameModel acked = gameModel;
+            for (long long n = next; n <= last; ++n) gameStep(acked, nullptr, n);
+            GameModel ahead = acked;
+            gameStep(ahead, nullptr, last + 1);
+            GameModel actual;
+            std::string why;
+            if (!readGame(dir.string(), actual, why)) {
+                std::fprintf(stderr, "trial %d: %s\n", trial, why.c_str());
+                ++corrupt;
+            }
+            if (actual == acked) {
+                gameModel = std::move(acked);
+                next = last + 1;
+            } else if (actual == ahead) {
+                gameModel = std::move(ahead);
+                next = last + 2;
+            } else {
+                std::fprintf(stderr, "trial %d: the game's store or settings lost changes up to %lld\n", trial, last);
+                ++lost;
+                gameModel = std::move(actual);
+                next = last + 2;
+            }
+            continue;
+        }
         Model acked = model;
         ModelTarget acker{acked};
         for (long long n = next; n <= last; ++n) applyStep(acker, n);
