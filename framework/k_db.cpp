@@ -339,7 +339,18 @@ void Db::open() {
     // Every change of the storage package is durable when the call returns, so switching on
     // its automatic saving needs nothing here.
     initializeDb();
+    if (!app_.storage->movedAside().empty()) showRepaired();
     checkSaved();
+}
+
+void Db::showRepaired() {
+    const auto& s = *app_.storage;
+    app_.printNow("The store was damaged: " + std::to_string(s.salvaged()) + " readable rows carried over, the file kept as " +
+                  s.movedAside());
+    trackEvent(app_, "store_repaired", "db");
+    if (!app_.nativeUI) return;
+    app_.nativeUI->showAlert(app_.lang.get("store_repaired_title"), app_.lang.get("store_repaired_text"),
+                             {app_.lang.get("store_ok")});
 }
 
 bool Db::readable() const {

@@ -91,6 +91,8 @@ class Db {
     // After a change: when the store did not take it, tell the player once and keep retrying.
     void checkSaved();
     void showProblem(bool unreadable);
+    // A damaged store was moved aside at open and its readable rows carried over.
+    void showRepaired();
     void armRetry();
     bool problemShown_ = false;
     std::uint64_t retryTimer_ = 0;

@@ -345,7 +345,8 @@ bool Storage::retry() {
         openFile();
         if (!db_) return false;
     }
-    return flushPending();
+    // With nothing waiting, a file that still will not take changes is no success either.
+    return flushPending() && problem_.empty();
 }
 
 std::optional<std::optional<std::string>> Storage::pendingValue(const std::string& box, std::string_view key) const {

@@ -69,7 +69,7 @@ class Storage {
     // Why changes cannot be saved (empty while everything is on disk).
     const std::string& problem() const { return problem_; }
     // Opens the file again when it could not be opened, then writes what is pending; true
-    // when nothing is left unsaved.
+    // when nothing is left unsaved and the file takes changes again.
     bool retry();
 
     // Runs `body` as one transaction (BEGIN IMMEDIATE, so another process's read-modify-write

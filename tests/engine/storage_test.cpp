@@ -248,6 +248,8 @@ TEST_F(StorageTest, ANewerFormatIsReadButNeverReplacedAndChangesWaitInMemory) {
         Storage storage(file_);
         ASSERT_TRUE(storage.ok()) << storage.lastError();
         EXPECT_FALSE(storage.problem().empty());
+        EXPECT_FALSE(storage.retry());  // nothing waits, and still the file takes nothing
+        EXPECT_FALSE(storage.problem().empty());
         auto& box = storage.box("snd");
         EXPECT_EQ(box.retrieve("coins").value_or(""), "100");
         EXPECT_FALSE(box.store("coins", "110"));

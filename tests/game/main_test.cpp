@@ -441,6 +441,67 @@ TEST(Main, AStoreThatCannotBeWrittenIsShownKeepsTheNumbersAndIsRetried) {
     EXPECT_EQ(again.db.getScore("en"), 4);
 }
 
+// Rows that lie out of key order pass SQLite's quick check, and a lookup would then find
+// another key's row. Caught at open: the player is told, every row is carried into a fresh
+// store and what is paid afterwards stays.
+TEST(Main, AStoreWithRowsOutOfOrderIsRepairedTheNumbersKeptAndThePlayerTold) {
+    MainHarness h;
+    const auto store = engine::Storage::defaultPath(h.documents);
+    long long bombs = 0;
+    {
+        auto& app = h.startGame();
+        app.db.changeCoins(50, true);
+        app.db.changeBombs(4, true);
+        app.db.updateScore("en", 7);
+        bombs = app.db.getBombs();
+        h.app.reset();
+    }
+    // A fresh file of the same rows, the coins' and the bombs' values trading places, then
+    // their key names traded in the file's bytes: each key holds its own value again, but its
+    // row lies where the other key's belongs.
+    const std::string coins = "wblDNdmXi1zVq22f027f", bombsKey = "JXlHUhWQKRtnxV9coivL";
+    const auto copy = store.string() + ".copy";
+    {
+        engine::Storage from(store), to(copy);
+        auto& a = from.box("snd");
+        auto& b = to.box("snd");
+        for (const auto& k : a.keys()) {
+            const std::string other = k == coins ? bombsKey : k == bombsKey ? coins : k;
+            ASSERT_TRUE(b.store(k, a.retrieve(other).value_or("")));
+        }
+    }
+    std::string bytes = engine::readFile(copy).value_or("");
+    const auto pc = bytes.find(coins), pb = bytes.find(bombsKey);
+    ASSERT_NE(pc, std::string::npos);
+    ASSERT_NE(pb, std::string::npos);
+    bytes.replace(pc, coins.size(), bombsKey);
+    bytes.replace(pb, bombsKey.size(), coins);
+    std::filesystem::remove(store);
+    std::ofstream(store, std::ios::binary) << bytes;
+
+    auto& app = h.startGame();
+    app.runtime.advance(1000);
+    const auto* alert = app.nativeUI->openAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title, app.lang.get("store_repaired_title"));
+    EXPECT_EQ(alert->message, app.lang.get("store_repaired_text"));
+    EXPECT_FALSE(app.storage->movedAside().empty());
+    EXPECT_TRUE(std::filesystem::exists(app.storage->movedAside()));
+    EXPECT_EQ(app.db.getCoins(), 150);
+    EXPECT_EQ(app.db.getBombs(), bombs);
+    EXPECT_EQ(app.db.getScore("en"), 7);
+    app.nativeUI->answerAlert(0);
+    app.db.changeCoins(10, true);
+    EXPECT_TRUE(app.storage->integrityCheck());
+    h.app.reset();
+    auto& again = h.startGame();
+    again.runtime.advance(1000);
+    EXPECT_FALSE(again.nativeUI->openAlert());
+    EXPECT_EQ(again.db.getCoins(), 160);
+    EXPECT_EQ(again.db.getBombs(), bombs);
+    EXPECT_EQ(again.db.getScore("en"), 7);
+}
+
 TEST(Content, LoadersTakeWhatIsWellFormedAndSurviveBadFiles) {
     Harness h;
     const auto res = h.root / "res";
