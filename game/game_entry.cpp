@@ -12,6 +12,7 @@
 #include "engine/runtime.h"
 #include "engine/services/ads.h"
 #include "engine/services/social.h"
+#include "engine/storage/storage.h"
 #include "engine/system/system.h"
 #include "framework/app.h"
 #include "game/main.h"
@@ -31,20 +32,25 @@ void addControlCommands(engine::ControlRegistry& controls, const std::shared_ptr
         [weak](const engine::ControlRegistry::Args&) -> nlohmann::json {
             auto a = weak.lock();
             if (!a) return {{"error", "the game is not running"}};
+            // While the store cannot be read there are no numbers to give (null, not zeros).
+            const bool readable = a->db.readable();
+            auto num = [readable](long long v) { return readable ? nlohmann::json(v) : nlohmann::json(); };
             return {{"ok", true},
                     {"language", a->language},
                     {"category", a->options.currentCategory},
-                    {"coins", a->db.getCoins()},
-                    {"bombs", a->db.getBombs()},
-                    {"reveals", a->db.getReveals()},
-                    {"score", a->db.getScore(a->options.currentCategory)},
+                    {"storeReadable", readable},
+                    {"storeSaved", readable && a->storage && !a->storage->hasPending() && a->storage->problem().empty()},
+                    {"coins", num(a->db.getCoins())},
+                    {"bombs", num(a->db.getBombs())},
+                    {"reveals", num(a->db.getReveals())},
+                    {"score", num(a->db.getScore(a->options.currentCategory))},
                     {"sound", a->options.soundStatus},
                     {"badge", a->system.badge()},
                     {"releaseBuild", a->options.releaseBuild},
                     {"adsOff", a->inapp.unlocked},
                     {"pushItWasSuspended", a->options.pushItWasSuspended}};
         },
-        "state: language, coins, hints, riddle number, sound switch, icon badge and build");
+        "state: language, store readable and saved, coins, hints, riddle number, sound switch, icon badge and build");
     controls.add(
         "clock",
         [clockOffset](const engine::ControlRegistry::Args& args) -> nlohmann::json {

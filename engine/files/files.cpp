@@ -283,7 +283,8 @@ InstanceLock::InstanceLock(const fs::path& documentsDir) {
     fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     struct stat st {};
     if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        why_ = "cannot use the lock file " + file.string() + (fd_ < 0 ? std::string(": ") + std::strerror(errno) : "");
+        why_ = "cannot use the lock file " + file.string() +
+               (fd_ < 0 ? std::string(": ") + std::strerror(errno) : std::string(": not a plain file; remove it"));
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
         return;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -32,18 +33,15 @@ std::string programPath() {
     return (self.parent_path().parent_path() / "app" / "riddle").string();
 }
 
-// Runs the program in control mode with `language` as the desktop's language; the answers,
-// one JSON object per line.
-std::vector<nlohmann::json> run(const fs::path& dir, const std::vector<std::string>& args,
-                                const std::string& input, const std::string& language) {
-    const std::string in = (dir / "stdin.txt").string(), out = (dir / "stdout.txt").string();
-    std::ofstream(in) << input;
+// Starts the program with `language` as the desktop's language, reading `inFd` (when not -1)
+// or the file `in`, writing to the files `out` and `err`.
+pid_t spawn(const std::vector<std::string>& args, const std::string& language, int inFd, const std::string& in,
+            const std::string& out, const std::string& err = "/dev/null") {
     const pid_t pid = fork();
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
-        if (!freopen(in.c_str(), "r", stdin) || !freopen(out.c_str(), "w", stdout) ||
-            !freopen("/dev/null", "w", stderr))
-            _exit(126);
+        if (inFd >= 0 ? dup2(inFd, STDIN_FILENO) < 0 : !freopen(in.c_str(), "r", stdin)) _exit(126);
+        if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(126);
         setenv("LANGUAGE", language.c_str(), 1);
         setenv("LANG", (language + ".UTF-8").c_str(), 1);
         unsetenv("LC_ALL");
@@ -59,6 +57,16 @@ std::vector<nlohmann::json> run(const fs::path& dir, const std::vector<std::stri
         execv(prog.c_str(), argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+// Runs the program in control mode with `language` as the desktop's language; the answers,
+// one JSON object per line.
+std::vector<nlohmann::json> run(const fs::path& dir, const std::vector<std::string>& args,
+                                const std::string& input, const std::string& language) {
+    const std::string in = (dir / "stdin.txt").string(), out = (dir / "stdout.txt").string();
+    std::ofstream(in) << input;
+    const pid_t pid = spawn(args, language, -1, in, out);
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -132,6 +140,52 @@ TEST(Program, TwoHeadlessScreenshotsOnFreshDocumentsAreTheSameFile) {
     const std::string a = readAll(dir / "a.png"), b = readAll(dir / "b.png");
     EXPECT_FALSE(a.empty());
     EXPECT_TRUE(a == b) << "the two screenshots differ";
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// A second copy on the same documents folder would write the store and the settings from its
+// own stale view: it says so and exits, and the folder is as the first copy keeps it.
+TEST(Program, ASecondCopyOnTheSameDocumentsSaysSoAndLeavesThemAlone) {
+    ASSERT_TRUE(fs::exists(programPath())) << programPath();
+    const fs::path dir = makeTempDir("program-twice");
+    const std::string docs = (dir / "docs").string();
+    const std::vector<std::string> args{"--headless", "--control", "--documents", docs};
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    const std::string firstOut = (dir / "first.txt").string();
+    const pid_t first = spawn(args, "en_GB", input[0], "", firstOut);
+    close(input[0]);
+    auto say = [&](const std::string& line) { ASSERT_EQ(write(input[1], line.data(), line.size()), (ssize_t)line.size()); };
+    // Its first answer: it runs and holds the folder.
+    say("state\n");
+    for (int i = 0; i < 500 && readAll(firstOut).find('\n') == std::string::npos; ++i) usleep(10000);
+    ASSERT_NE(readAll(firstOut).find("\"coins\":100"), std::string::npos) << readAll(firstOut);
+
+    auto listing = [&] {
+        std::map<std::string, std::string> all;
+        for (const auto& e : fs::directory_iterator(docs)) all[e.path().filename().string()] = readAll(e.path());
+        return all;
+    };
+    const auto before = listing();
+    const std::string in = (dir / "second-in.txt").string(), err = (dir / "second-err.txt").string();
+    std::ofstream(in) << "state\nquit\n";
+    const pid_t second = spawn(args, "en_GB", -1, in, (dir / "second-out.txt").string(), err);
+    int status = 0;
+    waitpid(second, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+    EXPECT_NE(readAll(err).find("another copy of the game is already running"), std::string::npos) << readAll(err);
+    EXPECT_TRUE(readAll(dir / "second-out.txt").empty());
+    EXPECT_EQ(listing(), before);
+
+    say("quit\n");
+    close(input[1]);
+    waitpid(first, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // Once the first has gone, the folder is free again.
+    auto again = run(dir, args, "state\nquit\n", "en_GB");
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0]["coins"], 100);
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
