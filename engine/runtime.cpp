@@ -100,19 +100,26 @@ void Runtime::advanceTo(double target) {
 }
 
 void Runtime::keepOnTop(const ObjectPtr& obj) {
-    if (obj) onTop_.push_back(obj);
+    if (!obj) return;
+    // Asked again, the layer moves to the end of the list (it was raised last).
+    std::erase_if(onTop_, [&](const WeakObject& w) { return w.lock() == obj; });
+    onTop_.push_back(obj);
     raiseKeptOnTop();
 }
 
 void Runtime::raiseKeptOnTop() {
     std::erase_if(onTop_, [](const WeakObject& w) { return !engine::exists(w); });
-    for (const auto& w : onTop_) {
-        auto o = w.lock();
-        if (o->parent() == stage_.get() && stage_->children().back() != o) {
-            o->toFront();
-            dirty_ = true;
-        }
-    }
+    // The layers on the stage, in the order they are kept; nothing moves (and nothing is
+    // redrawn) while the stage already ends with them in that order.
+    std::vector<ObjectPtr> layers;
+    for (const auto& w : onTop_)
+        if (auto o = w.lock(); o->parent() == stage_.get()) layers.push_back(std::move(o));
+    const auto& kids = stage_->children();
+    if (layers.empty() || kids.size() < layers.size()) return;
+    if (std::equal(layers.begin(), layers.end(), kids.end() - static_cast<std::ptrdiff_t>(layers.size())))
+        return;
+    for (const auto& o : layers) o->toFront();
+    dirty_ = true;
 }
 
 static bool mayTakeTouch(const DisplayObject& o) { return (o.isVisible && o.alpha > 0) || o.isHitTestable; }

@@ -85,9 +85,10 @@ void Loop::run() {
         if ((changed || redraw_) && !lifecycle_.suspended()) {
             window_.present(runtime_);
             redraw_ = false;
-            lastPresent = Clock::now();
+            // Frames are paced from their start: the draw is part of the frame's 16.7 ms.
+            lastPresent = now;
             ++stats_.redraws;
-            if (stats_.redraws == 1) stats_.firstFrameMs = ms(lastPresent - start);
+            if (stats_.redraws == 1) stats_.firstFrameMs = ms(Clock::now() - start);
             if (onPresent) onPresent(stats_.redraws);
         } else if (changed) {
             redraw_ = true;  // show it once resumed
