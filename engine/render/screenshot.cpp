@@ -1,7 +1,11 @@
 #include "engine/render/screenshot.h"
 
 #include <SDL_image.h>
+#include <png.h>
 
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/render/renderer.h"
@@ -61,16 +65,35 @@ bool savePng(const RgbImage& image, const std::string& path, std::string* error)
         if (error) *error = "empty picture";
         return false;
     }
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels.data()), image.width,
-                                           image.height, 24, image.width * 3, SDL_PIXELFORMAT_RGB24);
-    if (!s) {
-        if (error) *error = SDL_GetError();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        if (error) *error = std::strerror(errno);
         return false;
     }
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok && error) *error = IMG_GetError();
-    SDL_FreeSurface(s);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = png && info;
+    if (ok && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, f);
+        // Screenshots are written often and read rarely: the quickest deflate level with the
+        // "sub" filter is many times faster than the default and only slightly larger.
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+        png_write_info(png, info);
+        for (int y = 0; y < image.height; ++y)
+            png_write_row(png, image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 3);
+        png_write_end(png, nullptr);
+    } else {
+        ok = false;
+    }
+    if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+    if (std::fclose(f) != 0) ok = false;
+    if (!ok) {
+        if (error) *error = "could not encode the picture";
+        std::remove(path.c_str());
+    }
     return ok;
 }
 
