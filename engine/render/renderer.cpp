@@ -18,6 +18,12 @@ namespace {
 
 constexpr std::size_t kMaxTextTextures = 512;
 constexpr std::size_t kTextTexturesAfterEviction = 384;
+// Texts are bounded by their pixels too: on a big screen a few hundred texts are many MB.
+constexpr std::size_t kMaxTextBytes = 6u << 20;
+constexpr std::size_t kTextBytesAfterEviction = 4u << 20;
+// A picture no node shows any more gives its texture back at once when it is this big
+// (the launch image after its fade); smaller ones wait for the budget.
+constexpr std::size_t kBigPictureBytes = 1u << 20;
 constexpr int kMaxTextPixels = 512;
 
 std::uint8_t channel(double v) {
@@ -155,6 +161,7 @@ void Renderer::clearCaches() {
     for (auto& [k, t] : texts_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     texts_.clear();
+    textBytes_ = 0;
     for (auto& [k, t] : scratch_)
         if (t) SDL_DestroyTexture(t);
     scratch_.clear();
@@ -170,7 +177,6 @@ Renderer::Stats Renderer::stats() const {
 void Renderer::draw(Runtime& runtime, const Viewport& vp) {
     runtime_ = &runtime;
     ++frame_;
-    decodeVisiblePictures(runtime);
     if (runtime.images().generation() != imagesGeneration_) {
         for (auto& [k, t] : images_)
             if (t.texture) SDL_DestroyTexture(t.texture);
@@ -198,7 +204,12 @@ void Renderer::draw(Runtime& runtime, const Viewport& vp) {
                       vp.height / Runtime::kContentHeight,
                       static_cast<double>(vp.x),
                       static_cast<double>(vp.y)};
+    cover_ = findCover(runtime.stage(), base, 1.0);
+    decodeVisiblePictures(runtime);
+    hidden_ = cover_ != nullptr;
     drawNode(runtime.stage(), base, 1.0);
+    hidden_ = false;
+    cover_ = nullptr;
     flush();
     SDL_RenderSetClipRect(sdl_, nullptr);
     clip_ = Clip{};
@@ -208,27 +219,59 @@ void Renderer::draw(Runtime& runtime, const Viewport& vp) {
 
 void Renderer::decodeVisiblePictures(Runtime& runtime) {
     ImageCache& images = runtime.images();
-    if (!images.hasPending()) return;
     // Pictures about to be drawn that are not decoded yet are decoded together, in parallel,
-    // rather than one by one as the walk meets them.
+    // rather than one by one as the walk meets them; those under the cover wait until they
+    // show. The walk also notes every picture the tree holds.
     std::vector<std::string> wanted;
-    std::function<void(const DisplayObject&)> visit = [&](const DisplayObject& o) {
-        if (!o.isVisible || o.alpha <= 0) return;
+    inTree_.clear();
+    bool hidden = cover_ != nullptr;
+    std::function<void(const DisplayObject&, bool)> visit = [&](const DisplayObject& o, bool shown) {
+        if (&o == cover_) hidden = false;
+        shown = shown && o.isVisible && o.alpha > 0 && !hidden;
         if (o.kind() == DisplayObject::Kind::Image) {
             const auto& path = static_cast<const Image&>(o).path;
+            inTree_.push_back(path);
             // A picture that already has a texture here needs no pixels (they may be released).
             auto it = images_.lower_bound(std::make_tuple(path, false, false));
             const bool textured = it != images_.end() && std::get<0>(it->first) == path;
-            if (!textured && images.isPending(path)) wanted.push_back(path);
+            if (shown && !textured && images.isPending(path)) wanted.push_back(path);
         } else if (o.kind() == DisplayObject::Kind::ScrollView) {
             const auto& mask = static_cast<const ScrollView&>(o).maskPath();
-            if (!mask.empty() && images.isPending(mask)) wanted.push_back(mask);
+            if (shown && !mask.empty() && images.isPending(mask)) wanted.push_back(mask);
         }
         if (auto* g = dynamic_cast<const Group*>(&o))
-            for (const auto& c : g->children()) visit(*c);
+            for (const auto& c : g->children()) visit(*c, shown);
     };
-    visit(runtime.stage());
-    images.decodePending(&wanted);
+    visit(runtime.stage(), true);
+    std::sort(inTree_.begin(), inTree_.end());
+    inTree_.erase(std::unique(inTree_.begin(), inTree_.end()), inTree_.end());
+    if (!wanted.empty()) images.decodePending(&wanted);
+}
+
+const DisplayObject* Renderer::findCover(const DisplayObject& obj, const Affine& parent, double alpha) {
+    if (!obj.isVisible || obj.alpha <= 0) return nullptr;
+    const double a = alpha * obj.alpha;
+    const Affine m = parent * obj.localTransform();
+    if (obj.kind() == DisplayObject::Kind::Group) {
+        const auto& kids = static_cast<const Group&>(obj).children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            if (const DisplayObject* c = findCover(**it, m, a)) return c;
+        return nullptr;
+    }
+    if (obj.kind() != DisplayObject::Kind::Image || a < 1.0 || !axisAligned(m) || m.a <= 0 || m.d <= 0)
+        return nullptr;
+    const auto& img = static_cast<const Image&>(obj);
+    const SDL_Color c = shade(kWhite, img.tint, a);
+    if (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255) return nullptr;
+    const Rect local = img.localBounds();
+    const Point p = m.apply(Point{local.xMin, local.yMin}), q = m.apply(Point{local.xMax, local.yMax});
+    const SDL_Rect dst = roundRect(Rect{p.x, p.y, q.x, q.y, false});
+    const SDL_Rect& area = clip_.on ? clip_.rect : bounds_;
+    if (dst.x > area.x || dst.y > area.y || dst.x + dst.w < area.x + area.w || dst.y + dst.h < area.y + area.h)
+        return nullptr;
+    // Opaque only once its pixels are known; the cover itself is decoded now.
+    const ImageTexture tex = imageTexture(img.path, false, false);
+    return tex.texture && tex.opaque ? &obj : nullptr;
 }
 
 void Renderer::applyClip() {
@@ -246,7 +289,9 @@ bool Renderer::visibleOnTarget(const Affine& m, const Rect& local) const {
 }
 
 void Renderer::drawNode(const DisplayObject& obj, const Affine& parent, double alpha) {
+    if (&obj == cover_) hidden_ = false;
     if (!obj.isVisible || obj.alpha <= 0) return;
+    if (hidden_ && obj.kind() != DisplayObject::Kind::Group) return;
     const double a = alpha * obj.alpha;
     if (a < 1.0 / 512) return;
     const Affine m = parent * obj.localTransform();
@@ -783,6 +828,8 @@ Renderer::TextTexture* Renderer::textTexture(const std::string& font, int px, co
             entry.texture = SDL_CreateTextureFromSurface(sdl_, s);
             entry.width = s->w;
             entry.height = s->h;
+            entry.bytes = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
+            textBytes_ += entry.bytes;
             SDL_FreeSurface(s);
             if (entry.texture) {
                 SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
@@ -825,10 +872,34 @@ void Renderer::evict() {
         for (auto& [used, it] : old) {
             if (cache.size() <= keep) break;
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if constexpr (requires { it->second.bytes; }) textBytes_ -= it->second.bytes;
             cache.erase(it);
         }
     };
     trim(texts_, kMaxTextTextures, kTextTexturesAfterEviction);
+    if (textBytes_ > kMaxTextBytes) {
+        std::vector<std::pair<std::uint64_t, decltype(texts_)::iterator>> old;
+        for (auto it = texts_.begin(); it != texts_.end(); ++it)
+            if (it->second.lastUsed < frame_) old.emplace_back(it->second.lastUsed, it);
+        std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [used, it] : old) {
+            if (textBytes_ <= kTextBytesAfterEviction) break;
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            textBytes_ -= it->second.bytes;
+            texts_.erase(it);
+        }
+    }
+    for (auto it = images_.begin(); it != images_.end();) {
+        const bool gone = it->second.bytes >= kBigPictureBytes && it->second.lastUsed < frame_ &&
+                          !std::binary_search(inTree_.begin(), inTree_.end(), std::get<0>(it->first));
+        if (!gone) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        pictureBytes_ -= it->second.bytes;
+        it = images_.erase(it);
+    }
     if (pictureBytes_ > options_.pictureTextureBudget) {
         std::vector<std::pair<std::uint64_t, decltype(images_)::iterator>> old;
         for (auto it = images_.begin(); it != images_.end(); ++it)

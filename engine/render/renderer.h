@@ -58,6 +58,7 @@ class Renderer {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         std::uint64_t lastUsed = 0;
+        std::size_t bytes = 0;
     };
     struct ShapeSprite {
         SDL_Texture* texture = nullptr;
@@ -71,6 +72,9 @@ class Renderer {
     };
 
     void decodeVisiblePictures(Runtime& runtime);
+    // The last node drawn that is an unfaded opaque picture covering the whole clip area:
+    // everything drawn before it is hidden, so it is neither decoded nor drawn.
+    const DisplayObject* findCover(const DisplayObject& obj, const Affine& parent, double alpha);
     void drawNode(const DisplayObject& obj, const Affine& parent, double alpha);
     void drawChildren(const Group& group, const Affine& m, double alpha);
     void drawClipped(const Group& group, const Affine& m, double alpha);
@@ -118,6 +122,10 @@ class Renderer {
     std::map<std::tuple<std::string, int, std::string>, TextTexture> texts_;
     std::map<std::tuple<int, int, bool>, SDL_Texture*> scratch_;
     std::map<ShapeKey, ShapeSprite> shapes_;
+    std::size_t textBytes_ = 0;
+    const DisplayObject* cover_ = nullptr;  // this frame's cover; nodes before it are skipped
+    bool hidden_ = false;                   // walking nodes that lie under the cover
+    std::vector<std::string> inTree_;       // pictures any node of the tree shows, sorted
     std::uint64_t frame_ = 0;
 };
 
