@@ -209,10 +209,11 @@ int main(int argc, char** argv) {
             status = runHeadless(runtime, cfg, registry, answers.get(), quit);
         } else {
             if (cfg.reportFrames) {
-                loop->onPresent = [started](std::uint64_t n) {
+                loop->onPresent = [started](std::uint64_t n, double drawMs) {
                     const double ms =
                         std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-                    std::fprintf(stderr, "frame %llu %.1f\n", static_cast<unsigned long long>(n), ms);
+                    std::fprintf(stderr, "frame %llu %.1f draw %.2f\n", static_cast<unsigned long long>(n), ms,
+                                 drawMs);
                     std::fflush(stderr);
                 };
             }

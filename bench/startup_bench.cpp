@@ -1,6 +1,6 @@
 // Start-up to the first presented frame: the game against a bare SDL program opening the same
 // window, alternating runs, medians of each and their ratio (last line).
-//   startup-bench [--runs N] [--device NAME]
+//   startup-bench [--runs N] [--device NAME] [--program PATH] [--resources DIR]
 // Needs a display (DISPLAY, e.g. Xvfb) or SDL_VIDEODRIVER=dummy.
 
 #include <algorithm>
@@ -25,15 +25,19 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     int runs = 10;
-    std::string device = "iphone5";
+    std::string device = "iphone5", program = RIDDLE_PROGRAM, resources;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--runs")
             runs = std::max(1, std::atoi(argv[i + 1]));
         else if (a == "--device")
             device = argv[i + 1];
+        else if (a == "--program")
+            program = argv[i + 1];
+        else if (a == "--resources")
+            resources = argv[i + 1];
         else {
-            std::fprintf(stderr, "usage: startup-bench [--runs N] [--device NAME]\n");
+            std::fprintf(stderr, "usage: startup-bench [--runs N] [--device NAME] [--program PATH] [--resources DIR]\n");
             return 2;
         }
     }
@@ -44,8 +48,11 @@ int main(int argc, char** argv) {
     }
     const std::string docs =
         (std::filesystem::temp_directory_path() / ("riddle-bench-" + std::to_string(getpid()))).string();
-    const std::vector<std::string> game = {RIDDLE_PROGRAM, "--device", device,
-                                           "--documents",  docs,       "--report-frames"};
+    std::vector<std::string> game = {program, "--device", device, "--documents", docs, "--report-frames"};
+    if (!resources.empty()) {
+        game.push_back("--resources");
+        game.push_back(resources);
+    }
     const std::vector<std::string> bare = {
         BARE_PROGRAM, "--size",
         std::to_string(profile->pixelWidth) + "x" + std::to_string(profile->pixelHeight)};

@@ -83,13 +83,14 @@ void Loop::run() {
 
         const bool changed = runtime_.takeDirty();
         if ((changed || redraw_) && !lifecycle_.suspended()) {
+            const auto drawStart = Clock::now();
             window_.present(runtime_);
             redraw_ = false;
             // Frames are paced from their start: the draw is part of the frame's 16.7 ms.
             lastPresent = now;
             ++stats_.redraws;
             if (stats_.redraws == 1) stats_.firstFrameMs = ms(Clock::now() - start);
-            if (onPresent) onPresent(stats_.redraws);
+            if (onPresent) onPresent(stats_.redraws, ms(Clock::now() - drawStart));
         } else if (changed) {
             redraw_ = true;  // show it once resumed
         }
