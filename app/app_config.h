@@ -40,6 +40,8 @@ struct AppConfig {
     // first (true = used up). The game may install a handler here (the native text boxes
     // take the keyboard through it).
     std::function<bool(const SDL_Event&)>* windowEvents = nullptr;
+    // Set by the game: what waits until the window has shown its first frame (sound).
+    std::function<void()>* afterFirstFrame = nullptr;
 };
 
 const char* usageText();

@@ -117,6 +117,16 @@ int runHeadless(engine::Runtime& runtime, const AppConfig& cfg, engine::ControlR
     return 0;
 }
 
+void writeStats(const AppConfig& cfg, const engine::LoopStats& stats, Clock::time_point started) {
+    if (cfg.statsFile.empty()) return;
+    nlohmann::json j = {
+        {"redraws", stats.redraws},
+        {"firstFrameMs", stats.firstFrameMs},
+        {"cpuSeconds", cpuSeconds()},
+        {"wallMs", std::chrono::duration<double, std::milli>(Clock::now() - started).count()}};
+    std::ofstream(cfg.statsFile) << j.dump() << "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,8 +171,9 @@ int main(int argc, char** argv) {
     }
     // Held for the whole run: when the sound device cannot be opened, the mixer's own
     // init-and-quit would otherwise tear the audio driver down at once, and that waits ~100 ms
-    // for the driver's device-watching thread. A failure here just means no sound.
-    SDL_InitSubSystem(SDL_INIT_AUDIO);
+    // for the driver's device-watching thread. A failure here just means no sound. A window
+    // starts it after its first frame.
+    if (cfg.headless) SDL_InitSubSystem(SDL_INIT_AUDIO);
     TTF_Init();
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 
@@ -189,6 +200,8 @@ int main(int argc, char** argv) {
         std::unique_ptr<engine::Loop> loop;
         if (window) loop = std::make_unique<engine::Loop>(runtime, *window, lifecycle);
         cfg.windowEvents = loop ? &loop->onEvent : nullptr;
+        std::function<void()> afterFirstFrame;
+        cfg.afterFirstFrame = loop ? &afterFirstFrame : nullptr;
 
         bool quit = false;
         engine::ControlContext ctx;
@@ -228,6 +241,10 @@ int main(int argc, char** argv) {
                     },
                     [&loop] { loop->quit(); });
             }
+            loop->onFirstFrame = [&afterFirstFrame] {
+                SDL_InitSubSystem(SDL_INIT_AUDIO);
+                if (afterFirstFrame) afterFirstFrame();
+            };
             loop->run();
             {
                 std::lock_guard<std::mutex> lock(pump->mutex);
@@ -237,19 +254,21 @@ int main(int argc, char** argv) {
         }
         lifecycle.exit();
         runtime.drainDispatcher();
+        if (loop) {
+            // Everything the player changed is durable by now (the store commits each change,
+            // files are rewritten atomically, the log is written line by line): a window skips
+            // the teardown, whose biggest part is waiting for the audio thread to wind down.
+            stats = loop->stats();
+            writeStats(cfg, stats, started);
+            std::fflush(nullptr);
+            std::_Exit(status);
+        }
         game.reset();  // the game goes before the engine it stands on
         loop.reset();
         window.reset();
     }
 
-    if (!cfg.statsFile.empty()) {
-        nlohmann::json j = {
-            {"redraws", stats.redraws},
-            {"firstFrameMs", stats.firstFrameMs},
-            {"cpuSeconds", cpuSeconds()},
-            {"wallMs", std::chrono::duration<double, std::milli>(Clock::now() - started).count()}};
-        std::ofstream(cfg.statsFile) << j.dump() << "\n";
-    }
+    writeStats(cfg, stats, started);
     IMG_Quit();
     TTF_Quit();
     SDL_Quit();

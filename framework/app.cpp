@@ -70,7 +70,10 @@ App::App(StartConfig config, engine::Runtime* external)
     random.seed(config_.seed ? *config_.seed : std::random_device{}());
     // What a write killed half-way left behind (its writer is gone).
     files.removeLeftoverTemporaries();
-    if (config_.openAudio) audio.open();
+    if (config_.openAudio && config_.openAudioLater)
+        audio.openLater();
+    else if (config_.openAudio)
+        audio.open();
     // A local notification that came due while the app was not running is what the player
     // opened it from (the latest, when there were several).
     nlohmann::json launch = config_.launchArgs;

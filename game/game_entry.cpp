@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/audio/audio.h"
 #include "engine/loop/control.h"
 #include "engine/native/native_control.h"
 #include "engine/runtime.h"
@@ -93,7 +94,14 @@ std::shared_ptr<void> startGame(engine::Runtime& runtime, const AppConfig& confi
     if (std::string error; !config.notificationFile.empty() &&
                            !riddle::applyNotificationFile(config.notificationFile, start.launchArgs, tokenFromFile, &error))
         std::fprintf(stderr, "riddle: %s\n", error.c_str());
+    start.openAudioLater = config.afterFirstFrame != nullptr;
     auto app = std::make_shared<riddle::App>(std::move(start), &runtime);
+    if (config.afterFirstFrame) {
+        std::weak_ptr<riddle::App> weak = app;
+        *config.afterFirstFrame = [weak] {
+            if (auto a = weak.lock()) a->audio.open();
+        };
+    }
     if (config.controls) addControlCommands(*config.controls, app, clockOffset);
     if (config.controls) riddle::addNotificationCommands(*config.controls, app);
     // The ad networks' house ads answer on the control channel (close, click, no fill, errors).

@@ -83,6 +83,10 @@ bool Audio::open() {
     Mix_ChannelFinished(&onChannelDone);
     Mix_MasterVolume(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
     open_ = true;
+    later_ = false;
+    // Sounds asked for before the device opened.
+    for (std::size_t i = 0; i < chunks_.size(); ++i)
+        if (!chunks_[i]) chunks_[i] = Mix_LoadWAV(paths_[i].c_str());
     return true;
 }
 
@@ -98,6 +102,7 @@ void Audio::close() {
     for (void* c : chunks_)
         if (c) Mix_FreeChunk(static_cast<Mix_Chunk*>(c));
     chunks_.clear();
+    paths_.clear();
     byPath_.clear();
     Mix_CloseAudio();
     Mix_Quit();
@@ -108,12 +113,20 @@ void Audio::close() {
 }
 
 SoundId Audio::loadSound(const std::string& path) {
-    if (!open_ || path.empty()) return 0;
+    if ((!open_ && !later_) || path.empty()) return 0;
     auto it = byPath_.find(path);
     if (it != byPath_.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) return 0;  // missing or unreadable: not cached, so a later copy is found
+    Mix_Chunk* chunk = nullptr;
+    if (open_) {
+        chunk = Mix_LoadWAV(path.c_str());
+        if (!chunk) return 0;  // missing or unreadable: not cached, so a later copy is found
+    } else if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::fclose(f);  // decoded when the device opens
+    } else {
+        return 0;
+    }
     chunks_.push_back(chunk);
+    paths_.push_back(path);
     SoundId id = static_cast<SoundId>(chunks_.size());
     byPath_.emplace(path, id);
     return id;
@@ -138,7 +151,8 @@ void Audio::finishNow(int channel, std::function<void(const AudioDone&)> onCompl
 
 int Audio::play(SoundId sound, PlayOptions options) {
     const bool validChannel = options.channel >= -1 && options.channel < kChannels;
-    if (!open_ || sound <= 0 || sound > static_cast<SoundId>(chunks_.size()) || !validChannel) {
+    if (!open_ || sound <= 0 || sound > static_cast<SoundId>(chunks_.size()) || !validChannel ||
+        !chunks_[static_cast<std::size_t>(sound) - 1]) {
         finishNow(-1, std::move(options.onComplete));
         return -1;
     }

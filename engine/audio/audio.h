@@ -50,6 +50,10 @@ class Audio {
     Audio& operator=(const Audio&) = delete;
 
     bool open();  // true when a device is open; headless runs use SDL_AUDIODRIVER=dummy
+    // Opens the device later, with open(): until then loadSound() only notes readable files
+    // (they are decoded when the device opens) and plays are silent. A window opens it after
+    // its first frame, so the audio driver's start-up does not delay that frame.
+    void openLater() { later_ = !open_; }
     void close();
     bool isOpen() const { return open_; }
 
@@ -88,11 +92,13 @@ class Audio {
     Dispatcher& dispatcher_;
     std::shared_ptr<State> state_;
     bool open_ = false;
+    bool later_ = false;
     float volume_ = 1.0f;
     int reserved_ = 0;
     bool ambientMix_ = false;
     std::map<std::string, SoundId> byPath_;
-    std::vector<void*> chunks_;  // SoundId - 1 -> Mix_Chunk*
+    std::vector<void*> chunks_;  // SoundId - 1 -> Mix_Chunk* (null: not decoded or not decodable)
+    std::vector<std::string> paths_;  // SoundId - 1 -> file
     std::deque<AudioRequest> requests_;
 };
 

@@ -91,6 +91,7 @@ void Loop::run() {
             ++stats_.redraws;
             if (stats_.redraws == 1) stats_.firstFrameMs = ms(Clock::now() - start);
             if (onPresent) onPresent(stats_.redraws, ms(Clock::now() - drawStart));
+            if (stats_.redraws == 1 && onFirstFrame) onFirstFrame();
         } else if (changed) {
             redraw_ = true;  // show it once resumed
         }
