@@ -68,6 +68,11 @@ bool load(App& app, const std::string& code) {
     }
     return true;
 }
+
+bool ensure(App& app, const std::string& code) {
+    if (app.contentNames.count(code)) return true;
+    return load(app, code);
+}
 }  // namespace content_lang
 
 }  // namespace riddle

@@ -16,6 +16,9 @@ bool load(App& app);
 namespace content_lang {
 // Reads content/content_<code>.json into `contentNames[code]`.
 bool load(App& app, const std::string& code);
+// Loads the language's riddles unless they are loaded: the start reads only the language in
+// play, the others come when the player switches.
+bool ensure(App& app, const std::string& code);
 }  // namespace content_lang
 namespace content_en {
 inline bool load(App& app) {

@@ -36,6 +36,7 @@ void setupLevels(App& app) {
 
 void onLanguageChangeCategory(App& app) {
     app.options.currentCategory = app.language;
+    content_lang::ensure(app, app.language);
 }
 
 void main(App& app) {
@@ -163,9 +164,10 @@ void startMain(App& app) {
     app.setLanguageChangeFunction("onLanguageChangeCategory", [&app] { onLanguageChangeCategory(app); });
 
     content_master::load(app);
-    content_en::load(app);
-    content_da::load(app);
-    content_sv::load(app);
+    content_lang::ensure(app, app.language);
+    // A test build's developer report checks every language's riddles.
+    if (!app.options.releaseBuild)
+        for (const char* code : {"en", "da", "sv"}) content_lang::ensure(app, code);
     setupLevels(app);
 
     // The game's screens: slides and reward toast, top bar, main menu, win overlay.

@@ -1,5 +1,7 @@
 #include "game/main_play.h"
 
+#include "game/content.h"
+
 #include "engine/runtime.h"
 #include "engine/system/system.h"
 #include "framework/app.h"
@@ -89,6 +91,7 @@ void CategoryGroup::nextQuestion() {
         const std::string& key = list[static_cast<std::size_t>(n - 1)];
         QuestionOptions opt;
         opt.wordKey = key;
+        content_lang::ensure(app, app.language);
         auto langIt = app.contentNames.find(app.language);
         const RiddleEntry* entry = nullptr;
         if (langIt != app.contentNames.end()) {
