@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <type_traits>
 
 #include "engine/system/dispatcher.h"
 
@@ -50,11 +51,63 @@ void onChannelDone(int channel) {
 
 }  // namespace
 
+// SDL_mixer and its codec libraries are loaded when the device opens, not with the program:
+// a window's first frame does not wait for them.
+struct Audio::Mixer {
+    void* library = nullptr;
+    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&::Mix_ChannelFinished) ChannelFinished = nullptr;
+    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&::Mix_Init) Init = nullptr;
+    decltype(&::Mix_LoadWAV) LoadWAV = nullptr;
+    decltype(&::Mix_MasterVolume) MasterVolume = nullptr;
+    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&::Mix_PlayChannel) PlayChannel = nullptr;
+    decltype(&::Mix_Playing) Playing = nullptr;
+    decltype(&::Mix_Quit) Quit = nullptr;
+    decltype(&::Mix_ReserveChannels) ReserveChannels = nullptr;
+
+    static std::unique_ptr<Mixer> load() {
+        auto m = std::make_unique<Mixer>();
+        m->library = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
+        if (!m->library) return nullptr;
+        bool ok = true;
+        auto fn = [&](auto& slot, const char* name) {
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(SDL_LoadFunction(m->library, name));
+            ok = ok && slot;
+        };
+        fn(m->AllocateChannels, "Mix_AllocateChannels");
+        fn(m->ChannelFinished, "Mix_ChannelFinished");
+        fn(m->CloseAudio, "Mix_CloseAudio");
+        fn(m->FreeChunk, "Mix_FreeChunk");
+        fn(m->HaltChannel, "Mix_HaltChannel");
+        fn(m->Init, "Mix_Init");
+        fn(m->LoadWAV, "Mix_LoadWAV");
+        fn(m->MasterVolume, "Mix_MasterVolume");
+        fn(m->OpenAudio, "Mix_OpenAudio");
+        fn(m->PlayChannel, "Mix_PlayChannel");
+        fn(m->Playing, "Mix_Playing");
+        fn(m->Quit, "Mix_Quit");
+        fn(m->ReserveChannels, "Mix_ReserveChannels");
+        if (!ok) {
+            SDL_UnloadObject(m->library);
+            return nullptr;
+        }
+        return m;
+    }
+    ~Mixer() {
+        if (library) SDL_UnloadObject(library);
+    }
+};
+
 Audio::Audio(Dispatcher& dispatcher) : dispatcher_(dispatcher), state_(std::make_shared<State>()) {}
 
 Audio::~Audio() {
     close();
 }
+
 
 bool Audio::open() {
     if (open_) return true;
@@ -62,50 +115,55 @@ bool Audio::open() {
         std::lock_guard<std::mutex> lock(gActiveMutex);
         if (gActive) return false;
     }
+    if (!mix_) mix_ = Mixer::load();
+    if (!mix_) {
+        std::fprintf(stderr, "audio: no sound library (%s); running silent\n", SDL_GetError());
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "audio: no audio subsystem (%s); running silent\n", SDL_GetError());
         return false;
     }
     // A small buffer keeps button clicks prompt, and closing quick (the device thread
     // finishes its current buffer first).
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
-        std::fprintf(stderr, "audio: no audio device (%s); running silent\n", Mix_GetError());
+    if (mix_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
+        std::fprintf(stderr, "audio: no audio device (%s); running silent\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_Init(MIX_INIT_MP3);
-    Mix_AllocateChannels(kChannels);
-    Mix_ReserveChannels(reserved_);
+    mix_->Init(MIX_INIT_MP3);
+    mix_->AllocateChannels(kChannels);
+    mix_->ReserveChannels(reserved_);
     {
         std::lock_guard<std::mutex> lock(gActiveMutex);
         gActive = new Active{&dispatcher_, state_};
     }
-    Mix_ChannelFinished(&onChannelDone);
-    Mix_MasterVolume(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+    mix_->ChannelFinished(&onChannelDone);
+    mix_->MasterVolume(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
     open_ = true;
     later_ = false;
     // Sounds asked for before the device opened.
     for (std::size_t i = 0; i < chunks_.size(); ++i)
-        if (!chunks_[i]) chunks_[i] = Mix_LoadWAV(paths_[i].c_str());
+        if (!chunks_[i]) chunks_[i] = mix_->LoadWAV(paths_[i].c_str());
     return true;
 }
 
 void Audio::close() {
     if (!open_) return;
-    Mix_ChannelFinished(nullptr);  // after this no end event is in flight from the mixer
+    mix_->ChannelFinished(nullptr);  // after this no end event is in flight from the mixer
     {
         std::lock_guard<std::mutex> lock(gActiveMutex);
         delete gActive;
         gActive = nullptr;
     }
-    Mix_HaltChannel(-1);
+    mix_->HaltChannel(-1);
     for (void* c : chunks_)
-        if (c) Mix_FreeChunk(static_cast<Mix_Chunk*>(c));
+        if (c) mix_->FreeChunk(static_cast<Mix_Chunk*>(c));
     chunks_.clear();
     paths_.clear();
     byPath_.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
+    mix_->CloseAudio();
+    mix_->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     // Completions not yet run are dropped along with the old state.
     state_ = std::make_shared<State>();
@@ -118,7 +176,7 @@ SoundId Audio::loadSound(const std::string& path) {
     if (it != byPath_.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
     if (open_) {
-        chunk = Mix_LoadWAV(path.c_str());
+        chunk = mix_->LoadWAV(path.c_str());
         if (!chunk) return 0;  // missing or unreadable: not cached, so a later copy is found
     } else if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
         std::fclose(f);  // decoded when the device opens
@@ -157,9 +215,9 @@ int Audio::play(SoundId sound, PlayOptions options) {
         return -1;
     }
     auto* chunk = static_cast<Mix_Chunk*>(chunks_[static_cast<std::size_t>(sound) - 1]);
-    if (options.channel >= 0 && Mix_Playing(options.channel) && !state_->channels[options.channel].empty())
+    if (options.channel >= 0 && mix_->Playing(options.channel) && !state_->channels[options.channel].empty())
         state_->channels[options.channel].back().interrupted = true;  // it is about to be replaced
-    int channel = Mix_PlayChannel(options.channel, chunk, std::max(options.loops, -1));
+    int channel = mix_->PlayChannel(options.channel, chunk, std::max(options.loops, -1));
     if (channel < 0) {  // no free channel
         finishNow(-1, std::move(options.onComplete));
         return -1;
@@ -172,25 +230,25 @@ void Audio::stop(int channel) {
     note({AudioRequest::Kind::Stop, {}, channel, 0});
     if (!open_ || channel < -1 || channel >= kChannels) return;
     for (int c = 0; c < kChannels; ++c) {
-        if ((channel == -1 || c == channel) && Mix_Playing(c) && !state_->channels[c].empty())
+        if ((channel == -1 || c == channel) && mix_->Playing(c) && !state_->channels[c].empty())
             state_->channels[c].back().interrupted = true;
     }
-    Mix_HaltChannel(channel);
+    mix_->HaltChannel(channel);
 }
 
 bool Audio::isPlaying(int channel) const {
-    return open_ && channel >= 0 && channel < kChannels && Mix_Playing(channel) != 0;
+    return open_ && channel >= 0 && channel < kChannels && mix_->Playing(channel) != 0;
 }
 
 void Audio::reserveChannels(int n) {
     reserved_ = std::clamp(n, 0, kChannels);
-    if (open_) Mix_ReserveChannels(reserved_);
+    if (open_) mix_->ReserveChannels(reserved_);
 }
 
 void Audio::setVolume(float volume) {
     if (!std::isfinite(volume)) volume = 0.0f;
     volume_ = std::clamp(volume, 0.0f, 1.0f);
-    if (open_) Mix_MasterVolume(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+    if (open_) mix_->MasterVolume(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
 }
 
 }  // namespace engine

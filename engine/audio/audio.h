@@ -84,8 +84,10 @@ class Audio {
     bool ambientMix() const { return ambientMix_; }
 
     struct State;
+    struct Mixer;
 
   private:
+    std::unique_ptr<Mixer> mix_;  // loaded by the first open()
     void finishNow(int channel, std::function<void(const AudioDone&)> onComplete);
     void note(AudioRequest r);
 

@@ -117,3 +117,33 @@ TEST(Removal, RemovedObjectsAndTheirChildrenReportGoneAndTakeNoTouches) {
     EXPECT_FALSE(app.tap(50, 50));
     EXPECT_EQ(touches, 0);
 }
+
+// Two layers kept on top: an advance with nothing new neither reorders them nor asks for a
+// frame; a layer added above them is moved back under them, once.
+TEST(Tree, LayersKeptOnTopStayPutWhileTheStageEndsWithThem) {
+    testkit::TestApp app;
+    auto& rt = app.runtime();
+    auto below = newGroup(&app.stage());
+    auto first = newGroup(&app.stage());
+    auto second = newGroup(&app.stage());
+    rt.keepOnTop(first);
+    rt.keepOnTop(second);
+    rt.advance(16);
+    rt.takeDirty();
+    for (int i = 0; i < 3; ++i) {
+        rt.advance(16);
+        EXPECT_FALSE(rt.takeDirty());
+    }
+    const auto& kids = app.stage().children();
+    ASSERT_EQ(kids.size(), 3u);
+    EXPECT_EQ(kids[1], first);
+    EXPECT_EQ(kids[2], second);
+    auto late = newGroup(&app.stage());
+    rt.advance(16);
+    EXPECT_TRUE(rt.takeDirty());
+    EXPECT_EQ(kids[1], late);
+    EXPECT_EQ(kids[2], first);
+    EXPECT_EQ(kids[3], second);
+    rt.advance(16);
+    EXPECT_FALSE(rt.takeDirty());
+}
