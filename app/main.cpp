@@ -260,7 +260,9 @@ int main(int argc, char** argv) {
             // the teardown, whose biggest part is waiting for the audio thread to wind down.
             stats = loop->stats();
             writeStats(cfg, stats, started);
-            std::fflush(nullptr);
+            // Not fflush(nullptr): that would wait for stdin, which the command reader holds.
+            std::fflush(stdout);
+            std::fflush(stderr);
             std::_Exit(status);
         }
         game.reset();  // the game goes before the engine it stands on
