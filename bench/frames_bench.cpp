@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +55,9 @@ class Game {
             dup2(out[1], STDOUT_FILENO);
             dup2(err[1], STDERR_FILENO);
             for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+            prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the benchmark
+            // Hosts on a closed loopback port: no name lookup or request leaves the machine.
+            setenv("RIDDLE_SETTINGS", RIDDLE_LOOPBACK_SETTINGS, 1);
             std::vector<char*> args;
             for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
             args.push_back(nullptr);
