@@ -45,6 +45,7 @@ void Loop::handle(const SDL_Event& ev) {
             break;
         case InputRouter::Result::Redraw:
             redraw_ = true;
+            window_.renderer().invalidate();  // exposed or resized: the old pixels are gone
             break;
         default:
             break;

@@ -37,6 +37,11 @@ Window::Window(const DeviceProfile& profile, SDL_Window* w, SDL_Renderer* r)
     Renderer::Options o;
     o.releaseDecodedPictures = true;  // a long session holds each picture once, as a texture
     o.pictureTextureBudget = 16u << 20;
+    // The software renderer draws into the window's surface (or the frame texture), which keeps
+    // its pixels between presents, so only what changed is drawn again.
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    o.partialRedraw = software_;
     renderer_ = std::make_unique<Renderer>(r, o);
 }
 
@@ -78,7 +83,7 @@ void Window::present(Runtime& runtime) {
     const Viewport v = viewport();
     if (v.width == profile_.pixelWidth && v.height == profile_.pixelHeight) {
         renderer_->draw(runtime, v);
-        SDL_RenderPresent(sdl_);
+        show(renderer_->painted());
         return;
     }
     // A scaled window: draw the device's screen at its own pixel size, where every picture is
@@ -92,21 +97,54 @@ void Window::present(Runtime& runtime) {
         frame_ = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, profile_.pixelWidth,
                                    profile_.pixelHeight);
         if (frame_) SDL_SetTextureScaleMode(frame_, SDL_ScaleModeLinear);
+        frameShown_ = false;
     }
     if (!frame_ || SDL_SetRenderTarget(sdl_, frame_) != 0) {
         renderer_->draw(runtime, v);
         SDL_RenderPresent(sdl_);
         return;
     }
-    renderer_->draw(runtime, Viewport{0, 0, profile_.pixelWidth, profile_.pixelHeight});
+    const int pw = profile_.pixelWidth, ph = profile_.pixelHeight;
+    renderer_->draw(runtime, Viewport{0, 0, pw, ph});
+    const std::vector<SDL_Rect>* painted = renderer_->painted();
     SDL_SetRenderTarget(sdl_, nullptr);
+    if (painted && painted->empty() && frameShown_) return;  // nothing changed
     SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-    SDL_RenderClear(sdl_);
-    const SDL_Rect dst{v.x, v.y, v.width, v.height};
     SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    const SDL_Rect dst{v.x, v.y, v.width, v.height};
+    // The whole frame is scaled each time (scaling parts of it would not meet their
+    // neighbours' pixels exactly), but only the parts that changed go out to the screen.
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    if (!frameShown_ || !painted) SDL_RenderClear(sdl_);
     SDL_RenderCopy(sdl_, frame_, nullptr, &dst);
-    SDL_RenderPresent(sdl_);
+    if (!painted || !frameShown_) {
+        frameShown_ = true;
+        show(nullptr);
+        return;
+    }
+    const double sx = static_cast<double>(v.width) / pw, sy = static_cast<double>(v.height) / ph;
+    std::vector<SDL_Rect> shown;
+    for (const SDL_Rect& r : *painted) {
+        // The window pixels the area reaches, and one more for the filter.
+        const int x0 = static_cast<int>(std::floor(v.x + r.x * sx)) - 2;
+        const int y0 = static_cast<int>(std::floor(v.y + r.y * sy)) - 2;
+        const int x1 = static_cast<int>(std::ceil(v.x + (r.x + r.w) * sx)) + 2;
+        const int y1 = static_cast<int>(std::ceil(v.y + (r.y + r.h) * sy)) + 2;
+        SDL_Rect area{x0, y0, x1 - x0, y1 - y0}, out;
+        if (SDL_IntersectRect(&area, &dst, &out)) shown.push_back(out);
+    }
+    show(&shown);
+}
+
+void Window::show(const std::vector<SDL_Rect>* areas) {
+    if (!areas || !software_) {
+        SDL_RenderPresent(sdl_);
+        return;
+    }
+    if (areas->empty()) return;  // nothing on screen changed
+    // The software renderer draws into the window's surface: only the changed parts go out.
+    SDL_RenderFlush(sdl_);
+    SDL_UpdateWindowSurfaceRects(window_, areas->data(), static_cast<int>(areas->size()));
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/display/geometry.h"
 #include "engine/render/renderer.h"
@@ -42,11 +43,15 @@ class Window {
 
   private:
     Window(const DeviceProfile& profile, SDL_Window* w, SDL_Renderer* r);
+    // Shows the frame; `areas` (window pixels) limits it to what changed, nullptr shows all.
+    void show(const std::vector<SDL_Rect>* areas);
     DeviceProfile profile_;
     SDL_Window* window_;
     SDL_Renderer* sdl_;
     std::unique_ptr<Renderer> renderer_;
     SDL_Texture* frame_ = nullptr;  // the screen at the device's pixel size, when the window differs
+    bool frameShown_ = false;       // the window shows all of frame_ already
+    bool software_ = false;
 };
 
 }  // namespace engine

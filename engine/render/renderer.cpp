@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <bit>
 #include <functional>
 #include <numbers>
+#include <unordered_map>
 
 #include "engine/display/fonts.h"
 #include "engine/display/images.h"
@@ -145,6 +147,36 @@ std::vector<int> zigzag(const std::vector<Point>& pts) {
     return order;
 }
 
+// Hashing of what a node looks like, for finding what changed between two frames.
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h * 0x100000001b3ull;
+}
+std::uint64_t mix(std::uint64_t h, double v) {
+    return mix(h, std::bit_cast<std::uint64_t>(v));
+}
+std::uint64_t mix(std::uint64_t h, const std::string& s) {
+    return mix(h, static_cast<std::uint64_t>(std::hash<std::string>{}(s)));
+}
+std::uint64_t mix(std::uint64_t h, Color c) {
+    return mix(h, static_cast<std::uint64_t>(c.r) << 24 | static_cast<std::uint64_t>(c.g) << 16 |
+                      static_cast<std::uint64_t>(c.b) << 8 | static_cast<std::uint64_t>(c.a));
+}
+std::uint64_t mix(std::uint64_t h, const SDL_Rect& r) {
+    return mix(mix(h, static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.x)) << 32 | static_cast<std::uint32_t>(r.y)),
+               static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.w)) << 32 | static_cast<std::uint32_t>(r.h));
+}
+
+long long area(const SDL_Rect& r) {
+    return static_cast<long long>(r.w) * r.h;
+}
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect out;
+    SDL_UnionRect(&a, &b, &out);
+    return out;
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, Options options) : sdl_(renderer), options_(options) {}
@@ -185,19 +217,15 @@ void Renderer::draw(Runtime& runtime, const Viewport& vp) {
         imagesGeneration_ = runtime.images().generation();
     }
     int w = 0, h = 0;
-    if (SDL_Texture* target = SDL_GetRenderTarget(sdl_))
+    SDL_Texture* target = SDL_GetRenderTarget(sdl_);
+    if (target)
         SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
     else
         SDL_GetRendererOutputSize(sdl_, &w, &h);
     bounds_ = SDL_Rect{0, 0, w, h};
-    SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-    SDL_RenderClear(sdl_);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);  // untextured triangles blend with it
     // Nothing of the content spills into the bars around a letterboxed viewport.
-    clip_ = Clip{true, intersect(SDL_Rect{vp.x, vp.y, vp.width, vp.height}, bounds_)};
-    applyClip();
+    const SDL_Rect view = intersect(SDL_Rect{vp.x, vp.y, vp.width, vp.height}, bounds_);
+    clip_ = Clip{true, view};
     const Affine base{vp.width / Runtime::kContentWidth,
                       0,
                       0,
@@ -206,15 +234,197 @@ void Renderer::draw(Runtime& runtime, const Viewport& vp) {
                       static_cast<double>(vp.y)};
     cover_ = findCover(runtime.stage(), base, 1.0);
     decodeVisiblePictures(runtime);
-    hidden_ = cover_ != nullptr;
-    drawNode(runtime.stage(), base, 1.0);
+
+    std::vector<SDL_Rect> areas;
+    bool whole = true;
+    if (options_.partialRedraw) {
+        std::vector<Shown> now;
+        hidden_ = cover_ != nullptr;
+        noteShown(runtime.stage(), base, 1.0, view, 0, now);
+        hidden_ = false;
+        const bool sameTarget = target == shownTarget_ && SDL_RectEquals(&bounds_, &shownBounds_) &&
+                                SDL_RectEquals(&view, &shownViewport_);
+        whole = !sameTarget || !damage(now, areas);
+        shown_ = std::move(now);
+        shownTarget_ = target;
+        shownBounds_ = bounds_;
+        shownViewport_ = view;
+    }
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    if (whole) {
+        SDL_RenderClear(sdl_);
+        areas.assign(1, view);
+    }
+    painted_ = areas;
+    paintedAll_ = whole;
+    for (const SDL_Rect& area : areas) {
+        clip_ = Clip{true, area};
+        applyClip();
+        if (!whole) {
+            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRect(sdl_, &area);
+        }
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);  // untextured triangles blend with it
+        hidden_ = cover_ != nullptr;
+        drawNode(runtime.stage(), base, 1.0);
+        flush();
+    }
     hidden_ = false;
     cover_ = nullptr;
-    flush();
     SDL_RenderSetClipRect(sdl_, nullptr);
     clip_ = Clip{};
     evict();
     runtime_ = nullptr;
+}
+
+void Renderer::noteShown(const DisplayObject& obj, const Affine& parent, double alpha, const SDL_Rect& clip,
+                         std::uint64_t clipLook, std::vector<Shown>& out) {
+    // The same walk as drawNode, noting each leaf instead of drawing it.
+    if (&obj == cover_) hidden_ = false;
+    if (!obj.isVisible || obj.alpha <= 0) return;
+    if (hidden_ && obj.kind() != DisplayObject::Kind::Group) return;
+    const double a = alpha * obj.alpha;
+    if (a < 1.0 / 512) return;
+    const Affine m = parent * obj.localTransform();
+    const auto kind = obj.kind();
+    if (kind == DisplayObject::Kind::Group || kind == DisplayObject::Kind::Container ||
+        kind == DisplayObject::Kind::ScrollView) {
+        SDL_Rect inner = clip;
+        std::uint64_t look = clipLook;
+        if (kind != DisplayObject::Kind::Group) {
+            inner = intersect(roundRect(m.apply(obj.localBounds())), clip);
+            if (inner.w <= 0 || inner.h <= 0) return;
+            look = mix(mix(look, inner), roundRect(m.apply(obj.localBounds())));
+            if (kind == DisplayObject::Kind::ScrollView) {
+                const auto& mask = static_cast<const ScrollView&>(obj).maskPath();
+                look = mix(look, mask);
+                look = mix(look, static_cast<std::uint64_t>(!mask.empty() && runtime_->images().peek(mask)));
+            }
+        }
+        for (const auto& c : static_cast<const Group&>(obj).children()) noteShown(*c, m, a, inner, look, out);
+        return;
+    }
+    Rect local = obj.localBounds();
+    if (local.empty) return;
+    std::uint64_t look = mix(mix(clipLook, static_cast<std::uint64_t>(kind)), a);
+    for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) look = mix(look, v);
+    look = mix(look, obj.tint);
+    double grow = 0;  // local units beyond the bounds that drawing may touch
+    switch (kind) {
+        case DisplayObject::Kind::Rect:
+        case DisplayObject::Kind::RoundedRect:
+        case DisplayObject::Kind::Circle: {
+            const auto& shape = static_cast<const Shape&>(obj);
+            look = mix(mix(mix(look, shape.fill), shape.strokeColor), shape.strokeWidth);
+            if (kind == DisplayObject::Kind::Rect) {
+                const auto& r = static_cast<const RectShape&>(obj);
+                look = mix(mix(look, r.width), r.height);
+            } else if (kind == DisplayObject::Kind::RoundedRect) {
+                const auto& r = static_cast<const RoundedRectShape&>(obj);
+                look = mix(mix(mix(look, r.width), r.height), r.radius);
+            } else {
+                look = mix(look, static_cast<const CircleShape&>(obj).radius);
+            }
+            grow = std::max(0.0, shape.strokeWidth) / 2;
+            break;
+        }
+        case DisplayObject::Kind::Image: {
+            const auto& img = static_cast<const Image&>(obj);
+            look = mix(mix(mix(look, img.path), img.width), img.height);
+            // Whether it can be drawn yet (a download may bring the file later); its textures
+            // count as used, so the budget does not drop what stays on screen.
+            bool textured = false;
+            for (auto it = images_.lower_bound(std::make_tuple(img.path, false, false));
+                 it != images_.end() && std::get<0>(it->first) == img.path; ++it) {
+                it->second.lastUsed = frame_;
+                textured = textured || it->second.texture;
+            }
+            look = mix(look, static_cast<std::uint64_t>(textured || runtime_->images().peek(img.path)));
+            break;
+        }
+        case DisplayObject::Kind::Text: {
+            const auto& t = static_cast<const Text&>(obj);
+            look = mix(mix(mix(mix(look, t.text()), t.font()), t.size()), t.color);
+            const double onScreen = t.size() * std::hypot(m.c, m.d);
+            if (onScreen >= 1) {
+                const int px = std::min(kMaxTextPixels, static_cast<int>(std::lround(onScreen)));
+                if (auto it = texts_.find(std::make_tuple(t.font(), px, t.text())); it != texts_.end())
+                    it->second.lastUsed = frame_;
+            }
+            // The glyphs' texture may reach past the measured box (overhangs, line height).
+            grow = t.size() / 2;
+            break;
+        }
+        default:
+            break;
+    }
+    local.xMin -= grow;
+    local.yMin -= grow;
+    local.xMax += grow;
+    local.yMax += grow;
+    SDL_Rect r = roundRect(m.apply(local));
+    // Soft edges and rounding reach a pixel or two further.
+    r = intersect(SDL_Rect{r.x - 2, r.y - 2, r.w + 4, r.h + 4}, clip);
+    if (r.w <= 0 || r.h <= 0) return;
+    out.push_back(Shown{&obj, look, r});
+}
+
+bool Renderer::damage(const std::vector<Shown>& now, std::vector<SDL_Rect>& rects) const {
+    if (shown_.empty()) return false;
+    std::unordered_map<const DisplayObject*, std::size_t> before;
+    before.reserve(shown_.size());
+    for (std::size_t i = 0; i < shown_.size(); ++i) before.emplace(shown_[i].obj, i);
+    std::vector<char> kept(shown_.size(), 0);
+    std::size_t lastKept = 0;
+    bool first = true;
+    for (const auto& s : now) {
+        auto it = before.find(s.obj);
+        if (it != before.end() && shown_[it->second].look == s.look &&
+            SDL_RectEquals(&shown_[it->second].rect, &s.rect)) {
+            // Unchanged leaves must keep their order, or what overlaps them would be wrong.
+            if (!first && it->second < lastKept) return false;
+            lastKept = it->second;
+            first = false;
+            kept[it->second] = 1;
+        } else {
+            rects.push_back(s.rect);
+        }
+    }
+    for (std::size_t i = 0; i < shown_.size(); ++i)
+        if (!kept[i]) rects.push_back(shown_[i].rect);
+    if (rects.size() > 256) return false;
+    // Merge into a few areas: overlapping ones first, then the pair that grows least.
+    auto merge = [&](std::size_t i, std::size_t j) {
+        rects[i] = unite(rects[i], rects[j]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+    };
+    for (bool again = true; again;) {
+        again = false;
+        for (std::size_t i = 0; i < rects.size() && !again; ++i)
+            for (std::size_t j = i + 1; j < rects.size() && !again; ++j)
+                if (SDL_HasIntersection(&rects[i], &rects[j]) ||
+                    area(unite(rects[i], rects[j])) <= area(rects[i]) + area(rects[j])) {
+                    merge(i, j);
+                    again = true;
+                }
+    }
+    constexpr std::size_t kMaxAreas = 8;
+    while (rects.size() > kMaxAreas) {
+        std::size_t bi = 0, bj = 1;
+        long long best = -1;
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                const long long grow = area(unite(rects[i], rects[j])) - area(rects[i]) - area(rects[j]);
+                if (best < 0 || grow < best) best = grow, bi = i, bj = j;
+            }
+        merge(bi, bj);
+    }
+    long long total = 0;
+    for (const auto& r : rects) total += area(r);
+    // Mostly changed: one full repaint is cheaper than several overlapping passes.
+    return total * 2 <= area(shownViewport_);
 }
 
 void Renderer::decodeVisiblePictures(Runtime& runtime) {

@@ -36,6 +36,9 @@ class Renderer {
         bool releaseDecodedPictures = false;
         // Textures of pictures not drawn lately are dropped once they take more than this.
         std::size_t pictureTextureBudget = 24u << 20;
+        // The target keeps its pixels between draws (a window's frame): a draw repaints only
+        // where what is shown changed since the last one.
+        bool partialRedraw = false;
     };
     explicit Renderer(SDL_Renderer* renderer) : Renderer(renderer, Options{}) {}
     Renderer(SDL_Renderer* renderer, Options options);
@@ -52,6 +55,10 @@ class Renderer {
     };
     Stats stats() const;
     void clearCaches();
+    // The target lost its pixels (exposed, resized): the next draw repaints all of it.
+    void invalidate() { shown_.clear(); }
+    // Where the last draw painted (target pixels); nullptr when it painted everything.
+    const std::vector<SDL_Rect>* painted() const { return paintedAll_ ? nullptr : &painted_; }
 
   private:
     struct TextTexture {
@@ -71,6 +78,17 @@ class Renderer {
         SDL_Rect rect{0, 0, 0, 0};
     };
 
+    // One leaf drawn in the last frame: what it looked like (a hash over everything that
+    // changes its pixels) and the target pixels it may touch.
+    struct Shown {
+        const DisplayObject* obj = nullptr;
+        std::uint64_t look = 0;
+        SDL_Rect rect{0, 0, 0, 0};
+    };
+    void noteShown(const DisplayObject& obj, const Affine& parent, double alpha, const SDL_Rect& clip,
+                   std::uint64_t clipLook, std::vector<Shown>& out);
+    // The areas to repaint against the last frame, merged into a few; false: repaint it all.
+    bool damage(const std::vector<Shown>& now, std::vector<SDL_Rect>& rects) const;
     void decodeVisiblePictures(Runtime& runtime);
     // The last node drawn that is an unfaded opaque picture covering the whole clip area:
     // everything drawn before it is hidden, so it is neither decoded nor drawn.
@@ -127,6 +145,11 @@ class Renderer {
     bool hidden_ = false;                   // walking nodes that lie under the cover
     std::vector<std::string> inTree_;       // pictures any node of the tree shows, sorted
     std::uint64_t frame_ = 0;
+    std::vector<Shown> shown_;               // the last frame's leaves (partial redraw)
+    SDL_Texture* shownTarget_ = nullptr;     // and where, at what size, over which viewport
+    SDL_Rect shownBounds_{0, 0, 0, 0}, shownViewport_{0, 0, 0, 0};
+    std::vector<SDL_Rect> painted_;
+    bool paintedAll_ = true;
 };
 
 }  // namespace engine

@@ -208,3 +208,92 @@ TEST(Render, ShippedPicturesAreSizedFromTheirHeaderAndDecodedWhenDrawn) {
     // ... leaves the picture available to any other: it is decoded again.
     EXPECT_EQ(pixel(app.screenshot(), 45, 20), (Rgb{0, 255, 0}));
 }
+
+// A window's renderer repaints only what changed; after any sequence of changes its frame
+// must be the one a full repaint gives.
+TEST(Render, RepaintingWhatChangedGivesTheFullFrame) {
+    testkit::TestApp app("iphone5", testkit::fixtureResources());
+    auto& rt = app.runtime();
+    buildTestScene(rt, app.temporaryDir());
+    std::vector<DisplayObject*> shapes, texts, images, groups;
+    walk(rt.stage(), [&](DisplayObject& o, int) {
+        switch (o.kind()) {
+            case DisplayObject::Kind::Text: texts.push_back(&o); break;
+            case DisplayObject::Kind::Image: images.push_back(&o); break;
+            case DisplayObject::Kind::Group:
+            case DisplayObject::Kind::Container:
+            case DisplayObject::Kind::ScrollView:
+                if (&o != &rt.stage()) groups.push_back(&o);
+                break;
+            default: shapes.push_back(&o); break;
+        }
+    });
+    ASSERT_FALSE(shapes.empty() || texts.empty() || images.empty() || groups.empty());
+    const Viewport vp{0, 0, 640, 1136};
+    auto surface = [] { return SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888); };
+    SDL_Surface* partSurface = surface();
+    SDL_Surface* fullSurface = surface();
+    SDL_Renderer* partSdl = SDL_CreateSoftwareRenderer(partSurface);
+    SDL_Renderer* fullSdl = SDL_CreateSoftwareRenderer(fullSurface);
+    {
+        Renderer::Options o;
+        o.partialRedraw = true;
+        Renderer part(partSdl, o), full(fullSdl);
+        auto same = [&] {
+            part.draw(rt, vp);
+            full.draw(rt, vp);
+            SDL_RenderFlush(partSdl);
+            SDL_RenderFlush(fullSdl);
+            int differ = 0;
+            for (int y = 0; y < 1136; ++y)
+                for (int x = 0; x < 640; ++x) {
+                    auto at = [&](SDL_Surface* s) {
+                        return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+                    };
+                    differ += at(partSurface) != at(fullSurface);
+                }
+            return differ;
+        };
+        EXPECT_EQ(same(), 0);
+        struct Step {
+            const char* what;
+            std::function<void()> change;
+        };
+        auto circle = newCircle(&rt.stage(), 100, 100, 6);
+        const Step steps[] = {
+            {"nothing", [] {}},
+            {"a shape moves", [&] { shapes[0]->x += 7; }},
+            {"a shape changes colour", [&] { static_cast<Shape*>(shapes[1])->fill = Color::rgb(1, 2, 3); }},
+            {"a text changes", [&] { static_cast<Text*>(texts[0])->setText("Changed æøå"); }},
+            {"a picture turns", [&] { images[0]->rotation += 30; }},
+            {"a group fades", [&] { groups[0]->alpha = 0.3; }},
+            {"a small circle blinks", [&] { circle->alpha = 0.5; }},
+            {"and moves", [&] { circle->x = 300, circle->y = 500; }},
+            {"a shape goes to the front", [&] { shapes[0]->toFront(); }},
+            {"a picture is removed", [&] { images.back()->removeSelf(); }},
+            {"a group hides", [&] { groups.back()->isVisible = false; }},
+            {"the circle goes", [&] { circle->removeSelf(); }},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.what);
+            step.change();
+            EXPECT_EQ(same(), 0);
+        }
+
+        // Only the changed area is painted: a mark elsewhere survives until the frame is
+        // invalidated.
+        SDL_Rect mark{600, 1100, 10, 10};
+        SDL_SetClipRect(partSurface, nullptr);  // the renderer leaves its last clip on the surface
+        SDL_FillRect(partSurface, &mark, 0xff123456);
+        auto dot = newCircle(&rt.stage(), 20, 20, 4);
+        part.draw(rt, vp);
+        SDL_RenderFlush(partSdl);
+        EXPECT_EQ(static_cast<const Uint32*>(partSurface->pixels)[1105 * (partSurface->pitch / 4) + 605], 0xff123456u);
+        part.invalidate();
+        EXPECT_EQ(same(), 0);
+    }
+    SDL_DestroyRenderer(partSdl);
+    SDL_DestroyRenderer(fullSdl);
+    SDL_FreeSurface(partSurface);
+    SDL_FreeSurface(fullSurface);
+}
