@@ -509,7 +509,9 @@ TEST(Content, LoadersTakeWhatIsWellFormedAndSurviveBadFiles) {
              R"({"en": ["no1", 7, "new_2"], "da": "not a list", "sv": []})");
     writeAll(res / "content" / "content_en.json",
              R"({"no1": {"word": "piano", "riddle": "Keys but no locks?", "letters": "abcdefghijklmnopqrst"},
-                 "new_2": {"word": 3}, "no3": "oops"})");
+                 "new_2": {"word": 3}, "no3": "oops",
+                 "no4": {"word": "kept", "riddle": "hidden", "riddle": {"deep": ["x"]}},
+                 "no5": {"word": "gone"}, "no5": 1})");
     writeAll(res / "content" / "content_da.json", "{\"no1\": ");
     h.resourceDir = res.string();
     auto& app = h.build();
@@ -522,6 +524,10 @@ TEST(Content, LoadersTakeWhatIsWellFormedAndSurviveBadFiles) {
     EXPECT_EQ(app.contentNames.at("en").at("no1").letters.size(), 20u);
     EXPECT_EQ(app.contentNames.at("en").at("new_2").word, "");
     EXPECT_EQ(app.contentNames.at("en").count("no3"), 0u);
+    // Repeated keys: the last one counts, as in the file's JSON meaning.
+    EXPECT_EQ(app.contentNames.at("en").at("no4").word, "kept");
+    EXPECT_FALSE(app.contentNames.at("en").at("no4").hasRiddle);
+    EXPECT_EQ(app.contentNames.at("en").count("no5"), 0u);
     EXPECT_FALSE(content_da::load(app));
     EXPECT_FALSE(content_sv::load(app));  // missing
     EXPECT_TRUE(app.contentNames.at("da").empty());
