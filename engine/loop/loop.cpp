@@ -52,10 +52,12 @@ void Loop::handle(const SDL_Event& ev) {
     }
 }
 
-int Loop::timeoutMs(double sincePresentMs) const {
+int Loop::timeoutMs(double untilFrameMs) const {
     if (runtime_.dispatcher().pending()) return 0;
     if (lifecycle_.suspended()) return -1;
-    if (runtime_.needsFrames()) return std::max(0, static_cast<int>(std::ceil(kFrameMs - sincePresentMs)));
+    // Rounded down: waking a little early keeps the average at the frame rate, while whole
+    // milliseconds rounded up would lose a frame or two a second.
+    if (runtime_.needsFrames()) return std::max(0, static_cast<int>(std::floor(untilFrameMs)));
     const double deadline = runtime_.nextDeadline();
     if (deadline < 0) return -1;
     const double wait = std::ceil(deadline - runtime_.now());
@@ -68,7 +70,9 @@ void Loop::run() {
     auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     const auto start = Clock::now();
     auto last = start;
-    auto lastPresent = start - std::chrono::seconds(1);
+    // When the next frame is due: frames keep to a 60 Hz schedule from the first one.
+    auto frameDue = start;
+    const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(kFrameMs));
     SDL_Event ev;
     while (!quit_) {
         while (!quit_ && SDL_PollEvent(&ev)) handle(ev);
@@ -87,8 +91,10 @@ void Loop::run() {
             const auto drawStart = Clock::now();
             window_.present(runtime_);
             redraw_ = false;
-            // Frames are paced from their start: the draw is part of the frame's 16.7 ms.
-            lastPresent = now;
+            // Frames are paced from their start: the draw is part of the frame's 16.7 ms; one
+            // that came too late starts the schedule afresh instead of hurrying the next ones.
+            if (now - frameDue > frame) frameDue = now;
+            frameDue += frame;
             ++stats_.redraws;
             if (stats_.redraws == 1) stats_.firstFrameMs = ms(Clock::now() - start);
             if (onPresent) onPresent(stats_.redraws, ms(Clock::now() - drawStart));
@@ -97,7 +103,7 @@ void Loop::run() {
             redraw_ = true;  // show it once resumed
         }
         if (quit_) break;
-        if (SDL_WaitEventTimeout(&ev, timeoutMs(ms(Clock::now() - lastPresent)))) handle(ev);
+        if (SDL_WaitEventTimeout(&ev, timeoutMs(ms(frameDue - Clock::now())))) handle(ev);
     }
 }
 

@@ -44,7 +44,7 @@ class Loop {
 
   private:
     void handle(const SDL_Event& ev);
-    int timeoutMs(double sincePresentMs) const;
+    int timeoutMs(double untilFrameMs) const;
 
     Runtime& runtime_;
     Window& window_;
