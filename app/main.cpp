@@ -256,8 +256,9 @@ int main(int argc, char** argv) {
         runtime.drainDispatcher();
         if (loop) {
             // Everything the player changed is durable by now (the store commits each change,
-            // files are rewritten atomically, the log is written line by line): a window skips
-            // the teardown, whose biggest part is waiting for the audio thread to wind down.
+            // files are rewritten atomically, the log is written line by line; changes a broken
+            // store would not take are not saved by a teardown either): a window skips the
+            // teardown, whose biggest part is waiting for the audio thread to wind down.
             stats = loop->stats();
             writeStats(cfg, stats, started);
             // Not fflush(nullptr): that would wait for stdin, which the command reader holds.
