@@ -1079,7 +1079,8 @@ void Renderer::evict() {
         for (auto it = cache.begin(); it != cache.end(); ++it)
             if (it->second.lastUsed < frame_) old.emplace_back(it->second.lastUsed, it);
         std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto& [used, it] : old) {
+        for (auto& entry : old) {
+            auto it = entry.second;  // a plain name: clang 14 cannot see a binding in `requires`
             if (cache.size() <= keep) break;
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             if constexpr (requires { it->second.bytes; }) textBytes_ -= it->second.bytes;
