@@ -218,6 +218,16 @@ const Screen& screenNamed(const std::string& name) {
     throw std::invalid_argument("no screen " + name);
 }
 
+// Starts the game as the screen wants it and brings the screen up; with `iconsOnDevice` the
+// more-apps icons are there from an earlier launch.
+void bringUp(SweepGame& g, const Screen& screen, bool iconsOnDevice) {
+    g.splash = screen.splash;
+    g.mark(screen.markers);
+    if (iconsOnDevice) g.iconsFromEarlierLaunch();
+    g.launch();
+    screen.show(g);
+}
+
 struct Where {
     std::string device, language, screen;
 };
@@ -237,10 +247,7 @@ TEST_P(Sweep, EveryControlTakesItsTouchAndEveryTextReads) {
     const Where& where = GetParam();
     const Screen& screen = screenNamed(where.screen);
     SweepGame g(where.device, where.language);
-    g.splash = screen.splash;
-    g.mark(screen.markers);
-    g.launch();
-    screen.show(g);
+    bringUp(g, screen, false);
     testkit::SweepOptions opt;
     // The ad network's banner lies over the plate, whose caption shows only around it.
     opt.ignoreCover = [](const engine::DisplayObject& o) {
@@ -269,11 +276,7 @@ TEST_P(SweepLook, AsStored) {
     const Where& where = GetParam();
     const Screen& screen = screenNamed(where.screen);
     SweepGame g(where.device, where.language);
-    g.splash = screen.splash;
-    g.mark(screen.markers);
-    g.iconsFromEarlierLaunch();
-    g.launch();
-    screen.show(g);
+    bringUp(g, screen, true);
     g.settleAll();
     // The rank-up's sparkles twinkle on their own.
     if (auto* w = dynamic_cast<WinGroup*>(g.find("winGroup")); w && w->sparkles) w->sparkles->isVisible = false;
