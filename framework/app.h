@@ -45,6 +45,15 @@ struct PromoModules;   // the cross-promotion modules' own state (monetisation/p
 struct DebugTools;     // the developer tools of test builds (devtools/k_debug.h)
 struct FbHelperState;  // the social-network helper's run state (social/fbHelper.h)
 
+class App;
+
+// One module of the start-up list: its name, its set-up, and when it is wanted (empty: always).
+struct StartModule {
+    std::string name;
+    std::function<void(App&)> setup;
+    std::function<bool(const App&)> wanted;
+};
+
 // What a run is started with. Everything has a usable default, so a test sets only what it
 // cares about.
 struct StartConfig {
@@ -69,6 +78,11 @@ struct StartConfig {
     // Seeds the shared random generator; the shuffles then draw from it instead of re-seeding
     // from the clock, so a run is repeatable. Unset: seeded from the system, as a player's run.
     std::optional<std::uint32_t> seed;
+    // Handed down by the layers above (game/start_modules.h), as the framework knows none of
+    // them: the game's tuning, run first in `options`, and the modules `options` then loads,
+    // each once, in this order. Empty: the framework's own start-up only.
+    std::function<void(App&)> tuning;
+    std::vector<StartModule> modules;
 };
 
 // The layer of screens and panels; `info` is the one open modal panel.
@@ -272,6 +286,10 @@ public:
         // coin counter ("gamescreen_shop", "gamescreen_free", "barbutton").
         std::function<void(const std::string& reason)> showBuyMenu;
         std::function<void(const std::string& source)> showCoinsAlert;
+        // Free bonus actions: performs `action` and pays it once; `done` (may be empty) hears
+        // true when it paid, false when the post failed and its trigger may be tapped again.
+        std::function<void(const std::string& action, const std::string& source, std::function<void(bool paid)> done)>
+            getBonusHints;
         // Social network: posts the player's score (the next riddle number).
         std::function<void(long long score)> postScore;
         // Social network: a login whose listener hears {success} or {isError, errorMessage}.

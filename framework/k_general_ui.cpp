@@ -532,4 +532,17 @@ engine::TimerId popEffect(App& app, const ObjectPtr& obj, double delay) {
     });
 }
 
+engine::ObjectPtr newImageOr(App& app, engine::Group* parent, const std::string& file, double w, double h,
+                             engine::Color fallback, double x, double y) {
+    engine::ObjectPtr obj = app.runtime.newImage(parent, file, w, h);
+    if (!obj) {
+        auto r = engine::newRect(parent, 0, 0, w, h);
+        r->fill = fallback;
+        obj = r;
+    }
+    obj->x = x;
+    obj->y = y;
+    return obj;
+}
+
 }  // namespace riddle

@@ -145,4 +145,15 @@ std::shared_ptr<PingCircle> createPingCirlce(App& app, double number = 1);
 // timer of a delayed pop (0 otherwise).
 engine::TimerId popEffect(App& app, const engine::ObjectPtr& obj, double delay = 0);
 
+// A modal panel (settings, friends' scores, connect splash, hints menu): the top bar's close
+// icon calls its `close`.
+struct ModalPanel : engine::Group {
+    std::function<void()> close;
+};
+
+// The picture, or a plain stand-in of the same size when the file is missing, so that layout
+// and touches stay the same.
+engine::ObjectPtr newImageOr(App& app, engine::Group* parent, const std::string& file, double w, double h,
+                             engine::Color fallback, double x = 0, double y = 0);
+
 }  // namespace riddle

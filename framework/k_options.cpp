@@ -1,6 +1,5 @@
 #include <cstdio>
 
-#include "devtools/k_debug.h"
 #include "engine/audio/audio.h"
 #include "engine/files/json.h"
 #include "engine/services/analytics.h"
@@ -10,23 +9,6 @@
 #include "framework/k_includes.h"
 #include "framework/k_language.h"
 #include "framework/k_sound.h"
-#include "game/content_options.h"
-#include "monetisation/k_adsonlyadmob.h"
-#include "monetisation/k_alertpromo.h"
-#include "monetisation/k_bonuscoins.h"
-#include "monetisation/k_infoscreen.h"
-#include "monetisation/k_interstitials.h"
-#include "monetisation/k_moreapps.h"
-#include "monetisation/k_morecarousel2.h"
-#include "monetisation/k_promo.h"
-#include "monetisation/k_rate.h"
-#include "monetisation/k_vungle.h"
-#include "monetisation/revmobhelper.h"
-#include "social/content_notifications.h"
-#include "social/fbHelper.h"
-#include "social/k_push.h"
-#include "social/k_schedulednotifications.h"
-#include "social/k_shareclass.h"
 
 namespace riddle {
 
@@ -57,15 +39,6 @@ nlohmann::json readSettings(App& app) {
     }
     return *j;
 }
-
-// One module of the start-up list: its name and its set-up.
-struct Module {
-    const char* name;
-    void (*setup)(App&);
-    bool (*wanted)(const App&) = nullptr;  // loaded only when this says so
-};
-
-void noSetup(App&) {}
 
 }  // namespace
 
@@ -124,7 +97,7 @@ void load(App& app) {
     o = Options{};
     o.releaseBuild = app.config().releaseBuild;
 
-    content_options::load(app);
+    if (app.config().tuning) app.config().tuning(app);
 
     o.isPortraitRotation = true;
     if (app.isAndroid) {
@@ -160,42 +133,10 @@ void load(App& app) {
     app.analytics.start(o.analyticsID);
     app.analyticsStarted = true;
 
-    // The modules, each loaded once, in this order. The ad library, the UTF-8 library, the
-    // timer package, the widget and easing packages and the storage package are parts of the
-    // engine and need no set-up. Modules of later subsystems join the list at their place:
-    // info screen, more-apps button and carousel before the language picker; rating, promotions, share
-    // channels and rewarded video after the general module; push registration (not on
-    // Android) before the store; bonus file, developer tools (test builds), social network,
-    // full-screen ads, interstitials and reminder notifications after it.
-    static constexpr Module kModules[] = {
-        // The ad networks of the platform, and the ad set-up the game runs while ads are on.
-        {"ads", &ad_library::load},
-        {"k_sound", &k_sound::load},
-        {"k_general", &k_general::load},
-        {"k_infoscreen", &k_infoscreen::load},
-        {"k_moreapps", &k_moreapps::load},
-        // Bound as the carousel of the main menu.
-        {"k_morecarousel2", &k_morecarousel2::load},
-        {"k_language", &k_language::load},
-        {"k_rate", &k_rate::load},
-        {"k_promo", &k_promo::load},
-        {"k_alertpromo", &k_alertpromo::load},
-        {"k_shareclass", &k_shareclass::load},
-        {"k_vungle", &k_vungle::load},
-        {"k_push", &k_push::load, [](const App& a) { return !a.isAndroid; }},
-        {"k_db", [](App& a) { a.db.open(); }},
-        {"k_bonuscoins", &k_bonuscoins::load},
-        {"k_debug", &k_debug::load, [](const App& a) { return !a.options.releaseBuild; }},
-        {"fbHelper", &fbHelper::load},
-        {"revmobhelper", &revmobhelper::load},
-        {"k_interstitials", &k_interstitials::load},
-        // The reminder series and its scheduling come last.
-        {"content_notifications", &content_notifications::load},
-        {"k_schedulednotifications", &k_schedulednotifications::load},
-    };
-    for (const auto& m : kModules) {
+    // The modules of the layers above, each loaded once, in the order they were handed over.
+    for (const auto& m : app.config().modules) {
         if (app.moduleLoaded(m.name) || (m.wanted && !m.wanted(app))) continue;
-        (m.setup ? m.setup : &noSetup)(app);
+        if (m.setup) m.setup(app);
         app.loadedModules.push_back(m.name);
     }
 

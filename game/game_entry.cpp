@@ -17,6 +17,7 @@
 #include "engine/system/system.h"
 #include "framework/app.h"
 #include "game/main.h"
+#include "game/start_modules.h"
 #include "social/notification_channel.h"
 
 namespace {
@@ -73,6 +74,7 @@ std::shared_ptr<void> startGame(engine::Runtime& runtime, const AppConfig& confi
     start.temporaryDir = config.temporaryDir;
     // The player's program is the shipped build; --test-build asks for a test build.
     start.releaseBuild = config.release.value_or(true);
+    riddle::useGameModules(start);
     // Real ids and keys live in a copy of config/settings.json outside the repository.
     if (const char* settings = std::getenv("RIDDLE_SETTINGS"); settings && *settings) start.settingsFile = settings;
     // A local content server (tools/content-server) in place of the maker's.

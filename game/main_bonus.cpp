@@ -7,7 +7,6 @@
 #include "framework/k_general_ui.h"
 #include "framework/k_sound.h"
 #include "monetisation/k_bonuscoins.h"
-#include "monetisation/k_hintsmenu.h"
 
 namespace riddle {
 
@@ -20,7 +19,7 @@ constexpr double kCreditDelay = 1000;
 
 // The payment of one action: the flag and the coins land together in the store (a kill in
 // between cannot leave the one without the other); the sound and toast follow a second later.
-void pay(App& app, const std::string& action, int amount, const std::weak_ptr<BonusRow>& button) {
+void pay(App& app, const std::string& action, int amount, const std::function<void(bool)>& done) {
     auto& o = app.options;
     o.bonusActionsAvailable.reset();
     if (auto badge = o.bonusActionsAvailableCircle.lock()) badge->removeSelf();
@@ -34,7 +33,7 @@ void pay(App& app, const std::string& action, int amount, const std::weak_ptr<Bo
         playFX(app, "ka_ching");
         if (amount > 0 && app.hooks.showPurchasePopup) app.hooks.showPurchasePopup("coins", amount);
     });
-    if (auto b = button.lock()) b->deactivate();
+    if (done) done(true);
 }
 
 // Only a boolean true counts: odd answers are failures.
@@ -56,12 +55,11 @@ void openAppOr(App& app, const std::string& appUrl, const std::string& webUrl) {
 }  // namespace
 
 void getBonusHints(App& app, const std::string& action, const std::string& source,
-                   const std::shared_ptr<BonusRow>& button) {
+                   std::function<void(bool paid)> done) {
     auto& o = app.options;
     auto& h = app.hooks;
     const int amount = bonusActionValue(app, action, kDefaultAmount);
-    std::weak_ptr<BonusRow> weak = button;
-    auto payNow = [&app, action, amount, weak] { pay(app, action, amount, weak); };
+    auto payNow = [&app, action, amount, done] { pay(app, action, amount, done); };
     const std::string linkURL = o.fbUrl + "/" + app.language;
 
     if (action == "facebook") {
@@ -70,11 +68,11 @@ void getBonusHints(App& app, const std::string& action, const std::string& sourc
                          {"message", replaceMessage(app, app.lang.get("fb_between_share_fbcaption"))},
                          {"id", "bonuscoinsstatus"},
                          {"linkURL", linkURL}};
-            h.postMessage(post, [payNow, weak](const json& result) {
+            h.postMessage(post, [payNow, done](const json& result) {
                 if (succeeded(result)) {
                     payNow();
-                } else if (auto b = weak.lock()) {
-                    b->canBeClicked = true;
+                } else if (done) {
+                    done(false);
                 }
             });
         }
@@ -139,6 +137,11 @@ namespace main_bonus {
 void load(App& app) {
     if (!app.hooks.showBuyMenu)
         app.hooks.showBuyMenu = [&app](const std::string& reason) { showBuyMenu(app, reason); };
+    if (!app.hooks.getBonusHints)
+        app.hooks.getBonusHints = [&app](const std::string& action, const std::string& source,
+                                         std::function<void(bool)> done) {
+            getBonusHints(app, action, source, std::move(done));
+        };
 }
 
 }  // namespace main_bonus

@@ -4,25 +4,25 @@
 // paying its coins once; and `showBuyMenu`, the hints menu under the name the game's
 // screens call it by.
 
-#include <memory>
+#include <functional>
 #include <string>
 
 namespace riddle {
 
 class App;
-struct BonusRow;
 
 // Performs `action` and pays it: at once for links and the rating, from the completion of
-// the post, invite, tweet or video otherwise. `button` is the hints-menu row tapped (may be
-// empty); it is dimmed when the action pays. `source` is for the caller's records only.
+// the post, invite, tweet or video otherwise. `done` (may be empty) tells the trigger, such
+// as the hints-menu row tapped, true when the action pays (it dims) and false when the post
+// failed (it takes taps again). `source` is for the caller's records only.
 void getBonusHints(App& app, const std::string& action, const std::string& source,
-                   const std::shared_ptr<BonusRow>& button);
+                   std::function<void(bool paid)> done);
 
 // Opens the hints menu for `reason` ("bombhint", "revealhint", "ads", "mainmenubutton").
 void showBuyMenu(App& app, const std::string& reason);
 
 namespace main_bonus {
-// Publishes `showBuyMenu` (a stand-in put there before start-up stays).
+// Publishes `showBuyMenu` and `getBonusHints` (stand-ins put there before start-up stay).
 void load(App& app);
 }  // namespace main_bonus
 

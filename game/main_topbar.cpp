@@ -61,19 +61,6 @@ std::shared_ptr<ShadowText> newShadowText(App& app, Group* parent, const std::st
     return g;
 }
 
-ObjectPtr newImageOr(App& app, Group* parent, const std::string& file, double w, double h, Color fallback,
-                     double x, double y) {
-    ObjectPtr obj = app.runtime.newImage(parent, file, w, h);
-    if (!obj) {
-        auto r = engine::newRect(parent, 0, 0, w, h);
-        r->fill = fallback;
-        obj = r;
-    }
-    obj->x = x;
-    obj->y = y;
-    return obj;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Rank rule
 

@@ -14,16 +14,11 @@
 #include "engine/anim/transitions.h"
 #include "engine/display/color.h"
 #include "engine/display/display_object.h"
+#include "framework/k_general_ui.h"
 
 namespace riddle {
 
 class App;
-
-// A modal panel (settings, friends' scores, connect splash, hints menu): the top bar's close
-// icon calls its `close`.
-struct ModalPanel : engine::Group {
-    std::function<void()> close;
-};
 
 // A text over a darker copy of itself; the group's origin is the text's centre.
 struct ShadowText : engine::Group {
@@ -34,11 +29,6 @@ std::shared_ptr<ShadowText> newShadowText(App& app, engine::Group* parent, const
                                           const std::string& font, double size, engine::Color color,
                                           double shadowAlpha, double dx, double dy,
                                           engine::Color shadowColor = engine::kBlack);
-
-// The picture, or a plain stand-in of the same size when the file is missing, so that layout
-// and touches stay the same.
-engine::ObjectPtr newImageOr(App& app, engine::Group* parent, const std::string& file, double w, double h,
-                             engine::Color fallback, double x = 0, double y = 0);
 
 // The rank rule's results for one riddle number.
 struct RankValues {

@@ -5,7 +5,6 @@
 #include "framework/k_db.h"
 #include "framework/k_general.h"
 #include "framework/k_sound.h"
-#include "game/main_bonus.h"
 #include "monetisation/k_bonuscoins.h"
 
 namespace riddle {
@@ -87,7 +86,13 @@ void attachTouch(App& app, const std::shared_ptr<BonusRow>& row) {
             r->y = r->restY;
             if (e.phase == TouchPhase::Ended) {
                 playButtonSound(app);
-                getBonusHints(app, r->action, "hintmenu", r);
+                if (!app.hooks.getBonusHints) return true;
+                app.hooks.getBonusHints(r->action, "hintmenu", [weak](bool paid) {
+                    auto tapped = weak.lock();
+                    if (!tapped) return;
+                    if (paid) tapped->deactivate();
+                    else tapped->canBeClicked = true;
+                });
             }
         }
         return true;

@@ -2,7 +2,7 @@
 
 // The hints menu: the modal overlay that offers the free bonus actions for coins. A short
 // text says why it opened; below it, one row per action of the list in force. A tap on a
-// row performs that action and pays it once (`getBonusHints`). The top bar's close icon
+// row performs that action and pays it once (the `getBonusHints` hook). The top bar's close icon
 // closes it; it has no close control of its own.
 
 #include <functional>
@@ -12,7 +12,6 @@
 
 #include "engine/display/display_object.h"
 #include "framework/k_general_ui.h"
-#include "game/main_topbar.h"
 
 namespace riddle {
 

@@ -16,6 +16,7 @@
 #include "engine/system/device.h"
 #include "framework/app.h"
 #include "framework/k_includes.h"
+#include "game/start_modules.h"
 
 namespace riddle::test {
 
@@ -86,6 +87,7 @@ struct Harness {
         c.clock = [this] { return clock; };
         c.logSink = [this](const std::string& line) { log.push_back(line); };
         c.openAudio = false;
+        useGameModules(c);
         return c;
     }
     // A fresh App with only its engine pieces.
