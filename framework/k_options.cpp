@@ -4,6 +4,7 @@
 #include "engine/files/json.h"
 #include "engine/services/analytics.h"
 #include "framework/app.h"
+#include "framework/json_fields.h"
 #include "framework/k_db.h"
 #include "framework/k_general.h"
 #include "framework/k_includes.h"
@@ -16,14 +17,7 @@ namespace k_options {
 
 namespace {
 
-std::string str(const nlohmann::json& section, const char* key) {
-    if (!section.is_object()) return {};
-    auto it = section.find(key);
-    if (it == section.end()) return {};
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_number()) return engine::toJson(*it);
-    return {};
-}
+std::string str(const nlohmann::json& section, const char* key) { return json_fields::textOrNumber(section, key); }
 
 nlohmann::json readSettings(App& app) {
     std::string file = app.config().settingsFile;

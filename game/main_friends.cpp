@@ -7,6 +7,7 @@
 #include "engine/files/json.h"
 #include "engine/runtime.h"
 #include "framework/app.h"
+#include "framework/json_fields.h"
 #include "framework/k_general_ui.h"
 #include "social/fbHelper.h"
 
@@ -25,11 +26,7 @@ constexpr Color kLightGrey = Color::rgb(150, 150, 150);
 constexpr double kFirstRowY = 170;
 constexpr double kRowStep = 70;
 
-std::string text(const json& object, const char* key) {
-    if (!object.is_object()) return {};
-    auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
+std::string text(const json& object, const char* key) { return json_fields::textOr(object, key); }
 
 // The score as it came: a whole number without decimals.
 std::string scoreText(const json& score) {

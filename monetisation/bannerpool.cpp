@@ -9,6 +9,7 @@
 #include "engine/net/http.h"
 #include "engine/system/system.h"
 #include "framework/app.h"
+#include "framework/json_fields.h"
 #include "framework/property.h"
 #include "monetisation/ads_state.h"
 #include "monetisation/bannerpool_admob.h"
@@ -31,28 +32,14 @@ const char* const kAndroidAgent =
     "Mozilla/5.0 (Linux; U; Android 2.2; en-us; Nexus One Build/FRF91) AppleWebKit/533.1 (KHTML, like Gecko) "
     "Version/4.0 Mobile Safari/533.1";
 
-bool isTrue(const json& c, const char* key) {
-    auto it = c.find(key);
-    return it != c.end() && it->is_boolean() && it->get<bool>();
-}
-bool isSet(const json& c, const char* key) {
-    auto it = c.find(key);
-    return it != c.end() && !it->is_null() && !(it->is_boolean() && !it->get<bool>());
-}
+using json_fields::isSet;
+using json_fields::isTrue;
 std::optional<double> number(const json& c, const char* key) {
-    auto it = c.find(key);
-    if (it == c.end() || !it->is_number()) return std::nullopt;
-    const double v = it->get<double>();
-    if (!std::isfinite(v) || std::abs(v) > 1e6) return std::nullopt;
+    auto v = json_fields::number(c, key);
+    if (!v || std::abs(*v) > 1e6) return std::nullopt;
     return v;
 }
-std::string text(const json& c, const char* key) {
-    auto it = c.find(key);
-    if (it == c.end()) return {};
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_number()) return engine::toJson(*it);
-    return {};
-}
+std::string text(const json& c, const char* key) { return json_fields::textOrNumber(c, key); }
 
 std::string fileUrl(const std::filesystem::path& p) { return "file://" + p.string(); }
 

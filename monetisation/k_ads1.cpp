@@ -6,6 +6,7 @@
 #include "engine/net/http.h"
 #include "engine/services/ads.h"
 #include "framework/app.h"
+#include "framework/json_fields.h"
 #include "framework/k_general.h"
 #include "monetisation/ads_state.h"
 #include "monetisation/k_adsonlyadmob.h"
@@ -23,39 +24,13 @@ constexpr double kRefreshSeconds = 30;
 
 void event(App& app, const std::string& name) { trackEvent(app, name, "ads1debug"); }
 
-bool isTrue(const json& c, const char* key) {
-    auto it = c.find(key);
-    return it != c.end() && it->is_boolean() && it->get<bool>();
-}
-// Present and neither false nor null.
-bool isSet(const json& c, const char* key) {
-    auto it = c.find(key);
-    return it != c.end() && !it->is_null() && !(it->is_boolean() && !it->get<bool>());
-}
-std::string text(const json& c, const std::string& key) {
-    auto it = c.find(key);
-    if (it == c.end()) return {};
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_number()) return engine::toJson(*it);
-    return {};
-}
+using json_fields::isSet;
+using json_fields::isTrue;
+std::string text(const json& c, const std::string& key) { return json_fields::textOrNumber(c, key); }
 std::optional<int> whole(const json& c, const char* key) {
-    auto it = c.find(key);
-    if (it == c.end()) return std::nullopt;
-    double v = 0;
-    if (it->is_number())
-        v = it->get<double>();
-    else if (it->is_string()) {
-        try {
-            v = std::stod(it->get<std::string>());
-        } catch (...) {
-            return std::nullopt;
-        }
-    } else {
-        return std::nullopt;
-    }
-    if (!std::isfinite(v) || v < 1 || v > 1e6) return std::nullopt;
-    return static_cast<int>(v);
+    auto v = json_fields::number(c, key);
+    if (!v || *v < 1 || *v > 1e6) return std::nullopt;
+    return static_cast<int>(*v);
 }
 
 double bannerY(App& app) { return app.screenHeight - (app.isAndroid ? kAndroidBannerLift : 0); }

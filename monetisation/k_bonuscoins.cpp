@@ -6,6 +6,7 @@
 #include "engine/files/json.h"
 #include "engine/net/http.h"
 #include "framework/app.h"
+#include "framework/json_fields.h"
 #include "framework/k_db.h"
 #include "framework/k_general.h"
 #include "monetisation/k_hintsmenu.h"
@@ -63,28 +64,13 @@ const json* entry(const json& file, const std::string& table, const std::string&
     return it == t->end() ? nullptr : &*it;
 }
 
-std::optional<std::string> text(const json* v) {
-    if (!v || !v->is_string()) return std::nullopt;
-    const auto& s = v->get_ref<const std::string&>();
-    if (s.size() > kMaxTextBytes) return std::nullopt;
-    return s;
-}
+std::optional<std::string> text(const json* v) { return json_fields::text(v, kMaxTextBytes); }
 
 // The badge value a stored file asks for, when it is a whole number the badge can show.
 std::optional<int> badgeValue(const json& v) {
-    double d = 0;
-    if (v.is_number()) {
-        d = v.get<double>();
-    } else if (v.is_string()) {
-        const auto& s = v.get_ref<const std::string&>();
-        char* end = nullptr;
-        d = std::strtod(s.c_str(), &end);
-        if (s.empty() || end != s.c_str() + s.size()) return std::nullopt;
-    } else {
-        return std::nullopt;
-    }
-    if (!std::isfinite(d) || d < 0 || d > 9999) return std::nullopt;
-    return static_cast<int>(std::lround(d));
+    auto d = json_fields::number(&v);
+    if (!d || *d < 0 || *d > 9999) return std::nullopt;
+    return static_cast<int>(std::lround(*d));
 }
 
 double lastCheckFromBag(App& app) {

@@ -1,10 +1,10 @@
 #include "monetisation/server_files.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "engine/files/json.h"
 #include "framework/app.h"
+#include "framework/json_fields.h"
 #include "framework/property.h"
 
 namespace riddle::server_files {
@@ -39,19 +39,9 @@ std::optional<json> decode(App& app, std::string_view text) {
     return j;
 }
 
-const json* member(const json& obj, std::string_view key) {
-    if (!obj.is_object()) return nullptr;
-    auto it = obj.find(std::string(key));
-    if (it == obj.end() || it->is_null()) return nullptr;
-    return &*it;
-}
+const json* member(const json& obj, std::string_view key) { return json_fields::member(obj, key); }
 
-std::optional<std::string> text(const json* v) {
-    if (!v || !v->is_string()) return std::nullopt;
-    const auto& s = v->get_ref<const std::string&>();
-    if (s.size() > kMaxTextBytes) return std::nullopt;
-    return s;
-}
+std::optional<std::string> text(const json* v) { return json_fields::text(v, kMaxTextBytes); }
 
 std::optional<std::string> textField(const json& obj, std::string_view key) {
     return text(member(obj, key));
@@ -63,24 +53,7 @@ std::optional<std::string> localised(const json& obj, std::string_view field, co
     return textField(obj, base + "_en");
 }
 
-std::optional<double> number(const json* v) {
-    if (!v) return std::nullopt;
-    if (v->is_number()) {
-        const double d = v->get<double>();
-        return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
-    }
-    if (!v->is_string()) return std::nullopt;
-    std::string_view t = v->get_ref<const std::string&>();
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!t.empty() && blank(t.front())) t.remove_prefix(1);
-    while (!t.empty() && blank(t.back())) t.remove_suffix(1);
-    if (t.empty() || t.size() > 64) return std::nullopt;
-    if (t.front() == '+') t.remove_prefix(1);
-    double d = 0;
-    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
-    if (ec != std::errc() || p != t.data() + t.size() || !std::isfinite(d)) return std::nullopt;
-    return d;
-}
+std::optional<double> number(const json* v) { return json_fields::number(v); }
 
 bool flagSet(const json& obj, std::string_view key) {
     auto t = textField(obj, key);
