@@ -1,7 +1,5 @@
 #include "engine/runtime.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
 #include "engine/display/fonts.h"

@@ -448,15 +448,16 @@ bool Db::isPlainBonusActionName(std::string_view name) {
     return plainActionName(name);
 }
 
+// A failed write is reported by the storage; the value shown this run stays what the caller set.
 void Db::store(const std::string& key, const std::string& value) {
-    if (box_) box_->store(key, value);
+    if (box_) static_cast<void>(box_->store(key, value));
 }
 std::optional<std::string> Db::retrieve(const std::string& key) {
     if (!box_) return std::nullopt;
     return box_->retrieve(key);
 }
 void Db::storeIfNew(const std::string& key, const std::string& value) {
-    if (box_) box_->storeIfNew(key, value);
+    if (box_) static_cast<void>(box_->storeIfNew(key, value));
 }
 void Db::remove(const std::string& key) {
     if (box_) box_->remove(key);

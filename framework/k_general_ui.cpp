@@ -387,7 +387,7 @@ bool showStatus(App& app, const std::string& text, std::optional<double> x, std:
         out.delay = duration;
         out.easing = app.easing.inQuad;
         out.onComplete = [weak] {
-            if (auto t = weak.lock()) t->removeSelf();
+            if (auto shown = weak.lock()) shown->removeSelf();
         };
         app.runtime.to(t, out);
     };

@@ -106,9 +106,9 @@ std::shared_ptr<HintButton> createHintButton(QuestionGroup& q, const std::string
     b->updateValue(app);
     std::weak_ptr<QuestionGroup> wq = std::static_pointer_cast<QuestionGroup>(q.shared_from_this());
     b->addTouchListener([wq](const TouchEvent& e) {
-        auto q = wq.lock();
-        if (!q || !e.target) return true;
-        return pressHint(*q, static_cast<HintButton&>(*e.target), e);
+        auto group = wq.lock();
+        if (!group || !e.target) return true;
+        return pressHint(*group, static_cast<HintButton&>(*e.target), e);
     });
     return b;
 }

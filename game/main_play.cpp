@@ -135,7 +135,7 @@ std::shared_ptr<CategoryGroup> showCategory(App& app, const ShowCategoryOptions&
     if (app.hooks.setMode) app.hooks.setMode("quiz");
     std::weak_ptr<CategoryGroup> weak = c;
     o.nextQuestion = [weak] {
-        if (auto c = weak.lock()) c->nextQuestion();
+        if (auto live = weak.lock()) live->nextQuestion();
     };
 
     return c;
@@ -231,7 +231,7 @@ std::shared_ptr<CompletedGroup> newCompletedGroup(App& app, const CompletedOptio
         } else if (e.phase == TouchPhase::Ended) {
             b->y = b->restY;
             b->canClick = false;
-            if (auto g = weak.lock()) g->resetCategory();
+            if (auto live = weak.lock()) live->resetCategory();
         } else {
             b->y = b->restY;
         }

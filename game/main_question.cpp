@@ -141,9 +141,9 @@ void showScoreSharingPanel(QuestionGroup& q) {
     WeakObject wpanel = panel;
     auto button = createFacebookButton(app, app.lang.get("facebookbetween_okbutton"), [&app, wq, wpanel] {
         if (auto p = wpanel.lock()) p->removeSelf();
-        auto q = owner(wq);
-        const long long score = q ? q->number + 1 : 0;
-        if (q) {
+        auto group = owner(wq);
+        const long long score = group ? group->number + 1 : 0;
+        if (group) {
             app.runtime.performWithDelay(300, [&app, score] {
                 if (app.hooks.postScore) app.hooks.postScore(score);
             });
@@ -242,7 +242,7 @@ ObjectPtr AnswerRow::createTile(const std::string& ch, bool isSlot, int position
             if (slot->childTile == t) slot->childTile.reset();
             slot->isEmpty = true;
         }
-        if (auto q = wq.lock()) q->canAddLetters = true;
+        if (auto group = wq.lock()) group->canAddLetters = true;
         if (restore) {
             if (auto key = std::dynamic_pointer_cast<KeyTile>(t->originalTile.lock())) {
                 key->isVisible = true;
@@ -253,11 +253,11 @@ ObjectPtr AnswerRow::createTile(const std::string& ch, bool isSlot, int position
     };
     if (!fixed) {
         tile->addTouchListener([wq, wt](const TouchEvent& e) {
-            auto q = wq.lock();
+            auto group = wq.lock();
             auto t = wt.lock();
-            if (!q || !t) return true;
-            if (e.phase == TouchPhase::Ended && q->canPressButtons) {
-                playFX(q->app, "tileback");
+            if (!group || !t) return true;
+            if (e.phase == TouchPhase::Ended && group->canPressButtons) {
+                playFX(group->app, "tileback");
                 t->tileSelfRemover(true);
             }
             return true;
@@ -357,7 +357,6 @@ void QuestionGroup::wrong() {
 void QuestionGroup::won() {
     if (hasWon) return;
     hasWon = true;
-    App& app = this->app;
     auto& rt = app.runtime;
     auto self = std::static_pointer_cast<QuestionGroup>(shared_from_this());
     std::weak_ptr<QuestionGroup> weak = self;
@@ -379,12 +378,12 @@ void QuestionGroup::won() {
     levelBonusStored = prize.has_value();
 
     if (adsOn(app) && number > 3) {
-        rt.performWithDelay(2500, [&app] {
+        rt.performWithDelay(2500, [&app = app] {
             if (app.hooks.displayPromo) app.hooks.displayPromo();
         });
     }
     if (adsOn(app)) {
-        rt.performWithDelay(500, [&app] {
+        rt.performWithDelay(500, [&app = app] {
             auto& o = app.options;
             if (o.currentQuestionShownAmount >= o.showInterstitialOnQuestionNo) {
                 o.interstitialAfterQuestionTimer = app.runtime.performWithDelay(2500, [&app] {
@@ -418,7 +417,7 @@ void QuestionGroup::won() {
 
     if (app.logged) {
         if (app.db.isUnlocked("fb_showedbetweenscreen")) {
-            rt.performWithDelay(300, [&app, next] {
+            rt.performWithDelay(300, [&app = app, next] {
                 if (app.hooks.postScore) app.hooks.postScore(next);
             });
         } else {
@@ -584,9 +583,9 @@ std::shared_ptr<QuestionGroup> newQuestionGroup(App& app, const QuestionOptions&
         tile->x = tile->restX;
         tile->y = tile->restY;
         tile->addTouchListener([wq](const TouchEvent& e) {
-            auto q = wq.lock();
-            if (!q || !e.target) return true;
-            return pressLetter(*q, static_cast<KeyTile&>(*e.target), e);
+            auto group = wq.lock();
+            if (!group || !e.target) return true;
+            return pressLetter(*group, static_cast<KeyTile&>(*e.target), e);
         });
         q->kb->insert(tile);
         q->kb->tiles.push_back(tile);

@@ -138,10 +138,10 @@ struct QuestionGroup : SlideScreen {
     int judgingSuspended = 0;  // > 0 while the key hint places its letters
 
     QuestionLayout layout;
-    std::shared_ptr<AnswerRow> wc;
-    std::shared_ptr<Keyboard> kb;
-    std::shared_ptr<HintGroup> hg;
-    engine::ObjectPtr lvl;
+    std::shared_ptr<AnswerRow> wc;  // the answer's letter slots ("word container")
+    std::shared_ptr<Keyboard> kb;   // the letter keyboard
+    std::shared_ptr<HintGroup> hg;  // the hint buttons beside the riddle
+    engine::ObjectPtr lvl;          // the level badge (star, "level" and the riddle number)
     engine::ObjectPtr riddleText;
 
     // Set by the win overlay and the first-play tutorial (through the `defineWinGroup` hook).

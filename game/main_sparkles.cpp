@@ -48,18 +48,18 @@ void blink(App& app, WeakObject weak, double delay, double duration, double w, d
     in.delay = delay;
     in.time = duration;
     in.onComplete = [&app, weak, delay, duration, w, h] {
-        auto s = weak.lock();
-        if (!s || !s->exists()) return;
+        auto lit = weak.lock();
+        if (!lit || !lit->exists()) return;
         Tween out;
         out.alpha = 0;
         out.time = duration;
         out.onComplete = [&app, weak, delay, duration, w, h] {
-            auto s = weak.lock();
-            if (!s || !s->exists()) return;
-            placeInBox(app, *s, w, h);
+            auto spark = weak.lock();
+            if (!spark || !spark->exists()) return;
+            placeInBox(app, *spark, w, h);
             blink(app, weak, delay, duration, w, h);
         };
-        app.runtime.to(s, out);
+        app.runtime.to(lit, out);
     };
     app.runtime.to(s, in);
 }
@@ -80,13 +80,13 @@ void fly(App& app, std::weak_ptr<SparkleSwipe> group, WeakObject weak, double du
     in.y = s->y + random1(app, h) - h / 2;
     in.time = duration;
     in.onComplete = [&app, group, weak, duration] {
-        auto s = weak.lock();
-        if (!s || !s->exists()) return;
+        auto lit = weak.lock();
+        if (!lit || !lit->exists()) return;
         Tween out;
         out.alpha = 0;
         out.time = duration;
         out.onComplete = [&app, group, weak, duration] { fly(app, group, weak, duration); };
-        app.runtime.to(s, out);
+        app.runtime.to(lit, out);
     };
     app.runtime.to(s, in);
 }
@@ -124,7 +124,7 @@ std::shared_ptr<SparkleSwipe> createSparkleSwipe(App& app, const SparkleSwipeOpt
     lead.x = opt.w / 2;
     lead.time = opt.anitime;
     lead.onComplete = [weakGroup] {
-        if (auto g = weakGroup.lock()) g->isDone = true;
+        if (auto swipe = weakGroup.lock()) swipe->isDone = true;
     };
     app.runtime.to(g->leader, lead);
 
@@ -133,7 +133,7 @@ std::shared_ptr<SparkleSwipe> createSparkleSwipe(App& app, const SparkleSwipeOpt
     fade.delay = 2 * opt.anitime;
     fade.time = 400;
     fade.onComplete = [weakGroup] {
-        if (auto g = weakGroup.lock()) g->removeSelf();
+        if (auto swipe = weakGroup.lock()) swipe->removeSelf();
     };
     app.runtime.to(g, fade);
 

@@ -177,14 +177,14 @@ std::shared_ptr<FacebookSplash> showFacebookStartMenu(App& app, double time) {
             withBonus(app, "fb_splash_alert_text", app.options.fbLoginBonusExtra),
             {app.lang.get("fb_splash_alert_cancel"), app.lang.get("fb_splash_alert_ok")},
             [&app, weak](const engine::AlertResult& r) {
-                auto sp = weak.lock();
-                if (!sp || sp->closed || r.cancelled) return;
-                sp->alert = 0;
+                auto splash = weak.lock();
+                if (!splash || splash->closed || r.cancelled) return;
+                splash->alert = 0;
                 if (r.index == 1) {
-                    sp->didUsePopup = true;
+                    splash->didUsePopup = true;
                     splashLogin(app, weak, "splashextra");
-                } else if (r.index == 0 && sp->close) {
-                    sp->close();
+                } else if (r.index == 0 && splash->close) {
+                    splash->close();
                 }
             });
     };

@@ -184,14 +184,14 @@ void TopBar::build() {
         auto bar = alive(self);
         if (!bar) return true;
         auto& icon = *bar->backIcon;
-        auto tint = [&icon](Color c) {
+        auto paint = [&icon](Color c) {
             engine::walk(icon, [c](engine::DisplayObject& o, int) { o.tint = c; });
         };
         if (e.phase == TouchPhase::Began) {
-            tint(kIconPressed);
+            paint(kIconPressed);
             icon.y = 27;
         } else {
-            tint(engine::kWhite);
+            paint(engine::kWhite);
             icon.y = 25;
             if (e.phase == TouchPhase::Ended) {
                 playButtonSound(app);

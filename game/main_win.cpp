@@ -178,8 +178,8 @@ std::shared_ptr<WinButton> WinGroup::createNextButton(const std::string& caption
         auto g = engine::newGroup(b.get());
         g->name = "coinIcon";
         newImageOr(app, g.get(), "images/hintsmenu_hinticon.png", 32, 32, Color::rgb(250, 200, 40));
-        auto x = app.runtime.newText(g.get(), "x", 22, 4, app.options.headlineFont, 16);
-        x->color = engine::kWhite;
+        auto times = app.runtime.newText(g.get(), "x", 22, 4, app.options.headlineFont, 16);
+        times->color = engine::kWhite;
         auto num = newShadowText(app, g.get(), std::to_string(n), app.options.headlineFont, 24,
                                  engine::kWhite, 0.6, 0, 2);
         num->setReferencePoint(RefPoint::CenterLeft);
@@ -239,9 +239,9 @@ ObjectPtr WinGroup::createBonusGroup(const std::string& kind, int amount) {
     g->name = "bonus_" + kind;
     auto img =
         newImageOr(app, g.get(), "images/bonus_icon_" + kind + ".png", 64, 64, Color::rgb(250, 200, 40));
-    auto x = newShadowText(app, g.get(), "x", app.options.headlineFont, 22, engine::kWhite, 0.4, 0, 2);
-    x->x = 32;
-    x->y = 8;
+    auto times = newShadowText(app, g.get(), "x", app.options.headlineFont, 22, engine::kWhite, 0.4, 0, 2);
+    times->x = 32;
+    times->y = 8;
     auto num = newShadowText(app, g.get(), std::to_string(amount), app.options.headlineFont, 42,
                              engine::kWhite, 0.4, 0, 3);
     num->setReferencePoint(RefPoint::CenterLeft);

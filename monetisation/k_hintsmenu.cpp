@@ -222,10 +222,10 @@ bool showCoinsAlert(App& app, const std::string& source) {
     }
     // A long text (Danish, Swedish) keeps clear of the first row: it shrinks from its top.
     if (menu->txt && !menu->bonusbtns.empty()) {
-        const engine::Rect t = menu->txt->contentBounds();
+        const engine::Rect textBounds = menu->txt->contentBounds();
         const double rowTop = menu->bonusbtns.front()->contentBounds().yMin - 2;
-        if (!t.empty && t.yMax > rowTop && rowTop > t.yMin) {
-            const double k = (rowTop - t.yMin) / t.height();
+        if (!textBounds.empty && textBounds.yMax > rowTop && rowTop > textBounds.yMin) {
+            const double k = (rowTop - textBounds.yMin) / textBounds.height();
             menu->txt->xScale *= k;
             menu->txt->yScale *= k;
         }

@@ -473,10 +473,10 @@ void campaignStep(App& app) {
             return;
         }
         showEntry(app, shown, sf::textField(shown, "current"));
-        auto& st = state(app);
+        auto& now = state(app);
         // Moves on only while the same campaign is in force.
-        if (st.theCampaign && *st.theCampaign == list)
-            st.currentCampaignRound = pos >= static_cast<int>(list.size()) ? 1 : pos + 1;
+        if (now.theCampaign && *now.theCampaign == list)
+            now.currentCampaignRound = pos >= static_cast<int>(list.size()) ? 1 : pos + 1;
     });
 }
 

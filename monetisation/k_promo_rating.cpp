@@ -38,8 +38,9 @@ long long readCounter(App& app) {
     return n;
 }
 
+// Unwritten, the count on disk stays as it was: the prompt comes a few starts later or sooner.
 void writeCounter(App& app, long long n) {
-    app.files.writeText(k_promo::kRatingCounter, std::to_string(n), engine::BaseDir::Documents);
+    static_cast<void>(app.files.writeText(k_promo::kRatingCounter, std::to_string(n), engine::BaseDir::Documents));
 }
 
 std::string replaceAll(std::string s, const std::string& what, const std::string& with) {

@@ -84,7 +84,7 @@ struct BoxTarget {
     bool store(const std::string& k, const std::string& v) { return b.store(k, v); }
     bool remove(const std::string& k) { return b.remove(k); }
     bool storeIfNew(const std::string& k, const std::string& v) {
-        b.storeIfNew(k, v);
+        static_cast<void>(b.storeIfNew(k, v));
         return true;
     }
     bool clear() { return b.clear(); }

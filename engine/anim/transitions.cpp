@@ -46,7 +46,7 @@ void Transitions::set(DisplayObject& o, Prop p, double v) {
         case Prop::Height: {
             const bool w = p == Prop::Width;
             if (auto* r = dynamic_cast<RectShape*>(&o)) (w ? r->width : r->height) = v;
-            else if (auto* r = dynamic_cast<RoundedRectShape*>(&o)) (w ? r->width : r->height) = v;
+            else if (auto* rr = dynamic_cast<RoundedRectShape*>(&o)) (w ? rr->width : rr->height) = v;
             else if (auto* i = dynamic_cast<Image*>(&o)) (w ? i->width : i->height) = v;
             break;
         }

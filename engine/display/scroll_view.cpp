@@ -68,8 +68,8 @@ void ScrollView::setPosition(Point p) {
     runtime_.markDirty();
 }
 
-void ScrollView::scrollTo(double x, double y, double timeMs) {
-    const Point target = clamp({x, y});
+void ScrollView::scrollTo(double toX, double toY, double timeMs) {
+    const Point target = clamp({toX, toY});
     if (timeMs <= 0) {
         stopMotion();
         setPosition(target);

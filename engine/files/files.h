@@ -18,15 +18,16 @@ inline constexpr std::size_t kDefaultMaxFileBytes = 64u * 1024u * 1024u;
 // Only a plain file is read: a link is not followed and a pipe, device or directory reads as
 // missing, without ever blocking. `why` gets the errno of a failure (EFBIG when too large,
 // ENOENT when there is nothing, 0 on success).
-std::optional<std::string> readFile(const std::filesystem::path& path,
-                                    std::size_t maxBytes = kDefaultMaxFileBytes, int* why = nullptr);
+[[nodiscard]] std::optional<std::string> readFile(const std::filesystem::path& path,
+                                                  std::size_t maxBytes = kDefaultMaxFileBytes, int* why = nullptr);
 // Opens a plain file for reading (no link followed, never blocking on a pipe); -1 otherwise.
 int openRegularFile(const std::filesystem::path& path);
 // True when nothing is there or a plain file (not a link, directory, pipe ...).
 bool isRegularOrAbsent(const std::filesystem::path& path);
 // Replaces `path` atomically: a temporary file beside it is written, flushed to disk and
 // renamed over it, so a crash leaves the old or the new content, never a torn file.
-bool writeFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
+[[nodiscard]] bool writeFileAtomic(const std::filesystem::path& path, std::string_view data,
+                                   std::string* error = nullptr);
 
 // "$XDG_DATA_HOME/<app>/", else "~/.local/share/<app>/" (else a folder under the temp dir).
 std::filesystem::path defaultDocumentsDir(std::string_view app);
@@ -45,10 +46,10 @@ class Files {
     // the first existing match wins (when none exists, the plain path is returned).
     std::string path(std::string_view name, BaseDir base) const;
 
-    std::optional<std::string> readText(std::string_view name, BaseDir base,
-                                        std::size_t maxBytes = kDefaultMaxFileBytes) const;
+    [[nodiscard]] std::optional<std::string> readText(std::string_view name, BaseDir base,
+                                                      std::size_t maxBytes = kDefaultMaxFileBytes) const;
     // Atomic replace; creates missing sub-folders. Writing into the resources is refused.
-    bool writeText(std::string_view name, std::string_view text, BaseDir base) const;
+    [[nodiscard]] bool writeText(std::string_view name, std::string_view text, BaseDir base) const;
     bool exists(std::string_view name, BaseDir base) const;
     bool remove(std::string_view name, BaseDir base) const;
 

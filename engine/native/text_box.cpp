@@ -62,8 +62,8 @@ std::vector<std::string> wrapText(const Runtime& runtime, const std::string& fon
     return out;
 }
 
-TextBox::TextBox(Runtime& runtime, double width, double height, TextBoxOptions options)
-    : Container(width, height),
+TextBox::TextBox(Runtime& runtime, double w, double h, TextBoxOptions options)
+    : Container(w, h),
       isEditable(options.isEditable),
       textColor(options.textColor),
       runtime_(runtime),
@@ -132,7 +132,7 @@ void TextBox::layout() {
         // A single line that overflows scrolls so that its end stays visible.
         if (focused_ && w > innerW) xEnd = left + innerW - w;
     }
-    double y = y0;
+    double lineY = y0;
     double caretX = xEnd, caretY = y0;
     for (const auto& line : lines_) {
         if (!line.empty()) {
@@ -140,11 +140,11 @@ void TextBox::layout() {
             t->color = textColor;
             t->setReferencePoint(RefPoint::TopLeft);
             t->x = xEnd;
-            t->y = y;
+            t->y = lineY;
         }
         caretX = xEnd + runtime_.measureText(font_, size_, line).x;
-        caretY = y;
-        y += lineH;
+        caretY = lineY;
+        lineY += lineH;
     }
     if (focused_ && isEditable) {
         auto caret = newRect(this, caretX + kCaretWidth, caretY + lineH / 2, kCaretWidth, lineH * 0.9);

@@ -28,10 +28,10 @@ class Box {
     // not take (read-only, full disk) is kept in memory, read back from there and retried
     // with the next change or `Storage::retry()`; the call then answers false.
 
-    bool store(std::string_view key, std::string_view value);
-    std::optional<std::string> retrieve(std::string_view key) const;
+    [[nodiscard]] bool store(std::string_view key, std::string_view value);
+    [[nodiscard]] std::optional<std::string> retrieve(std::string_view key) const;
     // Stores only when the key is absent; true when it stored.
-    bool storeIfNew(std::string_view key, std::string_view value);
+    [[nodiscard]] bool storeIfNew(std::string_view key, std::string_view value);
     bool remove(std::string_view key);
     bool clear();
     std::vector<std::string> keys() const;

@@ -92,7 +92,8 @@ std::string SystemServices::readOrMakeDeviceId(const fs::path& documentsDir) {
     }
     std::error_code ec;
     fs::create_directories(documentsDir, ec);
-    writeFileAtomic(file, id + "\n");
+    // Unwritten, this run keeps the id and the next one draws another.
+    static_cast<void>(writeFileAtomic(file, id + "\n"));
     return id;
 }
 

@@ -61,7 +61,7 @@ TEST_F(StorageTest, BoxOperations) {
     EXPECT_TRUE(box.remove("never there"));
 
     // Boxes are separate, and clear touches only its own.
-    storage.box("other").store("coins", "7");
+    EXPECT_TRUE(storage.box("other").store("coins", "7"));
     EXPECT_TRUE(box.clear());
     EXPECT_FALSE(box.retrieve("coins"));
     EXPECT_EQ(storage.box("other").retrieve("coins").value_or(""), "7");
@@ -93,8 +93,8 @@ TEST_F(StorageTest, HostileKeysAndValuesAreOnlyData) {
 TEST_F(StorageTest, ChangesSurviveAReopen) {
     {
         Storage storage(file_);
-        storage.box("snd").store("coins", "42");
-        storage.box("snd").store("flag", "1");
+        EXPECT_TRUE(storage.box("snd").store("coins", "42"));
+        EXPECT_TRUE(storage.box("snd").store("flag", "1"));
         storage.box("snd").remove("flag");
     }
     Storage storage(file_);
@@ -120,8 +120,8 @@ TEST_F(StorageTest, ADamagedDatabaseIsKeptAsideAndAFreshOneStarts) {
     {
         Storage storage(file_);
         for (int i = 0; i < 500; ++i)
-            storage.box("snd").store("key" + std::to_string(i),
-                                     std::string(300, static_cast<char>('a' + i % 26)));
+            EXPECT_TRUE(storage.box("snd").store("key" + std::to_string(i),
+                                                 std::string(300, static_cast<char>('a' + i % 26))));
     }  // closing the last connection folds the journal into the file
     ASSERT_FALSE(fs::exists(file_.string() + "-wal"));
     {

@@ -109,25 +109,25 @@ struct GameHarness : Harness {
         return obj ? tap(*obj) : false;
     }
 
-    // The first object named `name` below `root` (the stage by default).
-    engine::DisplayObject* find(const std::string& name, engine::DisplayObject* root = nullptr) {
+    // The first object named `name` below `under` (the stage by default).
+    engine::DisplayObject* find(const std::string& name, engine::DisplayObject* under = nullptr) {
         engine::DisplayObject* found = nullptr;
-        engine::walk(root ? *root : app->runtime.stage(), [&](engine::DisplayObject& o, int) {
+        engine::walk(under ? *under : app->runtime.stage(), [&](engine::DisplayObject& o, int) {
             if (!found && o.name == name && o.exists()) found = &o;
         });
         return found;
     }
     // Every text shown on screen (visible along its whole chain).
-    std::vector<std::string> shownTexts(engine::DisplayObject* root = nullptr) {
+    std::vector<std::string> shownTexts(engine::DisplayObject* under = nullptr) {
         std::vector<std::string> out;
-        engine::walk(root ? *root : app->runtime.stage(), [&](engine::DisplayObject& o, int) {
+        engine::walk(under ? *under : app->runtime.stage(), [&](engine::DisplayObject& o, int) {
             if (o.kind() == engine::DisplayObject::Kind::Text && o.isShown())
                 out.push_back(static_cast<engine::Text&>(o).text());
         });
         return out;
     }
-    bool showsText(const std::string& text, engine::DisplayObject* root = nullptr) {
-        for (const auto& t : shownTexts(root))
+    bool showsText(const std::string& text, engine::DisplayObject* under = nullptr) {
+        for (const auto& t : shownTexts(under))
             if (t.find(text) != std::string::npos) return true;
         return false;
     }
@@ -216,8 +216,7 @@ struct GameHarness : Harness {
         if (!result) {
             const auto kept =
                 std::filesystem::temp_directory_path() / ("riddle-golden-" + name + "-actual.png");
-            engine::savePng(actual, kept.string());
-            result << "; drawn picture kept at " << kept.string();
+            if (engine::savePng(actual, kept.string())) result << "; drawn picture kept at " << kept.string();
         }
         return result;
     }

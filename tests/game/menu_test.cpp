@@ -39,8 +39,8 @@ TEST(MainMenu, ButtonSetFollowsTheSocialLogin) {
         for (std::size_t i = 0; i < m->btns.size(); ++i) {
             const auto& b = m->btns[i];
             const bool social = b->name == "menuButton_facebook";
-            const double h = social ? 64 : (i == 0 ? 80 : 70);
-            double y = r.top + (h + (social ? 11 : 6)) * static_cast<double>(i + 1) - 31;
+            const double height = social ? 64 : (i == 0 ? 80 : 70);
+            double y = r.top + (height + (social ? 11 : 6)) * static_cast<double>(i + 1) - 31;
             if (i == 0) y -= 6;
             EXPECT_NEAR(b->y, y, 0.01) << b->name;
         }

@@ -186,8 +186,7 @@ struct PlayHarness : Harness {
         if (!result) {
             const auto kept =
                 std::filesystem::temp_directory_path() / ("riddle-golden-" + name + "-actual.png");
-            engine::savePng(actual, kept.string());
-            result << "; drawn picture kept at " << kept.string();
+            if (engine::savePng(actual, kept.string())) result << "; drawn picture kept at " << kept.string();
         }
         return result;
     }

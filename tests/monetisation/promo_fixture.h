@@ -54,9 +54,9 @@ struct PromoHarness : ServerSide, Harness {
     // The text of a server file whose "@/" addresses point at this harness's server.
     std::string withRoot(const nlohmann::json& file) const {
         std::string text = file.dump();
-        const std::string root = server.root();
+        const std::string base = server.root();
         for (std::size_t at = text.find("\"@/"); at != std::string::npos; at = text.find("\"@/", at))
-            text.replace(at + 1, 2, root);
+            text.replace(at + 1, 2, base);
         return text;
     }
     // Seconds later by the clock the App reads.
@@ -109,10 +109,10 @@ struct PromoHarness : ServerSide, Harness {
         app->runtime.touch(engine::TouchPhase::Ended, b.centerX(), b.centerY() + dy);
     }
     const std::vector<std::string>& urls() const { return app->system.openedUrls(); }
-    std::vector<std::string> texts(engine::DisplayObject* root) {
+    std::vector<std::string> texts(engine::DisplayObject* under) {
         std::vector<std::string> out;
-        if (!root) return out;
-        engine::walk(*root, [&](engine::DisplayObject& o, int) {
+        if (!under) return out;
+        engine::walk(*under, [&](engine::DisplayObject& o, int) {
             if (o.kind() == engine::DisplayObject::Kind::Text && o.exists())
                 out.push_back(static_cast<engine::Text&>(o).text());
         });

@@ -170,8 +170,7 @@ engine::RgbImage TestApp::screenshot() {
         // Keep what was drawn where a person can look at it; the test's folder is removed.
         const std::string kept =
             (fs::temp_directory_path() / ("riddle-golden-" + name + "-actual.png")).string();
-        engine::savePng(actual, kept);
-        result << "; drawn picture kept at " << kept;
+        if (engine::savePng(actual, kept)) result << "; drawn picture kept at " << kept;
     }
     return result;
 }
