@@ -276,7 +276,7 @@ void TopBar::build() {
     setCoins();
     setMode("mainmenu");
 
-    app.options.setCoins = [&app, self] {
+    app.options.setCoins = [self] {
         if (auto bar = alive(self)) bar->setCoins();
     };
     app.setLanguageChangeFunction("logo", [self] {

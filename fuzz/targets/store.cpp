@@ -30,7 +30,7 @@ void hostileFile(std::string_view bytes) {
         engine::Storage s(file);
         auto& box = s.box("snd");
         for (const auto& k : box.keys()) (void)box.retrieve(k);
-        box.store("k", "v");
+        (void)box.store("k", "v");
         if (s.ok() && box.retrieve("k") != "v") __builtin_trap();
         (void)s.integrityCheck();
     }
