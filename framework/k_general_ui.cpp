@@ -86,6 +86,8 @@ void placeRow(App& app, engine::DisplayObject& row, const WrapOptions& opt, doub
     row.y = y;
 }
 
+}  // namespace
+
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
     if (from.empty()) return s;
     std::size_t pos = 0;
@@ -95,8 +97,6 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
     }
     return s;
 }
-
-}  // namespace
 
 std::vector<std::string> wrapLines(App& app, const std::string& text, const std::string& font, double size,
                                    double maxWidth, int* measurements) {
@@ -543,6 +543,47 @@ engine::ObjectPtr newImageOr(App& app, engine::Group* parent, const std::string&
     obj->x = x;
     obj->y = y;
     return obj;
+}
+
+std::shared_ptr<ShadowText> newShadowText(App& app, engine::Group* parent, const std::string& text,
+                                          const std::string& font, double size, engine::Color color,
+                                          double shadowAlpha, double dx, double dy,
+                                          engine::Color shadowColor) {
+    auto g = std::make_shared<ShadowText>();
+    g->shadow = app.runtime.newText(g.get(), text, dx, dy, font, size);
+    g->shadow->color = shadowColor;
+    g->shadow->alpha = shadowAlpha;
+    g->txt = app.runtime.newText(g.get(), text, 0, 0, font, size);
+    g->txt->color = color;
+    if (parent) parent->insert(g);
+    return g;
+}
+
+std::shared_ptr<engine::Group> wrappedShadowText(App& app, const std::string& text, const std::string& font,
+                                                 double size, engine::Color color, double width, double lineHeight,
+                                                 double shadowAlpha, double dy) {
+    auto g = engine::newGroup();
+    WrapOptions w;
+    w.font = font;
+    w.size = size;
+    w.maxWidth = width;
+    w.lineHeight = lineHeight;
+    if (shadowAlpha > 0) {
+        w.color = engine::kBlack;
+        if (auto back = autoWrappedText(app, text, w)) {
+            back->alpha = shadowAlpha;
+            back->x = 0;
+            back->y = dy;
+            g->insert(back);
+        }
+    }
+    w.color = color;
+    if (auto front = autoWrappedText(app, text, w)) {
+        front->x = 0;
+        front->y = 0;
+        g->insert(front);
+    }
+    return g;
 }
 
 }  // namespace riddle

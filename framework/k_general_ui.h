@@ -59,6 +59,11 @@ std::shared_ptr<TextBlock> autoWrappedText(App& app, const std::string& text, co
 std::shared_ptr<TextBlock> wrappedBoxedText(App& app, const std::string& text, const WrapOptions& opt = {},
                                             engine::Color bgcolor = engine::kBlack);
 
+// A wrapped text over a black copy of itself at `shadowAlpha`, `dy` lower (none at 0).
+std::shared_ptr<engine::Group> wrappedShadowText(App& app, const std::string& text, const std::string& font,
+                                                 double size, engine::Color color, double width,
+                                                 double lineHeight, double shadowAlpha, double dy);
+
 struct BoxOptions {
     std::optional<std::string> font;  // default: appFont
     double size = 12;
@@ -70,6 +75,9 @@ struct BoxOptions {
 };
 std::shared_ptr<engine::Group> boxedText(App& app, const std::string& text, const BoxOptions& opt = {});
 
+// Every `from` in `s` replaced by `to`, left to right, never inside a replacement; an empty
+// `from` leaves `s` as it is.
+std::string replaceAll(std::string s, const std::string& from, const std::string& to);
 std::string replaceMessage(App& app, std::optional<std::string> text = std::nullopt);
 std::string replaceMessageAHref(App& app, std::optional<std::string> text = std::nullopt);
 
@@ -144,6 +152,17 @@ std::shared_ptr<PingCircle> createPingCirlce(App& app, double number = 1);
 // Pops the object in (now, or after `delay` ms through the timer package); returns the
 // timer of a delayed pop (0 otherwise).
 engine::TimerId popEffect(App& app, const engine::ObjectPtr& obj, double delay = 0);
+
+// A text over a copy of itself in `shadowColor` at `shadowAlpha`, offset by (dx, dy); the
+// group's origin is the text's centre.
+struct ShadowText : engine::Group {
+    std::shared_ptr<engine::Text> txt;
+    std::shared_ptr<engine::Text> shadow;
+};
+std::shared_ptr<ShadowText> newShadowText(App& app, engine::Group* parent, const std::string& text,
+                                          const std::string& font, double size, engine::Color color,
+                                          double shadowAlpha, double dx, double dy,
+                                          engine::Color shadowColor = engine::kBlack);
 
 // A modal panel (settings, friends' scores, connect splash, hints menu): the top bar's close
 // icon calls its `close`.

@@ -52,7 +52,7 @@ void LanguageButton::showFlag(App& app) {
         flag->alpha = 0;
         return;
     }
-    std::weak_ptr<LanguageButton> self = std::static_pointer_cast<LanguageButton>(shared_from_this());
+    auto self = engine::weakSelf(this);
     flag->addTouchListener([&app, self](const TouchEvent& e) {
         auto b = self.lock();
         if (!b || !b->exists() || !b->flag) return true;

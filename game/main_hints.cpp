@@ -82,7 +82,7 @@ void HintButton::updateValue(App& app) {
     icon.reset();
     const bool isKey = hintType == "key";
     const std::string text = isKey ? app.lang.get("hints_skiplevel") : std::to_string(currentValue);
-    label = play_ui::shadowText(app, this, text, app.options.tileFont, 24, engine::kWhite, 0.5, 0, 2);
+    label = newShadowText(app, this, text, app.options.tileFont, 24, engine::kWhite, 0.5, 0, 2);
     label->name = "hintLabel";
     scaleToBox(label.get(), 50);
     label->setReferencePoint(RefPoint::CenterRight);
@@ -104,7 +104,7 @@ std::shared_ptr<HintButton> createHintButton(QuestionGroup& q, const std::string
     if (type == "reveal") b->currentValue = app.options.hintRevealCost;
     if (type == "bomb") b->currentValue = app.options.hintBombCost;
     b->updateValue(app);
-    std::weak_ptr<QuestionGroup> wq = std::static_pointer_cast<QuestionGroup>(q.shared_from_this());
+    auto wq = engine::weakSelf(&q);
     b->addTouchListener([wq](const TouchEvent& e) {
         auto group = wq.lock();
         if (!group || !e.target) return true;

@@ -88,7 +88,7 @@ std::shared_ptr<MenuButton> createBtn(App& app, MainMenu& menu, const std::strin
         b->theLevel = num->txt;
     }
 
-    std::weak_ptr<MainMenu> wmenu = std::static_pointer_cast<MainMenu>(menu.shared_from_this());
+    auto wmenu = engine::weakSelf(&menu);
     std::weak_ptr<MenuButton> wb = b;
     b->addTouchListener([&app, wmenu, wb](const TouchEvent& e) {
         auto m = wmenu.lock();
@@ -116,7 +116,7 @@ std::shared_ptr<MenuButton> createBtn(App& app, MainMenu& menu, const std::strin
 }
 
 ObjectPtr createSocialButton(App& app, MainMenu& menu) {
-    std::weak_ptr<MainMenu> wmenu = std::static_pointer_cast<MainMenu>(menu.shared_from_this());
+    auto wmenu = engine::weakSelf(&menu);
     auto b = createFacebookButton(app, makeUppercase(app.lang.get("fb_connect_mainscreen")), [&app, wmenu] {
         if (!app.hooks.fbLoginWithListener) return;
         app.hooks.fbLoginWithListener("mainmenu", [&app, wmenu](const nlohmann::json& result) {

@@ -62,8 +62,8 @@ std::shared_ptr<CompletedButton> completedButton(App& app, engine::Group* parent
     auto b = std::make_shared<CompletedButton>();
     parent->insert(b);
     b->img = play_ui::imageOr(app, b.get(), image, w, h, fallback, 12);
-    b->label = play_ui::shadowText(app, b.get(), app.lang.get(textKey), app.options.headlineFont, textSize,
-                                   engine::kWhite, shadowAlpha, 0, shadowDy);
+    b->label = newShadowText(app, b.get(), app.lang.get(textKey), app.options.headlineFont, textSize,
+                             engine::kWhite, shadowAlpha, 0, shadowDy);
     scaleToBox(b->label.get(), w - 24, h - 8);
     return b;
 }
@@ -163,8 +163,8 @@ std::shared_ptr<CompletedGroup> newCompletedGroup(App& app, const CompletedOptio
     }
     g->insert(g->plate);
 
-    g->headline = play_ui::shadowText(app, g.get(), app.lang.get("completed_category_headline"),
-                                      o.headlineFont, 44, engine::kWhite, 0.8, 0, 4);
+    g->headline = newShadowText(app, g.get(), app.lang.get("completed_category_headline"),
+                                o.headlineFont, 44, engine::kWhite, 0.8, 0, 4);
     g->headline->x = app.cx;
     g->headline->y = 140;
     scaleToBox(g->headline.get(), 0.9 * app.screenWidth);

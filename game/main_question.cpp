@@ -93,11 +93,6 @@ bool pressLetter(QuestionGroup& q, KeyTile& tile, const TouchEvent& e) {
     return true;
 }
 
-std::shared_ptr<QuestionGroup> owner(const std::weak_ptr<QuestionGroup>& w) {
-    auto q = w.lock();
-    return q && q->exists() ? q : nullptr;
-}
-
 // The one-time panel that asks to share the score on the social network.
 void showScoreSharingPanel(QuestionGroup& q) {
     App& app = q.app;
@@ -117,8 +112,8 @@ void showScoreSharingPanel(QuestionGroup& q) {
     box->y = -app.screenHeight;
     play_ui::imageOr(app, box.get(), "images/hintsmenu_plate.png", 300, 520, Color::rgb(245, 240, 230), 14);
 
-    auto headline = play_ui::shadowText(app, box.get(), app.lang.get("facebookbetween_headline"),
-                                        o.headlineFont, 32, Color::rgb(240, 90, 0), 0.2, 0, 2);
+    auto headline = newShadowText(app, box.get(), app.lang.get("facebookbetween_headline"),
+                                  o.headlineFont, 32, Color::rgb(240, 90, 0), 0.2, 0, 2);
     headline->y = -190;
     scaleToBox(headline.get(), 0.7 * app.screenWidth);
 
@@ -137,11 +132,11 @@ void showScoreSharingPanel(QuestionGroup& q) {
         scaleToBox(text.get(), 0.7 * app.screenWidth + 40, 350);
     }
 
-    std::weak_ptr<QuestionGroup> wq = std::static_pointer_cast<QuestionGroup>(q.shared_from_this());
+    auto wq = engine::weakSelf(&q);
     WeakObject wpanel = panel;
     auto button = createFacebookButton(app, app.lang.get("facebookbetween_okbutton"), [&app, wq, wpanel] {
         if (auto p = wpanel.lock()) p->removeSelf();
-        auto group = owner(wq);
+        auto group = engine::alive(wq);
         const long long score = group ? group->number + 1 : 0;
         if (group) {
             app.runtime.performWithDelay(300, [&app, score] {
@@ -323,8 +318,8 @@ void QuestionGroup::checkIfDone() {
 
 void showAnswerCaption(QuestionGroup& q, const std::string& textKey) {
     App& app = q.app;
-    auto caption = play_ui::shadowText(app, &q, app.lang.get(textKey), app.options.headlineFont, 80,
-                                       engine::kWhite, 1, 0, 2);
+    auto caption = newShadowText(app, &q, app.lang.get(textKey), app.options.headlineFont, 80,
+                                 engine::kWhite, 1, 0, 2);
     caption->name = textKey;
     caption->x = app.cx;
     caption->y = q.layout.rowY;
@@ -409,7 +404,7 @@ void QuestionGroup::won() {
         40 * n + 800,
         [weak] {
             // Not once the player has gone back to the main menu.
-            auto q = owner(weak);
+            auto q = engine::alive(weak);
             if (!q || q->app.options.currentSlideType == "mainmenu") return;
             if (q->showWinGroup) q->showWinGroup();
         },
@@ -424,7 +419,7 @@ void QuestionGroup::won() {
             rt.performWithDelay(
                 40 * n + 900,
                 [weak] {
-                    auto q = owner(weak);
+                    auto q = engine::alive(weak);
                     if (!q || q->app.options.currentSlideType == "mainmenu") return;
                     showScoreSharingPanel(*q);
                 },
@@ -512,11 +507,11 @@ std::shared_ptr<QuestionGroup> newQuestionGroup(App& app, const QuestionOptions&
         auto lvl = engine::newGroup(q.get());
         lvl->name = "levelBadge";
         play_ui::imageOr(app, lvl.get(), "images/level_star.png", QuestionGroup::kLevelBadgeSize, QuestionGroup::kLevelBadgeSize, Color::rgb(250, 200, 40), 35);
-        auto caption = play_ui::shadowText(app, lvl.get(), makeUppercase(app.lang.get("level")),
-                                           o.headlineFont, 12, engine::kWhite, 0.5, 0, 1);
+        auto caption = newShadowText(app, lvl.get(), makeUppercase(app.lang.get("level")),
+                                     o.headlineFont, 12, engine::kWhite, 0.5, 0, 1);
         caption->y = -14;
-        auto num = play_ui::shadowText(app, lvl.get(), std::to_string(q->number), o.headlineFont, 28,
-                                       engine::kWhite, 0.5, 0, 2);
+        auto num = newShadowText(app, lvl.get(), std::to_string(q->number), o.headlineFont, 28,
+                                 engine::kWhite, 0.5, 0, 2);
         num->y = 8;
         lvl->x = app.cx;
         lvl->y = QuestionGroup::kLevelBadgeY;

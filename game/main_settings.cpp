@@ -34,7 +34,7 @@ std::shared_ptr<engine::Group> createLanguageToggle(App& app, SettingsMenu& menu
     auto title = newShadowText(app, g.get(), app.lang.get("settings_hl_language"), app.options.headlineFont,
                                28, engine::kBlack, 0, 0, 0);
     title->txt->alpha = 0.6;
-    std::weak_ptr<SettingsMenu> weak = std::static_pointer_cast<SettingsMenu>(menu.shared_from_this());
+    auto weak = engine::weakSelf(&menu);
     LanguageButtonOptions lo;
     lo.flagsonrow = 4;
     lo.xWidth = lo.yHeight = 100;
@@ -74,7 +74,7 @@ void ToggleGroup::updateState() {
     caption->color = engine::kBlack;
     caption->alpha = 0.4;
 
-    std::weak_ptr<ToggleGroup> self = std::static_pointer_cast<ToggleGroup>(shared_from_this());
+    auto self = engine::weakSelf(this);
     engine::WeakObject wimg = img;
     img->addTouchListener([&app, self, wimg](const TouchEvent& e) {
         auto t = self.lock();

@@ -26,20 +26,6 @@ ObjectPtr imageOr(App& app, engine::Group* parent, const std::string& file, doub
     return plate;
 }
 
-std::shared_ptr<engine::Group> shadowText(App& app, engine::Group* parent, const std::string& text,
-                                          const std::string& font, double size, engine::Color color,
-                                          double shadowAlpha, double dx, double dy,
-                                          std::shared_ptr<engine::Text>* front, engine::Color shadowColor) {
-    auto g = engine::newGroup(parent);
-    auto back = app.runtime.newText(g.get(), text, dx, dy, font, size);
-    back->color = shadowColor;
-    back->alpha = shadowAlpha;
-    auto top = app.runtime.newText(g.get(), text, 0, 0, font, size);
-    top->color = color;
-    if (front) *front = top;
-    return g;
-}
-
 }  // namespace play_ui
 
 void animateSlides(App& app, const ObjectPtr& oldGroup, const ObjectPtr& newGroup,

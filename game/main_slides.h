@@ -54,13 +54,6 @@ namespace play_ui {
 // fallback colour draws nothing at all.
 engine::ObjectPtr imageOr(App& app, engine::Group* parent, const std::string& file, double w, double h,
                           engine::Color fallback, double radius = 6);
-// A text over a copy of itself in `shadowColor` at `shadowAlpha`, offset by (dx, dy); the group's
-// origin is the text's centre. Returned as the group; `front` receives the upper text.
-std::shared_ptr<engine::Group> shadowText(App& app, engine::Group* parent, const std::string& text,
-                                          const std::string& font, double size, engine::Color color,
-                                          double shadowAlpha, double dx, double dy,
-                                          std::shared_ptr<engine::Text>* front = nullptr,
-                                          engine::Color shadowColor = engine::kBlack);
 }  // namespace play_ui
 
 }  // namespace riddle

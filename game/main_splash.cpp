@@ -47,25 +47,8 @@ void splashLogin(App& app, const std::weak_ptr<FacebookSplash>& weak, const char
 
 // A text over its black shadow, wrapped.
 std::shared_ptr<engine::Group> wrappedShadow(App& app, const std::string& text, double width) {
-    auto g = engine::newGroup();
-    WrapOptions wo;
-    wo.font = app.options.appFont;
-    wo.size = 20;
-    wo.maxWidth = width;
-    wo.color = engine::kBlack;
-    if (auto shadow = autoWrappedText(app, text, wo)) {
-        shadow->alpha = 0.8;
-        g->insert(shadow);
-        shadow->x = 0;
-        shadow->y = 2;
-    }
-    wo.color = Color::rgb(235, 235, 235);
-    if (auto front = autoWrappedText(app, text, wo)) {
-        g->insert(front);
-        front->x = 0;
-        front->y = 0;
-    }
-    return g;
+    return wrappedShadowText(app, text, app.options.appFont, 20, Color::rgb(235, 235, 235), width, 1.3 * 20, 0.8,
+                             2);
 }
 
 }  // namespace

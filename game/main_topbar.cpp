@@ -20,46 +20,14 @@ using engine::RefPoint;
 using engine::TouchEvent;
 using engine::TouchPhase;
 using engine::Tween;
+using engine::alive;
+using engine::weakSelf;
 
 namespace {
-
-std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-    if (from.empty()) return s;
-    std::size_t pos = 0;
-    while ((pos = s.find(from, pos)) != std::string::npos) {
-        s.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-    return s;
-}
-
-template <class T>
-std::weak_ptr<T> weakSelf(T* self) {
-    return std::static_pointer_cast<T>(self->shared_from_this());
-}
-
-template <class T>
-std::shared_ptr<T> alive(const std::weak_ptr<T>& w) {
-    auto p = w.lock();
-    return p && p->exists() ? p : nullptr;
-}
 
 constexpr Color kIconPressed = Color::rgb(222, 222, 222);
 
 }  // namespace
-
-std::shared_ptr<ShadowText> newShadowText(App& app, Group* parent, const std::string& text,
-                                          const std::string& font, double size, Color color,
-                                          double shadowAlpha, double dx, double dy, Color shadowColor) {
-    auto g = std::make_shared<ShadowText>();
-    g->shadow = app.runtime.newText(g.get(), text, dx, dy, font, size);
-    g->shadow->color = shadowColor;
-    g->shadow->alpha = shadowAlpha;
-    g->txt = app.runtime.newText(g.get(), text, 0, 0, font, size);
-    g->txt->color = color;
-    if (parent) parent->insert(g);
-    return g;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Rank rule

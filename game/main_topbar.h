@@ -20,16 +20,6 @@ namespace riddle {
 
 class App;
 
-// A text over a darker copy of itself; the group's origin is the text's centre.
-struct ShadowText : engine::Group {
-    std::shared_ptr<engine::Text> txt;
-    std::shared_ptr<engine::Text> shadow;
-};
-std::shared_ptr<ShadowText> newShadowText(App& app, engine::Group* parent, const std::string& text,
-                                          const std::string& font, double size, engine::Color color,
-                                          double shadowAlpha, double dx, double dy,
-                                          engine::Color shadowColor = engine::kBlack);
-
 // The rank rule's results for one riddle number.
 struct RankValues {
     int totalObjectsNo = 0;

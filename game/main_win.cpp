@@ -39,16 +39,6 @@ constexpr Color kFriendsColor = Color::rgb(15, 120, 210);
 constexpr Color kShareColor = Color::rgb(0, 180, 255);
 constexpr Color kGrey = Color::rgb(200, 200, 200);
 
-std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-    if (from.empty()) return s;
-    std::size_t pos = 0;
-    while ((pos = s.find(from, pos)) != std::string::npos) {
-        s.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-    return s;
-}
-
 int randomInt(App& app, int from, int to) {
     std::uniform_int_distribution<int> pick(from, to);
     return pick(app.random);
@@ -78,33 +68,6 @@ void enter(App& app, const ObjectPtr& obj, double delay, double time, bool scale
 std::shared_ptr<Group> wrap(Group* parent, const ObjectPtr& inner) {
     auto g = engine::newGroup(parent);
     g->insert(inner);
-    return g;
-}
-
-std::shared_ptr<engine::Group> wrappedShadowText(App& app, const std::string& text, const std::string& font,
-                                                 double size, Color color, double width, double lineHeight,
-                                                 double shadowAlpha, double dy) {
-    auto g = engine::newGroup();
-    WrapOptions w;
-    w.font = font;
-    w.size = size;
-    w.maxWidth = width;
-    w.lineHeight = lineHeight;
-    if (shadowAlpha > 0) {
-        w.color = engine::kBlack;
-        if (auto back = autoWrappedText(app, text, w)) {
-            back->alpha = shadowAlpha;
-            back->x = 0;
-            back->y = dy;
-            g->insert(back);
-        }
-    }
-    w.color = color;
-    if (auto front = autoWrappedText(app, text, w)) {
-        front->x = 0;
-        front->y = 0;
-        g->insert(front);
-    }
     return g;
 }
 
@@ -672,7 +635,7 @@ namespace main_win {
 
 void load(App& app) {
     app.hooks.defineWinGroup = [&app](QuestionGroup& q) {
-        std::weak_ptr<QuestionGroup> wq = std::static_pointer_cast<QuestionGroup>(q.shared_from_this());
+        auto wq = engine::weakSelf(&q);
         q.showWinGroup = [&app, wq] {
             if (auto qq = wq.lock(); qq && qq->exists()) showWinGroup(app, *qq);
         };

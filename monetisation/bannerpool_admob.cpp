@@ -34,12 +34,6 @@ std::string hostOf(const std::string& url) {
     return lower(rest.substr(0, rest.find_first_of("/?#")));
 }
 
-std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
-        s.replace(p, from.size(), to);
-    return s;
-}
-
 }  // namespace
 
 void BannerPoolAdmob::init(const json& params) {

@@ -130,7 +130,7 @@ void AdPlate::animateOutWithoutRemoving() {
     t.time = kSlideMs;
     t.easing = app.easing.inOutQuad;
     // Out of sight it takes no touches and draws nothing.
-    std::weak_ptr<AdPlate> weak = std::static_pointer_cast<AdPlate>(shared_from_this());
+    auto weak = engine::weakSelf(this);
     t.onComplete = [weak] {
         if (auto p = weak.lock()) p->isVisible = false;
     };

@@ -21,12 +21,6 @@ constexpr double kPlateW = 300, kPlateH = 520;
 constexpr double kTopBarBottom = 60, kRankBarBottom = 88;
 constexpr double kRowStep = 64;
 
-std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (std::size_t pos = s.find(from); pos != std::string::npos; pos = s.find(from, pos + to.size()))
-        s.replace(pos, from.size(), to);
-    return s;
-}
-
 std::string rowLabel(App& app, const std::string& action) {
     std::string label = bonusActionText(app, action).value_or(app.lang.get("bonus_hint_headline_" + action));
     if (action == "twitter") label = replaceAll(label, "XTITLEX", app.lang.get("title"));

@@ -86,7 +86,7 @@ void InfoScreen::createSlide(App& app) {
     t->x = 0;
     t->y = -6;
     slide->insert(t);
-    std::weak_ptr<InfoScreen> weak = std::static_pointer_cast<InfoScreen>(shared_from_this());
+    auto weak = engine::weakSelf(this);
     slide->addTouchListener([&app, weak](const TouchEvent& e) {
         if (e.phase == TouchPhase::Ended)
             if (auto s = weak.lock()) s->createSlide(app);

@@ -43,12 +43,6 @@ void writeCounter(App& app, long long n) {
     static_cast<void>(app.files.writeText(k_promo::kRatingCounter, std::to_string(n), engine::BaseDir::Documents));
 }
 
-std::string replaceAll(std::string s, const std::string& what, const std::string& with) {
-    for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
-        s.replace(at, what.size(), with);
-    return s;
-}
-
 void showPrompt(App& app, long long count) {
     auto& o = app.options;
     const double sw = app.screenWidth, sh = app.screenHeight;

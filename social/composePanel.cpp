@@ -48,7 +48,7 @@ std::shared_ptr<Button> makeButton(App& app, ComposePanel& panel, const char* im
     scaleToBox(b->txt.get(), 60);
     b->x = x;
     b->y = y;
-    std::weak_ptr<ComposePanel> weak = std::static_pointer_cast<ComposePanel>(panel.shared_from_this());
+    auto weak = engine::weakSelf(&panel);
     b->addTouchListener([&app, weak, post](const TouchEvent& e) {
         auto p = weak.lock();
         if (!p || p->closed || !p->exists()) return true;

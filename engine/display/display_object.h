@@ -121,6 +121,20 @@ inline bool exists(const WeakObject& w) {
     return p && p->exists();
 }
 
+// A weak handle on an object from inside it, typed as the object: what a listener or a timer
+// holds, so that it never keeps a removed object alive.
+template <class T>
+std::weak_ptr<T> weakSelf(T* self) {
+    return std::static_pointer_cast<T>(self->shared_from_this());
+}
+
+// The object behind the handle while it has not been removed, else null.
+template <class T>
+std::shared_ptr<T> alive(const std::weak_ptr<T>& w) {
+    auto p = w.lock();
+    return p && p->exists() ? p : nullptr;
+}
+
 class Group : public DisplayObject {
 public:
     Group() : DisplayObject(Kind::Group) {}
