@@ -1,11 +1,9 @@
 #include "monetisation/k_alertpromo.h"
 
-#include <cmath>
 #include <string>
 
 #include "engine/files/files.h"
 #include "engine/native/native_ui.h"
-#include "engine/net/http.h"
 #include "engine/system/system.h"
 #include "framework/app.h"
 #include "framework/k_general.h"
@@ -31,25 +29,12 @@ AlertPromoState& state(App& app) {
     return promoModules(app).alert;
 }
 
-const json* promotionEntry(const json& file, const std::string& name) {
-    const json* all = sf::member(file, "promotions");
-    const json* e = all ? sf::member(*all, name) : nullptr;
-    return e && e->is_object() ? e : nullptr;
-}
-
 double totalTimesOf(const json& entry) {
     return sf::number(sf::member(entry, "totaltimes")).value_or(k_alertpromo::kUnlimited);
 }
 
 std::string linkOf(App& app, const json& entry) {
-    const std::string& lang = app.language;
-    if (app.isAndroid) {
-        for (const std::string& key : {"androidLink_" + lang, std::string("androidLink_en"),
-                                      std::string("androidLink"), std::string("link_en")})
-            if (auto t = sf::textField(entry, key)) return *t;
-    } else if (auto t = sf::localised(entry, "link", lang)) {
-        return *t;
-    }
+    if (auto link = sf::promotionLink(app, entry)) return *link;
     return sf::setting(app, "alertPromoLink");
 }
 
@@ -109,62 +94,34 @@ void frequencyStep(App& app) {
     auto& st = state(app);
     if (st.array && st.frequency) {
         if (sf::remainderIsZero(st.currentRound, *st.frequency) && st.current)
-            if (const json* e = promotionEntry(*st.array, *st.current)) showEntry(app, json(*e));
+            if (const json* e = sf::promotionEntry(*st.array, *st.current)) showEntry(app, json(*e));
         st.currentRound += 1;
         return;
     }
     // Nothing in memory (a new run): resume from the cached index.
-    auto raw = app.files.readText(k_alertpromo::kFrequencyCache, engine::BaseDir::Documents, sf::kMaxIndexBytes);
-    if (!raw) return;
-    auto cache = sf::decode(app, *raw);
-    if (!cache || !cache->is_object()) return;
-    auto name = sf::lookup(*cache, "promopairs", sf::lookupKeys(app));
-    if (!name) return;
-    const json* entry = promotionEntry(*cache, *name);
-    if (!entry) return;
-    auto frequency = sf::number(sf::member(*entry, "frequency"));
-    if (!frequency) return;
-    const json shown = *entry;
-    st.array = std::move(*cache);
-    st.current = *name;
-    st.frequency = *frequency;
-    st.currentRound = *frequency;
+    auto cached = sf::cachedPromotion(app, k_alertpromo::kFrequencyCache);
+    if (!cached) return;
+    st.array = std::move(cached->index);
+    st.current = cached->name;
+    st.frequency = cached->frequency;
+    st.currentRound = cached->frequency;
     st.currentTotalTimesShown = 0;
-    st.currentTotalTimeToShow = totalTimesOf(shown);
-    showEntry(app, shown);
+    st.currentTotalTimeToShow = totalTimesOf(cached->entry);
+    showEntry(app, cached->entry);
     st.currentRound += 1;
 }
 
 void onIndex(App& app, const std::string& body) {
     auto& st = state(app);
-    debugEvent(app, "online");
-    auto index = sf::decode(app, body);
-    if (!index || !index->is_object()) {
-        debugEvent(app, "nocorrectnewfile");
+    auto opened = sf::openIndex(app, body, k_alertpromo::kDateMarker, kDebug);
+    if (opened.news == sf::IndexNews::Unusable || opened.news == sf::IndexNews::SameDate) {
         frequencyStep(app);
         return;
     }
-    const json* date = sf::member(*index, "date");
-    if (!date) {
-        debugEvent(app, "nodate");
-        frequencyStep(app);
-        return;
-    }
-    const std::string dateText = sf::dateText(*date);
-    auto marker = app.files.readText(k_alertpromo::kDateMarker, engine::BaseDir::Documents, sf::kMaxIndexBytes);
-    if (marker && *marker == dateText) {
-        debugEvent(app, "samedate");
-        frequencyStep(app);
-        return;
-    }
-    if (marker) st.clear();
-    // Nothing is shown on the very first check after installation.
-    if (!app.files.writeText(k_alertpromo::kDateMarker, marker ? dateText : std::string("first"),
-                             engine::BaseDir::Documents)) {
-        debugEvent(app, "errorhandlingfile");
-        return;
-    }
-    if (!marker) return;
+    // A new date ends the alert in force, even when its marker could not be written.
+    if (opened.hadMarker) st.clear();
+    if (opened.news != sf::IndexNews::New) return;
+    const json* index = &opened.index;
 
     auto name = sf::lookup(*index, "promopairs", sf::lookupKeys(app));
     if (!name || *name == "none" || *name == "hide") {
@@ -174,7 +131,7 @@ void onIndex(App& app, const std::string& body) {
             debugEvent(app, "errorhandlingfile");
         return;
     }
-    const json* found = promotionEntry(*index, *name);
+    const json* found = sf::promotionEntry(*index, *name);
     if (!found) {
         debugEvent(app, "cancel_noimagespecified");
         return;
@@ -192,13 +149,8 @@ void onIndex(App& app, const std::string& body) {
             debugEvent(app, "errorhandlingfile");
         debugEvent(app, "frequencyexists");
     }
-    const auto displayFor = sf::textField(entry, "displayfor");
-    if (displayFor == "free" && app.inapp.unlocked) {
-        debugEvent(app, "cancel_onlyForFreeAndAppIsUnlocked");
-        return;
-    }
-    if (displayFor == "paid" && !app.inapp.unlocked) {
-        debugEvent(app, "cancel_onlyForPaidAndAppIsLocked");
+    if (const char* cancel = sf::displayForCancel(app, entry)) {
+        debugEvent(app, cancel);
         return;
     }
     st.currentTotalTimesShown = 0;
@@ -210,30 +162,10 @@ void onIndex(App& app, const std::string& body) {
 }  // namespace
 
 void showPromoAlert(App& app) {
-    auto& st = state(app);
-    const double now = std::floor(app.epochNow());
-    st.lastCheck = sf::lastCheckFromBag(app, k_alertpromo::kLastCheckKey, now);
-    if (!(st.lastCheck + k_alertpromo::kCheckInterval < now)) {
-        debugEvent(app, "stoppedBecausepalert_lastStartWasToSoon");
-        return;
-    }
-    debugEvent(app, "rechecking");
-    st.lastCheck = now;
-    app.propertyBag.setProperty(k_alertpromo::kLastCheckKey, now);
-
-    engine::Http::Request req;
-    req.url = sf::fileUrl(app, app.isAndroid ? k_alertpromo::kIndexAndroid : k_alertpromo::kIndexIos);
-    req.headers = {{"Cache-control", "no-cache"}};
-    req.maxBytes = sf::kMaxIndexBytes;
-    req.timeoutMs = sf::kTimeoutMs;
-    app.http.request(std::move(req), [&app](const engine::Http::Response& r) {
-        // An error page is no index: it counts as no answer.
-        if (r.isError || r.status < 200 || r.status >= 300) {
-            debugEvent(app, "connectionerror");
-            return;
-        }
-        onIndex(app, r.body);
-    });
+    static constexpr sf::IndexSource kSource{k_alertpromo::kIndexIos,      k_alertpromo::kIndexAndroid,
+                                             k_alertpromo::kLastCheckKey,  k_alertpromo::kCheckInterval,
+                                             kDebug, "stoppedBecausepalert_lastStartWasToSoon"};
+    sf::fetchIndex(app, kSource, state(app).lastCheck, [&app](const std::string& body) { onIndex(app, body); });
 }
 
 namespace k_alertpromo {

@@ -42,12 +42,6 @@ PromoState& state(App& app) {
     return promoModules(app).promo;
 }
 
-const json* promotionEntry(const json& file, const std::string& name) {
-    const json* all = sf::member(file, "promotions");
-    const json* e = all ? sf::member(*all, name) : nullptr;
-    return e && e->is_object() ? e : nullptr;
-}
-
 std::optional<std::vector<std::string>> nameList(const json* v) {
     if (!v || !v->is_array()) return std::nullopt;
     std::vector<std::string> out;
@@ -96,17 +90,6 @@ double sizeOf(const json& entry, const char* key, double fallback, double screen
     return *v;
 }
 
-std::optional<std::string> linkOf(App& app, const json& entry) {
-    const std::string& lang = app.language;
-    if (app.isAndroid) {
-        for (const std::string& key : {"androidLink_" + lang, std::string("androidLink_en"),
-                                      std::string("androidLink"), std::string("link_en")})
-            if (auto t = sf::textField(entry, key)) return t;
-        return std::nullopt;
-    }
-    return sf::localised(entry, "link", lang);
-}
-
 void buildOverlay(App& app, std::shared_ptr<PromoOverlay> ov);
 
 // Shows an entry with the picture on disk; `id` names it in the analytics.
@@ -118,7 +101,7 @@ void showEntry(App& app, const json& entry, const std::optional<std::string>& id
     const char* lockKey = app.inapp.unlocked ? "locktime_paid" : "locktime_free";
     const double lock = sf::number(sf::member(entry, lockKey)).value_or(0);
     ov->lockTime = lock > 0 ? static_cast<int>(std::ceil(std::min(lock, k_promo::kMaxLockTime))) : 0;
-    auto link = linkOf(app, entry);
+    auto link = sf::promotionLink(app, entry);
     if (!link) return;
     ov->link = *link;
 
@@ -306,33 +289,13 @@ void campaignStep(App& app);
 
 void onIndex(App& app, const std::string& body) {
     auto& st = state(app);
-    debugEvent(app, "online");
-    auto index = sf::decode(app, body);
-    if (!index || !index->is_object()) {
-        debugEvent(app, "nocorrectnewfile");
+    auto opened = sf::openIndex(app, body, k_promo::kDateMarker, kDebug);
+    if (opened.news == sf::IndexNews::Unusable || opened.news == sf::IndexNews::SameDate) {
         frequencyStep(app);
         return;
     }
-    const json* date = sf::member(*index, "date");
-    if (!date) {
-        debugEvent(app, "nodate");
-        frequencyStep(app);
-        return;
-    }
-    const std::string dateText = sf::dateText(*date);
-    auto marker = app.files.readText(k_promo::kDateMarker, engine::BaseDir::Documents, sf::kMaxIndexBytes);
-    if (marker && *marker == dateText) {
-        debugEvent(app, "samedate");
-        frequencyStep(app);
-        return;
-    }
-    // Nothing is shown on the very first check after installation.
-    const std::string newMarker = marker ? dateText : std::string("first");
-    if (!app.files.writeText(k_promo::kDateMarker, newMarker, engine::BaseDir::Documents)) {
-        debugEvent(app, "errorhandlingfile");
-        return;
-    }
-    if (!marker) return;
+    if (opened.news != sf::IndexNews::New) return;
+    const json* index = &opened.index;
 
     const auto keys = sf::lookupKeys(app);
     if (auto campaign = sf::lookup(*index, "campaignpairs", keys)) {
@@ -361,7 +324,7 @@ void onIndex(App& app, const std::string& body) {
         debugEvent(app, "cancel_currentisHide");
         return;
     }
-    const json* found = promotionEntry(*index, *name);
+    const json* found = sf::promotionEntry(*index, *name);
     if (!found) {
         debugEvent(app, "cancel_noimagespecified");
         return;
@@ -391,13 +354,8 @@ void onIndex(App& app, const std::string& body) {
         else
             trackEvent(app, "errorhandlingfile", "moreappsdebug");
     }
-    const auto displayFor = sf::textField(entry, "displayfor");
-    if (displayFor == "free" && app.inapp.unlocked) {
-        debugEvent(app, "cancel_onlyForFreeAndAppIsUnlocked");
-        return;
-    }
-    if (displayFor == "paid" && !app.inapp.unlocked) {
-        debugEvent(app, "cancel_onlyForPaidAndAppIsLocked");
+    if (const char* cancel = sf::displayForCancel(app, entry)) {
+        debugEvent(app, cancel);
         return;
     }
     downloadPicture(app, sf::localised(entry, "image", app.language), [&app, entry](bool ok) {
@@ -417,27 +375,19 @@ void frequencyStep(App& app) {
             if (st.campaign) {
                 campaignStep(app);
             } else if (auto name = sf::lookup(*st.array, "promopairs", sf::lookupKeys(app))) {
-                if (const json* e = promotionEntry(*st.array, *name)) showEntry(app, json(*e), std::nullopt);
+                if (const json* e = sf::promotionEntry(*st.array, *name)) showEntry(app, json(*e), std::nullopt);
             }
         }
         st.currentRound += 1;
         return;
     }
     // Nothing in memory (a new run): resume from the cached index.
-    auto raw = app.files.readText(k_promo::kFrequencyCache, engine::BaseDir::Documents, sf::kMaxIndexBytes);
-    if (!raw) return;
-    auto cache = sf::decode(app, *raw);
-    if (!cache || !cache->is_object()) return;
-    auto name = sf::lookup(*cache, "promopairs", sf::lookupKeys(app));
-    if (!name) return;
-    const json* entry = promotionEntry(*cache, *name);
-    if (!entry) return;
-    auto frequency = sf::number(sf::member(*entry, "frequency"));
-    if (!frequency) return;
-    const json shown = *entry;
-    st.array = std::move(*cache);
-    st.current = *name;
-    st.frequency = *frequency;
+    auto cached = sf::cachedPromotion(app, k_promo::kFrequencyCache);
+    if (!cached) return;
+    const json shown = std::move(cached->entry);
+    st.array = std::move(cached->index);
+    st.current = cached->name;
+    st.frequency = cached->frequency;
     st.currentRound = 1;
     st.campaign.reset();
     st.theCampaign.reset();
@@ -459,7 +409,7 @@ void campaignStep(App& app) {
     const int pos = *st.currentCampaignRound;
     const json* entry = nullptr;
     if (st.array && st.theCampaign && pos >= 1 && pos <= static_cast<int>(st.theCampaign->size()))
-        entry = promotionEntry(*st.array, (*st.theCampaign)[pos - 1]);
+        entry = sf::promotionEntry(*st.array, (*st.theCampaign)[pos - 1]);
     if (!entry) {
         debugEvent(app, "cancel_noimagespecified");
         return;
@@ -488,30 +438,10 @@ void PromoOverlay::close(App& app) {
 }
 
 void displayPromo(App& app) {
-    auto& st = state(app);
-    const double now = std::floor(app.epochNow());
-    st.lastCheck = sf::lastCheckFromBag(app, k_promo::kLastCheckKey, now);
-    if (!(st.lastCheck + k_promo::kCheckInterval < now)) {
-        debugEvent(app, "stoppedBecauseLastStartWasToSoon");
-        return;
-    }
-    debugEvent(app, "rechecking");
-    st.lastCheck = now;
-    app.propertyBag.setProperty(k_promo::kLastCheckKey, now);
-
-    engine::Http::Request req;
-    req.url = sf::fileUrl(app, app.isAndroid ? k_promo::kIndexAndroid : k_promo::kIndexIos);
-    req.headers = {{"Cache-control", "no-cache"}};
-    req.maxBytes = sf::kMaxIndexBytes;
-    req.timeoutMs = sf::kTimeoutMs;
-    app.http.request(std::move(req), [&app](const engine::Http::Response& r) {
-        // An error page is no index: it counts as no answer.
-        if (r.isError || r.status < 200 || r.status >= 300) {
-            debugEvent(app, "connectionerror");
-            return;
-        }
-        onIndex(app, r.body);
-    });
+    static constexpr sf::IndexSource kSource{k_promo::kIndexIos,     k_promo::kIndexAndroid,
+                                             k_promo::kLastCheckKey, k_promo::kCheckInterval,
+                                             kDebug, "stoppedBecauseLastStartWasToSoon"};
+    sf::fetchIndex(app, kSource, state(app).lastCheck, [&app](const std::string& body) { onIndex(app, body); });
 }
 
 namespace k_promo {

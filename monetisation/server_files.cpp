@@ -2,9 +2,12 @@
 
 #include <cmath>
 
+#include "engine/files/files.h"
 #include "engine/files/json.h"
+#include "engine/net/http.h"
 #include "framework/app.h"
 #include "framework/json_fields.h"
+#include "framework/k_general.h"
 #include "framework/property.h"
 
 namespace riddle::server_files {
@@ -122,6 +125,107 @@ bool isSafeFileId(std::string_view id) {
 bool remainderIsZero(double a, double b) {
     if (b == 0 || !std::isfinite(a) || !std::isfinite(b)) return false;
     return a - std::floor(a / b) * b == 0;
+}
+
+void fetchIndex(App& app, const IndexSource& source, double& lastCheck, std::function<void(const std::string&)> onBody) {
+    const double now = std::floor(app.epochNow());
+    lastCheck = lastCheckFromBag(app, source.lastCheckKey, now);
+    if (!(lastCheck + source.interval < now)) {
+        trackEvent(app, source.tooSoonEvent, source.category);
+        return;
+    }
+    trackEvent(app, "rechecking", source.category);
+    lastCheck = now;
+    app.propertyBag.setProperty(source.lastCheckKey, now);
+
+    engine::Http::Request req;
+    req.url = fileUrl(app, app.isAndroid ? source.indexAndroid : source.indexIos);
+    req.headers = {{"Cache-control", "no-cache"}};
+    req.maxBytes = kMaxIndexBytes;
+    req.timeoutMs = kTimeoutMs;
+    const char* category = source.category;
+    app.http.request(std::move(req), [&app, category, onBody = std::move(onBody)](const engine::Http::Response& r) {
+        if (r.isError || r.status < 200 || r.status >= 300) {
+            trackEvent(app, "connectionerror", category);
+            return;
+        }
+        onBody(r.body);
+    });
+}
+
+OpenedIndex openIndex(App& app, const std::string& body, const char* dateMarker, const char* category) {
+    OpenedIndex out;
+    trackEvent(app, "online", category);
+    auto index = decode(app, body);
+    if (!index || !index->is_object()) {
+        trackEvent(app, "nocorrectnewfile", category);
+        return out;
+    }
+    const json* date = member(*index, "date");
+    if (!date) {
+        trackEvent(app, "nodate", category);
+        return out;
+    }
+    const std::string dated = dateText(*date);
+    auto marker = app.files.readText(dateMarker, engine::BaseDir::Documents, kMaxIndexBytes);
+    out.hadMarker = marker.has_value();
+    if (marker && *marker == dated) {
+        trackEvent(app, "samedate", category);
+        out.news = IndexNews::SameDate;
+        return out;
+    }
+    // Nothing is shown on the very first check after installation.
+    if (!app.files.writeText(dateMarker, marker ? dated : std::string("first"), engine::BaseDir::Documents)) {
+        trackEvent(app, "errorhandlingfile", category);
+        out.news = IndexNews::Unwritten;
+        return out;
+    }
+    out.news = marker ? IndexNews::New : IndexNews::First;
+    out.index = std::move(*index);
+    return out;
+}
+
+const json* promotionEntry(const json& index, const std::string& name) {
+    const json* all = member(index, "promotions");
+    const json* e = all ? member(*all, name) : nullptr;
+    return e && e->is_object() ? e : nullptr;
+}
+
+std::optional<std::string> promotionLink(App& app, const json& entry) {
+    const std::string& lang = app.language;
+    if (app.isAndroid) {
+        for (const std::string& key : {"androidLink_" + lang, std::string("androidLink_en"),
+                                      std::string("androidLink"), std::string("link_en")})
+            if (auto t = textField(entry, key)) return t;
+        return std::nullopt;
+    }
+    return localised(entry, "link", lang);
+}
+
+const char* displayForCancel(App& app, const json& entry) {
+    const auto displayFor = textField(entry, "displayfor");
+    if (displayFor == "free" && app.inapp.unlocked) return "cancel_onlyForFreeAndAppIsUnlocked";
+    if (displayFor == "paid" && !app.inapp.unlocked) return "cancel_onlyForPaidAndAppIsLocked";
+    return nullptr;
+}
+
+std::optional<CachedPromotion> cachedPromotion(App& app, const char* cacheFile) {
+    auto raw = app.files.readText(cacheFile, engine::BaseDir::Documents, kMaxIndexBytes);
+    if (!raw) return std::nullopt;
+    auto cache = decode(app, *raw);
+    if (!cache || !cache->is_object()) return std::nullopt;
+    auto name = lookup(*cache, "promopairs", lookupKeys(app));
+    if (!name) return std::nullopt;
+    const json* entry = promotionEntry(*cache, *name);
+    if (!entry) return std::nullopt;
+    auto frequency = number(member(*entry, "frequency"));
+    if (!frequency) return std::nullopt;
+    CachedPromotion out;
+    out.entry = *entry;
+    out.index = std::move(*cache);
+    out.name = *name;
+    out.frequency = *frequency;
+    return out;
 }
 
 }  // namespace riddle::server_files

@@ -3,8 +3,12 @@
 // What the promotion, more-apps and carousel modules share about the maker's server files:
 // where they lie, how their answers are decoded (bounded: every answer may be hostile), the
 // product and edition lookup keys, localised fields, numbers given as text, the rate-limit
-// time stamps in the settings bag and the names of cached pictures.
+// time stamps in the settings bag and the names of cached pictures. Also the index pipeline
+// of the image and alert promotions: the rate-limited download, the dated opening, the
+// entries, their links and edition gate, and the resume from the cached index; each module
+// keeps its own frequency and campaign rules.
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -73,6 +77,52 @@ bool isSafeFileId(std::string_view id);
 // Whether a % b is 0 with the remainder of floating-point numbers (a − floor(a / b) × b):
 // a divisor of 0 never matches.
 bool remainderIsZero(double a, double b);
+
+// Where a promotion index lies and how often it is fetched; `category` names its debug events.
+struct IndexSource {
+    const char* indexIos;
+    const char* indexAndroid;
+    const char* lastCheckKey;
+    double interval;           // seconds between downloads
+    const char* category;
+    const char* tooSoonEvent;  // a check within the interval
+};
+// The rate limit (the time stamp `lastCheck` and the bag's copy), then the index download;
+// `onBody` hears the body of a 2xx answer only (an error page is no index).
+void fetchIndex(App& app, const IndexSource& source, double& lastCheck, std::function<void(const std::string&)> onBody);
+
+// How a downloaded index compares with the date marker on disk.
+enum class IndexNews {
+    Unusable,   // no object, or no date: the module goes on from what it has
+    SameDate,   // the marker holds its date: likewise
+    Unwritten,  // the marker could not be written: nothing more happens
+    First,      // the very first check after installation: marked "first", nothing is shown
+    New,        // a new date, now in the marker
+};
+struct OpenedIndex {
+    IndexNews news = IndexNews::Unusable;
+    bool hadMarker = false;
+    nlohmann::json index;  // set for First and New
+};
+OpenedIndex openIndex(App& app, const std::string& body, const char* dateMarker, const char* category);
+
+// The object `promotions`.`name` of an index.
+const nlohmann::json* promotionEntry(const nlohmann::json& index, const std::string& name);
+// The entry's link: on Android the first of androidLink_<language>, androidLink_en,
+// androidLink and link_en; elsewhere the localised `link`.
+std::optional<std::string> promotionLink(App& app, const nlohmann::json& entry);
+// The `displayfor` rule ("free" or "paid" only): the debug event that cancels the entry in
+// this edition, or null when it may show.
+const char* displayForCancel(App& app, const nlohmann::json& entry);
+
+// The promotion on a frequency that the cached index names for this edition.
+struct CachedPromotion {
+    nlohmann::json index;
+    std::string name;
+    nlohmann::json entry;
+    double frequency = 0;
+};
+std::optional<CachedPromotion> cachedPromotion(App& app, const char* cacheFile);
 
 }  // namespace server_files
 
