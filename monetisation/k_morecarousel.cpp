@@ -76,13 +76,10 @@ Color plateColor(const json& entry) {
     return Color::rgb(25, 215, 115);
 }
 
+// White over a near-black copy of itself, in the carousel's font.
 std::shared_ptr<engine::Group> shadowedText(App& app, const std::string& text, double size, double dx, double dy) {
-    auto g = engine::newGroup();
-    auto s = app.runtime.newText(g.get(), text, dx, dy, app.options.carouselFont, size);
-    s->color = Color::rgb(20, 20, 20);
-    auto t = app.runtime.newText(g.get(), text, 0, 0, app.options.carouselFont, size);
-    t->color = engine::kWhite;
-    return g;
+    return newShadowText(app, nullptr, text, app.options.carouselFont, size, engine::kWhite, 1, dx, dy,
+                         Color::rgb(20, 20, 20));
 }
 
 std::shared_ptr<RotatingRow> createApp(App& app, const std::string& title, const std::string& link,

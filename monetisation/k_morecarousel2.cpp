@@ -59,46 +59,25 @@ const json* appEntry(const json& list, const std::string& id) {
     return e && e->is_object() ? e : nullptr;
 }
 
-// A text over its shadow copy, as one group whose origin is the text's centre.
-std::shared_ptr<engine::Group> shadowedText(App& app, const std::string& text, double size, Color color,
-                                            Color shadow, double shadowAlpha, double dx, double dy) {
-    auto g = engine::newGroup();
-    auto s = app.runtime.newText(g.get(), text, dx, dy, app.options.carouselFont, size);
-    s->color = shadow;
-    s->alpha = shadowAlpha;
-    auto t = app.runtime.newText(g.get(), text, 0, 0, app.options.carouselFont, size);
-    t->color = color;
-    return g;
-}
-
 constexpr double kBadgeX = 155 - 46 / 2;  // the badge's centre: its right edge on the row's
 
-std::shared_ptr<CarouselRow> createApp(App& app, const std::weak_ptr<engine::ScrollView>& strip,
-                                       const std::string& name, const std::string& link,
-                                       const std::optional<std::string>& image,
-                                       const std::optional<std::string>& newtext, const std::string& id,
-                                       const std::string& desc, const std::string& buttontext) {
-    auto row = std::make_shared<CarouselRow>();
-    row->name = "carouselRow_" + id;
-    row->id = id;
-    row->link = link;
-    row->plate = app.runtime.newImage(row.get(), "k_morecarousel/c_btn.png", 310, 80);
-    if (!row->plate) row->plate = engine::newRect(row.get(), 0, 0, 310, 80);
+// The app's icon on its plate: the one on disk, else downloaded from `image` and faded in.
+void addRowIcon(App& app, CarouselRow& row, const std::string& id, const std::optional<std::string>& image) {
     const double iconX = -155 + 36;
-    row->iconPlate = app.runtime.newImage(row.get(), "k_morecarousel/c_icon.png", 72, 72);
-    if (row->iconPlate) {
-        row->iconPlate->x = iconX;
-        row->iconPlate->y = 4;
+    row.iconPlate = app.runtime.newImage(&row, "k_morecarousel/c_icon.png", 72, 72);
+    if (row.iconPlate) {
+        row.iconPlate->x = iconX;
+        row.iconPlate->y = 4;
     }
-    row->icon = engine::newGroup(row.get());
-    row->icon->name = "carouselIcon";
+    row.icon = engine::newGroup(&row);
+    row.icon->name = "carouselIcon";
     const double iconSize = std::floor(72 * 0.89);
     if (auto icon = list_files::loadIcon(app, id, iconSize, iconSize)) {
         icon->x = iconX;
         icon->y = 2;
-        row->icon->insert(icon);
+        row.icon->insert(icon);
     } else if (image) {
-        std::weak_ptr<engine::Group> weak = row->icon;
+        std::weak_ptr<engine::Group> weak = row.icon;
         list_files::downloadIcon(app, id, *image, [&app, weak, id, iconX](bool ok) {
             auto g = weak.lock();
             if (!g || !g->exists()) return;
@@ -115,16 +94,20 @@ std::shared_ptr<CarouselRow> createApp(App& app, const std::weak_ptr<engine::Scr
             animateAlpha(app, fresh, 200, 1, 0);
         });
     }
+}
 
+// The title, and below it the description over its shadow.
+void addRowTexts(App& app, CarouselRow& row, const std::string& name, const std::string& desc) {
     // Title: its top-left corner 8 points right of the icon plate and 30 above the centre.
-    row->title = shadowedText(app, name, 22, engine::kWhite, Color::rgb(20, 20, 20), 1, 1, 2);
-    row->title->name = "carouselTitle";
-    row->insert(row->title);
-    row->title->setReferencePoint(RefPoint::TopLeft);
+    row.title = newShadowText(app, nullptr, name, app.options.carouselFont, 22, engine::kWhite, 1, 1, 2,
+                              Color::rgb(20, 20, 20));
+    row.title->name = "carouselTitle";
+    row.insert(row.title);
+    row.title->setReferencePoint(RefPoint::TopLeft);
     const double titleLeft = -155 + 72 + 8;
-    row->title->x = titleLeft;
-    row->title->y = -30;
-    scaleToBox(row->title.get(), 140);
+    row.title->x = titleLeft;
+    row.title->y = -30;
+    scaleToBox(row.title.get(), 140);
 
     WrapOptions wrap;
     wrap.font = app.options.carouselFont;
@@ -137,55 +120,63 @@ std::shared_ptr<CarouselRow> createApp(App& app, const std::weak_ptr<engine::Scr
     wrap.color = Color::rgb(240, 240, 240);
     auto light = autoWrappedText(app, desc, wrap);
     if (dark && light) {
-        row->desc = engine::newGroup(row.get());
-        row->desc->name = "carouselDesc";
+        row.desc = engine::newGroup(&row);
+        row.desc->name = "carouselDesc";
         dark->alpha = 0.5;
         dark->x = 1;
         dark->y = 2;
-        row->desc->insert(dark);
+        row.desc->insert(dark);
         light->x = 0;
         light->y = 0;
-        row->desc->insert(light);
-        row->desc->setReferencePoint(RefPoint::TopLeft);
-        row->desc->x = titleLeft - 2;
-        row->desc->y = -30 + row->title->contentHeight() * row->title->yScale;
-        scaleToBox(row->desc.get(), 150);
+        row.desc->insert(light);
+        row.desc->setReferencePoint(RefPoint::TopLeft);
+        row.desc->x = titleLeft - 2;
+        row.desc->y = -30 + row.title->contentHeight() * row.title->yScale;
+        scaleToBox(row.desc.get(), 150);
     }
+}
 
+// The button picture at the right with its label over a shadow copy.
+void addRowButton(App& app, CarouselRow& row, const std::string& buttontext) {
     const double buttonX = 155 - 10 - 35;
-    row->buttonPicture = app.runtime.newImage(row.get(), "k_morecarousel/c_button.png", 70, 34);
-    if (row->buttonPicture) {
-        row->buttonPicture->x = buttonX;
-        row->buttonPicture->y = 4;
+    row.buttonPicture = app.runtime.newImage(&row, "k_morecarousel/c_button.png", 70, 34);
+    if (row.buttonPicture) {
+        row.buttonPicture->x = buttonX;
+        row.buttonPicture->y = 4;
     }
-    row->label = engine::newGroup(row.get());
-    row->label->name = "carouselLabel";
+    row.label = engine::newGroup(&row);
+    row.label->name = "carouselLabel";
     for (int copy = 0; copy < 2; ++copy) {
-        auto t = app.runtime.newText(row->label.get(), buttontext, copy == 0 ? 1 : 0, copy == 0 ? 2 : 0,
+        auto t = app.runtime.newText(row.label.get(), buttontext, copy == 0 ? 1 : 0, copy == 0 ? 2 : 0,
                                      app.options.carouselFont, 20);
         t->color = copy == 0 ? Color::rgb(20, 20, 20) : engine::kWhite;
         if (copy == 0) t->alpha = 0.5;
         scaleToBox(t.get(), 50);
     }
-    row->label->x = buttonX;
-    row->label->y = 4 - 2;
+    row.label->x = buttonX;
+    row.label->y = 4 - 2;
+}
 
-    if (newtext) {
-        row->badge = app.runtime.newImage(row.get(), "k_morecarousel/c_new.png", 46, 46);
-        if (row->badge) {
-            // Inside the row's right edge, where the strip's mask would cut it.
-            row->badge->x = kBadgeX;
-            row->badge->y = -15;
-        }
-        row->badgeText = shadowedText(app, *newtext, 16, engine::kWhite, Color::rgb(20, 20, 20), 1, 2, 2);
-        row->badgeText->name = "carouselBadge";
-        row->insert(row->badgeText);
-        scaleToBox(row->badgeText.get(), 40);
-        row->badgeText->x = kBadgeX - 2;
-        row->badgeText->y = -15 - 4;
-        row->badgeText->rotation = 45;
+// The "new" badge across the row's top-right corner.
+void addRowBadge(App& app, CarouselRow& row, const std::string& newtext) {
+    row.badge = app.runtime.newImage(&row, "k_morecarousel/c_new.png", 46, 46);
+    if (row.badge) {
+        // Inside the row's right edge, where the strip's mask would cut it.
+        row.badge->x = kBadgeX;
+        row.badge->y = -15;
     }
+    row.badgeText = newShadowText(app, nullptr, newtext, app.options.carouselFont, 16, engine::kWhite, 1, 2, 2,
+                                  Color::rgb(20, 20, 20));
+    row.badgeText->name = "carouselBadge";
+    row.insert(row.badgeText);
+    scaleToBox(row.badgeText.get(), 40);
+    row.badgeText->x = kBadgeX - 2;
+    row.badgeText->y = -15 - 4;
+    row.badgeText->rotation = 45;
+}
 
+// A tap opens the row's link; a drag hands the touch to the strip.
+void addRowTouch(App& app, const std::shared_ptr<CarouselRow>& row, const std::weak_ptr<engine::ScrollView>& strip) {
     std::weak_ptr<CarouselRow> weakRow = row;
     row->addTouchListener([&app, weakRow, strip](const TouchEvent& e) {
         auto r = weakRow.lock();
@@ -212,6 +203,24 @@ std::shared_ptr<CarouselRow> createApp(App& app, const std::weak_ptr<engine::Scr
         }
         return true;
     });
+}
+
+std::shared_ptr<CarouselRow> createApp(App& app, const std::weak_ptr<engine::ScrollView>& strip,
+                                       const std::string& name, const std::string& link,
+                                       const std::optional<std::string>& image,
+                                       const std::optional<std::string>& newtext, const std::string& id,
+                                       const std::string& desc, const std::string& buttontext) {
+    auto row = std::make_shared<CarouselRow>();
+    row->name = "carouselRow_" + id;
+    row->id = id;
+    row->link = link;
+    row->plate = app.runtime.newImage(row.get(), "k_morecarousel/c_btn.png", 310, 80);
+    if (!row->plate) row->plate = engine::newRect(row.get(), 0, 0, 310, 80);
+    addRowIcon(app, *row, id, image);
+    addRowTexts(app, *row, name, desc);
+    addRowButton(app, *row, buttontext);
+    if (newtext) addRowBadge(app, *row, *newtext);
+    addRowTouch(app, row, strip);
     return row;
 }
 
@@ -296,7 +305,7 @@ void drawCarousel(App& app) {
         c->headlinePlate->y = 380 + 2 - 10;
     }
     const std::string headline = sf::localised(list, "headline", lang).value_or("Check out more of our apps!");
-    c->headline = shadowedText(app, headline, 16, engine::kWhite, engine::kBlack, 0.4, 1, 2);
+    c->headline = newShadowText(app, nullptr, headline, app.options.carouselFont, 16, engine::kWhite, 0.4, 1, 2);
     c->headline->name = "carouselHeadline";
     c->insert(c->headline);
     scaleToBox(c->headline.get(), 300);

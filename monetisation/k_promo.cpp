@@ -158,39 +158,29 @@ void pictureTouch(App& app, const std::weak_ptr<PromoOverlay>& weak, const Touch
     ov->close(app);
 }
 
-void buildOverlay(App& app, std::shared_ptr<PromoOverlay> ov) {
+// Where the picture stands in its style ("top", "bottom", "big", else centred on a backdrop
+// that closes on a tap); returns where the close button goes.
+engine::Point placePicture(App& app, PromoOverlay& ov, const std::weak_ptr<PromoOverlay>& weak) {
     auto& o = app.options;
     const double sw = app.screenWidth, sh = app.screenHeight;
     const bool adsOn = !app.inapp.unlocked;
-    const double h = static_cast<engine::Image&>(*ov->picture).height;
-    std::weak_ptr<PromoOverlay> weak = ov;
-
-    ov->name = "promoOverlay";
-    ov->isVisible = false;
-    app.runtime.stage().insert(ov);
-    o.promoImageIsShown = true;
-    trackEvent(app, "promo_show", kOverlay);
-    trackEvent(app, "promo_show_style_" + ov->style, kOverlay);
-    trackEvent(app, "promo_show_id_" + ov->id, kOverlay);
-
-    auto& pic = static_cast<engine::Image&>(*ov->picture);
+    auto& pic = static_cast<engine::Image&>(*ov.picture);
+    const double h = pic.height;
     double closeX = 0, closeY = 0;
-    Tween in;
-    in.time = 600;
-    if (ov->style == "top") {
+    if (ov.style == "top") {
         pic.width = sw;
         pic.x = sw / 2;
         pic.y = h / 2;
         closeX = sw - 6 - 20;
         closeY = h;
-    } else if (ov->style == "bottom") {
+    } else if (ov.style == "bottom") {
         const double bottom = sh - (adsOn ? o.adHeight : 0);
         pic.width = sw;
         pic.x = sw / 2;
         pic.y = bottom - h / 2;
         closeX = sw - 6 - 20;
         closeY = bottom - h;
-    } else if (ov->style == "big") {
+    } else if (ov.style == "big") {
         const double margin = adsOn && !o.shouldNotShowAdsOnLoad ? o.adHeight : 0;
         pic.width = sw;
         pic.height = sh - margin;
@@ -199,17 +189,17 @@ void buildOverlay(App& app, std::shared_ptr<PromoOverlay> ov) {
         closeX = sw - 2 - 20;
         closeY = 24 + 20;
     } else {
-        ov->backdrop = app.runtime.newImage(ov.get(), "k_promo/fade.png", sw, sh);
-        if (!ov->backdrop) {
-            auto plate = engine::newRect(ov.get(), 0, 0, sw, sh);
+        ov.backdrop = app.runtime.newImage(&ov, "k_promo/fade.png", sw, sh);
+        if (!ov.backdrop) {
+            auto plate = engine::newRect(&ov, 0, 0, sw, sh);
             plate->fill = engine::kBlack;
             plate->alpha = 0.5;
-            ov->backdrop = plate;
+            ov.backdrop = plate;
         }
-        ov->backdrop->name = "promoBackdrop";
-        ov->backdrop->x = app.cx;
-        ov->backdrop->y = app.cy;
-        ov->backdrop->addTouchListener([&app, weak](const TouchEvent& e) {
+        ov.backdrop->name = "promoBackdrop";
+        ov.backdrop->x = app.cx;
+        ov.backdrop->y = app.cy;
+        ov.backdrop->addTouchListener([&app, weak](const TouchEvent& e) {
             if (e.phase == TouchPhase::Ended)
                 if (auto p = weak.lock()) p->close(app);
             return true;
@@ -219,48 +209,55 @@ void buildOverlay(App& app, std::shared_ptr<PromoOverlay> ov) {
         closeX = sw - 2 - 20;
         closeY = 2 + 20;
     }
-    ov->insert(ov->picture);
-    ov->picture->addTouchListener([&app, weak](const TouchEvent& e) {
-        pictureTouch(app, weak, e);
-        return true;
-    });
+    return {closeX, closeY};
+}
 
-    ov->closeButton = app.runtime.newImage(ov.get(), "k_promo/close.png", 40, 40);
-    if (!ov->closeButton) ov->closeButton = engine::newRect(ov.get(), 0, 0, 40, 40);
-    ov->closeButton->name = "promoClose";
-    ov->closeButton->x = closeX;
-    ov->closeButton->y = closeY;
-    ov->closeButton->addTouchListener([&app, weak](const TouchEvent& e) {
+// The close button at `at`; under a lock time it waits behind a plate with a countdown.
+void addCloseButton(App& app, PromoOverlay& ov, const std::weak_ptr<PromoOverlay>& weak, engine::Point at) {
+    ov.closeButton = app.runtime.newImage(&ov, "k_promo/close.png", 40, 40);
+    if (!ov.closeButton) ov.closeButton = engine::newRect(&ov, 0, 0, 40, 40);
+    ov.closeButton->name = "promoClose";
+    ov.closeButton->x = at.x;
+    ov.closeButton->y = at.y;
+    ov.closeButton->addTouchListener([&app, weak](const TouchEvent& e) {
         closeTouch(app, weak, e);
         return true;
     });
-    if (ov->lockTime > 0) {
-        ov->closeButton->isVisible = false;
-        ov->closePlate = app.runtime.newImage(ov.get(), "k_promo/closeplate.png", 40, 40);
-        if (!ov->closePlate) ov->closePlate = engine::newRect(ov.get(), 0, 0, 40, 40);
-        ov->closePlate->name = "promoClosePlate";
-        ov->closePlate->x = closeX;
-        ov->closePlate->y = closeY;
-        ov->closePlate->addTouchListener([](const TouchEvent&) { return true; });
-        ov->countdown = app.runtime.newText(ov.get(), std::to_string(ov->lockTime), closeX, closeY, o.appFont, 20);
-        ov->countdown->name = "promoCountdown";
-        auto left = std::make_shared<int>(ov->lockTime);
-        app.runtime.performWithDelay(
-            1000,
-            [weak, left] {
-                auto p = weak.lock();
-                if (!p || !p->exists()) return;
-                if (--*left < 1) {
-                    if (p->closePlate) p->closePlate->removeSelf();
-                    if (p->countdown) p->countdown->removeSelf();
-                    p->closeButton->isVisible = true;
-                    return;
-                }
-                p->countdown->setText(std::to_string(*left));
-            },
-            ov->lockTime, weak);
-    }
+    if (ov.lockTime <= 0) return;
+    ov.closeButton->isVisible = false;
+    ov.closePlate = app.runtime.newImage(&ov, "k_promo/closeplate.png", 40, 40);
+    if (!ov.closePlate) ov.closePlate = engine::newRect(&ov, 0, 0, 40, 40);
+    ov.closePlate->name = "promoClosePlate";
+    ov.closePlate->x = at.x;
+    ov.closePlate->y = at.y;
+    ov.closePlate->addTouchListener([](const TouchEvent&) { return true; });
+    ov.countdown = app.runtime.newText(&ov, std::to_string(ov.lockTime), at.x, at.y, app.options.appFont, 20);
+    ov.countdown->name = "promoCountdown";
+    auto left = std::make_shared<int>(ov.lockTime);
+    app.runtime.performWithDelay(
+        1000,
+        [weak, left] {
+            auto p = weak.lock();
+            if (!p || !p->exists()) return;
+            if (--*left < 1) {
+                if (p->closePlate) p->closePlate->removeSelf();
+                if (p->countdown) p->countdown->removeSelf();
+                p->closeButton->isVisible = true;
+                return;
+            }
+            p->countdown->setText(std::to_string(*left));
+        },
+        ov.lockTime, weak);
+}
 
+// The style's entrance: "top" and "bottom" slide in, "big" grows from the centre, the centred
+// one fades in; `h` is the picture's own height, `closeY` the close button's place.
+void slideIn(App& app, const std::shared_ptr<PromoOverlay>& ov, double h, double closeY) {
+    auto& o = app.options;
+    const double sh = app.screenHeight;
+    const bool adsOn = !app.inapp.unlocked;
+    Tween in;
+    in.time = 600;
     ov->isVisible = true;
     if (ov->style == "top") {
         ov->y = -(h + 20);
@@ -282,6 +279,28 @@ void buildOverlay(App& app, std::shared_ptr<PromoOverlay> ov) {
         in.alpha = 1;
     }
     app.runtime.to(ov, in);
+}
+
+void buildOverlay(App& app, std::shared_ptr<PromoOverlay> ov) {
+    const double h = static_cast<engine::Image&>(*ov->picture).height;
+    std::weak_ptr<PromoOverlay> weak = ov;
+
+    ov->name = "promoOverlay";
+    ov->isVisible = false;
+    app.runtime.stage().insert(ov);
+    app.options.promoImageIsShown = true;
+    trackEvent(app, "promo_show", kOverlay);
+    trackEvent(app, "promo_show_style_" + ov->style, kOverlay);
+    trackEvent(app, "promo_show_id_" + ov->id, kOverlay);
+
+    const engine::Point close = placePicture(app, *ov, weak);
+    ov->insert(ov->picture);
+    ov->picture->addTouchListener([&app, weak](const TouchEvent& e) {
+        pictureTouch(app, weak, e);
+        return true;
+    });
+    addCloseButton(app, *ov, weak, close);
+    slideIn(app, ov, h, close.y);
 }
 
 void frequencyStep(App& app);
