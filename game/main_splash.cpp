@@ -53,22 +53,10 @@ std::shared_ptr<engine::Group> wrappedShadow(App& app, const std::string& text, 
 
 }  // namespace
 
-std::shared_ptr<FacebookSplash> showFacebookStartMenu(App& app, double time) {
-    auto& o = app.options;
-    if (!(time > 0)) time = 600;
-    o.firstFbMenuHasBeenShown = true;
-    app.db.unlock("fbsplash_shown");
-    o.infoShown = true;
-    auto* bar = topBar(app);
-    if (bar) bar->showCloseButton();
-
-    auto s = std::make_shared<FacebookSplash>();
-    s->name = "facebookSplash";
-    s->time = time;
-    s->transTime = std::floor(time / 5);
-    std::weak_ptr<FacebookSplash> weak = s;
-
-    auto plate = engine::newRect(s.get(), app.cx, app.cy, app.screenWidth, app.screenHeight);
+// The dark plate that takes every touch, with sparkles over it.
+void addSplashBackdrop(App& app, FacebookSplash& splash) {
+    auto* s = &splash;
+    auto plate = engine::newRect(s, app.cx, app.cy, app.screenWidth, app.screenHeight);
     plate->name = "splashPlate";
     plate->fill = engine::kBlack;
     plate->alpha = 200.0 / 255.0;
@@ -84,30 +72,12 @@ std::shared_ptr<FacebookSplash> showFacebookStartMenu(App& app, double time) {
     s->insert(sparks);
     sparks->x = app.cx;
     sparks->y = app.cy;
+}
 
-    auto headline = newShadowText(app, s.get(), withBonus(app, "fb_connect_splash_headline", o.fbLoginBonus),
-                                  o.headlineFont, 40, engine::kWhite, 0.8, 0, 3);
-    headline->name = "splashHeadline";
-    scaleToBox(headline.get(), 224);
-    headline->x = app.cx;
-    headline->y = 150;
-
-    auto text = wrappedShadow(app, withBonus(app, "fb_connect_splash_text", o.fbLoginBonus), 220);
-    text->name = "splashText";
-    s->insert(text);
-    scaleToBox(text.get(), 280, 140);
-    text->x = app.cx;
-    text->y = 245;
-
-    s->loginButton = createFacebookButton(app, app.lang.get("fb_loginbutton"), [&app, weak] {
-        if (auto sp = weak.lock(); sp && !sp->closed) splashLogin(app, weak, "splash");
-    });
-    s->loginButton->name = "splashLoginButton";
-    s->insert(s->loginButton);
-    s->loginButton->x = app.cx;
-    s->loginButton->y = 345;
-
-    // The decline button: grey, 4 down while pressed, acts on release.
+// The decline button: grey, 4 down while pressed, acts on release.
+std::shared_ptr<Button> addCancelButton(App& app, FacebookSplash& splash, const std::weak_ptr<FacebookSplash>& weak) {
+    auto& o = app.options;
+    auto* s = &splash;
     auto cancel = std::make_shared<Button>();
     cancel->name = "splashCancelButton";
     if (auto img = app.runtime.newImage(cancel.get(), "images/hintsmenu_button_white.png", 256, 64)) {
@@ -140,19 +110,27 @@ std::shared_ptr<FacebookSplash> showFacebookStartMenu(App& app, double time) {
         }
         return true;
     });
-    s->cancelButton = cancel;
+    return cancel;
+}
 
-    ObjectPtr logo = app.runtime.newImage(s.get(), "images/logo_kelvaro.png", 160, 40);
+ObjectPtr addKelvaroLogo(App& app, FacebookSplash& splash) {
+    auto& o = app.options;
+    auto* s = &splash;
+    ObjectPtr logo = app.runtime.newImage(s, "images/logo_kelvaro.png", 160, 40);
     if (!logo) {
-        auto t = app.runtime.newText(s.get(), "Kelvaro", 0, 0, o.headlineFont, 24);
+        auto t = app.runtime.newText(s, "Kelvaro", 0, 0, o.headlineFont, 24);
         t->color = engine::kWhite;
         logo = t;
     }
     logo->name = "kelvaroLogo";
     logo->x = app.cx;
     logo->y = app.screenHeight - 40;
+    return logo;
+}
 
-    s->restartCaller = [&app, weak] {
+// The second chance (an alert with the larger bonus) and the closing.
+void wireSplash(App& app, FacebookSplash& s, const std::weak_ptr<FacebookSplash>& weak) {
+    s.restartCaller = [&app, weak] {
         auto sp = weak.lock();
         if (!sp || sp->closed || !app.nativeUI) return;
         sp->alert = app.nativeUI->showAlert(
@@ -172,7 +150,7 @@ std::shared_ptr<FacebookSplash> showFacebookStartMenu(App& app, double time) {
             });
     };
 
-    s->close = [&app, weak] {
+    s.close = [&app, weak] {
         auto sp = weak.lock();
         if (sp) {
             if (sp->closed) return;
@@ -188,19 +166,13 @@ std::shared_ptr<FacebookSplash> showFacebookStartMenu(App& app, double time) {
             b->hideCloseButton();
         }
     };
+}
 
-    // Only the splash's own buttons respond while it is up.
-    if (bar) {
-        if (bar->coinGroup) bar->coinGroup->alpha = 0;
-        if (bar->cb) {
-            app.runtime.transitions().cancelAll(bar->cb.get());
-            bar->cb->alpha = 0;
-        }
-    }
-
-    // Entrance: buttons live after `time`; the five items grow in one after another.
+// Entrance: buttons live after `time`; the five items grow in one after another.
+void enterSplash(App& app, const std::shared_ptr<FacebookSplash>& s, double time) {
+    std::weak_ptr<FacebookSplash> weak = s;
     s->loginButton->canClick = false;
-    cancel->canClick = false;
+    s->cancelButton->canClick = false;
     app.runtime.performWithDelay(
         time,
         [weak] {
@@ -210,7 +182,6 @@ std::shared_ptr<FacebookSplash> showFacebookStartMenu(App& app, double time) {
             }
         },
         1, s);
-    s->thingsToAnimate = {headline, text, s->loginButton, cancel, logo};
     for (std::size_t i = 0; i < s->thingsToAnimate.size(); ++i) {
         const auto& item = s->thingsToAnimate[i];
         const double sx = item->xScale, sy = item->yScale;
@@ -228,6 +199,62 @@ std::shared_ptr<FacebookSplash> showFacebookStartMenu(App& app, double time) {
         app.runtime.to(item, grow);
     }
     animateAlpha(app, s, time / 2);
+}
+
+std::shared_ptr<FacebookSplash> showFacebookStartMenu(App& app, double time) {
+    auto& o = app.options;
+    if (!(time > 0)) time = 600;
+    o.firstFbMenuHasBeenShown = true;
+    app.db.unlock("fbsplash_shown");
+    o.infoShown = true;
+    auto* bar = topBar(app);
+    if (bar) bar->showCloseButton();
+
+    auto s = std::make_shared<FacebookSplash>();
+    s->name = "facebookSplash";
+    s->time = time;
+    s->transTime = std::floor(time / 5);
+    std::weak_ptr<FacebookSplash> weak = s;
+
+    addSplashBackdrop(app, *s);
+    auto headline = newShadowText(app, s.get(), withBonus(app, "fb_connect_splash_headline", o.fbLoginBonus),
+                                  o.headlineFont, 40, engine::kWhite, 0.8, 0, 3);
+    headline->name = "splashHeadline";
+    scaleToBox(headline.get(), 224);
+    headline->x = app.cx;
+    headline->y = 150;
+
+    auto text = wrappedShadow(app, withBonus(app, "fb_connect_splash_text", o.fbLoginBonus), 220);
+    text->name = "splashText";
+    s->insert(text);
+    scaleToBox(text.get(), 280, 140);
+    text->x = app.cx;
+    text->y = 245;
+
+    s->loginButton = createFacebookButton(app, app.lang.get("fb_loginbutton"), [&app, weak] {
+        if (auto sp = weak.lock(); sp && !sp->closed) splashLogin(app, weak, "splash");
+    });
+    s->loginButton->name = "splashLoginButton";
+    s->insert(s->loginButton);
+    s->loginButton->x = app.cx;
+    s->loginButton->y = 345;
+
+    auto cancel = addCancelButton(app, *s, weak);
+    s->cancelButton = cancel;
+    ObjectPtr logo = addKelvaroLogo(app, *s);
+    wireSplash(app, *s, weak);
+
+    // Only the splash's own buttons respond while it is up.
+    if (bar) {
+        if (bar->coinGroup) bar->coinGroup->alpha = 0;
+        if (bar->cb) {
+            app.runtime.transitions().cancelAll(bar->cb.get());
+            bar->cb->alpha = 0;
+        }
+    }
+
+    s->thingsToAnimate = {headline, text, s->loginButton, cancel, logo};
+    enterSplash(app, s, time);
 
     app.sg->info = s;
     o.infoGroup = s;
