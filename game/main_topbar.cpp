@@ -27,6 +27,110 @@ namespace {
 
 constexpr Color kIconPressed = Color::rgb(222, 222, 222);
 
+// Back icon: light grey and 2 points down while pressed.
+std::shared_ptr<Group> newBackIcon(App& app, TopBar& owner, const std::weak_ptr<TopBar>& self) {
+    auto icon = engine::newGroup(&owner);
+    icon->name = "backIcon";
+    {
+        auto img = app.runtime.newImage(icon.get(), "images/icon_back.png", 50, 36);
+        if (!img) img = app.runtime.newImage(icon.get(), "images/icon_plate.png", 50, 36);
+        if (!img) {
+            auto r = engine::newRoundedRect(icon.get(), 0, 0, 50, 36, 8);
+            r->fill = Color::rgb(250, 250, 250);
+            auto arrow = app.runtime.newText(icon.get(), "<", 0, 0, app.options.headlineFont, 24);
+            arrow->color = Color::rgb(40, 120, 200);
+        }
+    }
+    icon->x = 32;
+    icon->y = 25;
+    icon->alpha = 0;
+    icon->addTouchListener([&app, self](const TouchEvent& e) {
+        auto bar = alive(self);
+        if (!bar) return true;
+        auto& back = *bar->backIcon;
+        auto paint = [&back](Color c) {
+            engine::walk(back, [c](engine::DisplayObject& o, int) { o.tint = c; });
+        };
+        if (e.phase == TouchPhase::Began) {
+            paint(kIconPressed);
+            back.y = 27;
+        } else {
+            paint(engine::kWhite);
+            back.y = 25;
+            if (e.phase == TouchPhase::Ended) {
+                playButtonSound(app);
+                bar->goBack();
+            }
+        }
+        return true;
+    });
+    return icon;
+}
+
+// The coin counter at the right; a tap opens the coins offer.
+std::shared_ptr<CoinGroup> newCoinCounter(App& app, TopBar& bar) {
+    auto coins = std::make_shared<CoinGroup>();
+    coins->name = "coinGroup";
+    bar.insert(coins);
+    coins->plate = newImageOr(app, coins.get(), "images/bar_coinplate.png", 50, 32, Color::rgb(20, 70, 130));
+    coins->icon = newImageOr(app, coins.get(), "images/bar_icon_hint.png", 20, 20, Color::rgb(250, 200, 40), -20, 0);
+    coins->popG = engine::newGroup(coins.get());
+    coins->x = app.screenWidth - 32;
+    coins->y = 25;
+    coins->addTouchListener([&app](const TouchEvent& e) {
+        if (e.phase == TouchPhase::Ended) {
+            playButtonSound(app);
+            if (app.hooks.showCoinsAlert) app.hooks.showCoinsAlert("barbutton");
+        }
+        return true;
+    });
+    return coins;
+}
+
+// Close and trophy icons share the left slot; only the one that shows takes touches.
+std::shared_ptr<Group> newLeftIcon(App& app, TopBar& bar, const char* file, const char* nm, Color fallback,
+                                   const char* glyph, std::function<void()> action) {
+    auto g = engine::newGroup(&bar);
+    g->name = nm;
+    if (!app.runtime.newImage(g.get(), file, 36, 36)) {
+        auto c = engine::newCircle(g.get(), 0, 0, 18);
+        c->fill = fallback;
+        auto t = app.runtime.newText(g.get(), glyph, 0, 0, app.options.headlineFont, 22);
+        t->color = engine::kWhite;
+    }
+    g->x = 30;
+    g->y = 25;
+    engine::WeakObject wg = g;
+    g->addTouchListener([&app, wg, action](const TouchEvent& e) {
+        auto icon = wg.lock();
+        if (!icon || !icon->exists()) return true;
+        if (e.phase == TouchPhase::Began) {
+            icon->y = 27;
+        } else {
+            icon->y = 25;
+            if (e.phase == TouchPhase::Ended) {
+                playButtonSound(app);
+                action();
+            }
+        }
+        return true;
+    });
+    return g;
+}
+
+// The close icon closes the coins offer or the open panel.
+void closeOpenPanels(App& app) {
+    auto& o = app.options;
+    if (o.coinsAlertShown)
+        if (auto p = std::dynamic_pointer_cast<ModalPanel>(o.coinsAlert.lock());
+            p && p->exists() && p->close)
+            p->close();
+    if (o.infoShown)
+        if (auto p = std::dynamic_pointer_cast<ModalPanel>(o.infoGroup.lock());
+            p && p->exists() && p->close)
+            p->close();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -132,110 +236,18 @@ void TopBar::build() {
 
     createLogo();
 
-    // Back icon: light grey and 2 points down while pressed.
-    backIcon = engine::newGroup(this);
-    backIcon->name = "backIcon";
-    {
-        auto img = app.runtime.newImage(backIcon.get(), "images/icon_back.png", 50, 36);
-        if (!img) img = app.runtime.newImage(backIcon.get(), "images/icon_plate.png", 50, 36);
-        if (!img) {
-            auto r = engine::newRoundedRect(backIcon.get(), 0, 0, 50, 36, 8);
-            r->fill = Color::rgb(250, 250, 250);
-            auto arrow = app.runtime.newText(backIcon.get(), "<", 0, 0, app.options.headlineFont, 24);
-            arrow->color = Color::rgb(40, 120, 200);
-        }
-    }
-    backIcon->x = 32;
-    backIcon->y = 25;
-    backIcon->alpha = 0;
-    backIcon->addTouchListener([&app, self](const TouchEvent& e) {
-        auto bar = alive(self);
-        if (!bar) return true;
-        auto& icon = *bar->backIcon;
-        auto paint = [&icon](Color c) {
-            engine::walk(icon, [c](engine::DisplayObject& o, int) { o.tint = c; });
-        };
-        if (e.phase == TouchPhase::Began) {
-            paint(kIconPressed);
-            icon.y = 27;
-        } else {
-            paint(engine::kWhite);
-            icon.y = 25;
-            if (e.phase == TouchPhase::Ended) {
-                playButtonSound(app);
-                bar->goBack();
-            }
-        }
-        return true;
-    });
-
-    // Coin counter.
-    coinGroup = std::make_shared<CoinGroup>();
-    coinGroup->name = "coinGroup";
-    insert(coinGroup);
-    coinGroup->plate =
-        newImageOr(app, coinGroup.get(), "images/bar_coinplate.png", 50, 32, Color::rgb(20, 70, 130));
-    coinGroup->icon = newImageOr(app, coinGroup.get(), "images/bar_icon_hint.png", 20, 20,
-                                 Color::rgb(250, 200, 40), -20, 0);
-    coinGroup->popG = engine::newGroup(coinGroup.get());
-    coinGroup->x = app.screenWidth - 32;
-    coinGroup->y = 25;
-    coinGroup->addTouchListener([&app](const TouchEvent& e) {
-        if (e.phase == TouchPhase::Ended) {
-            playButtonSound(app);
-            if (app.hooks.showCoinsAlert) app.hooks.showCoinsAlert("barbutton");
-        }
-        return true;
-    });
+    backIcon = newBackIcon(app, *this, self);
+    coinGroup = newCoinCounter(app, *this);
     coinTextY = 24;
     if (!app.isTall) coinTextY = 28;
     if (app.isTall) coinTextY = 24;
     if (app.isIpad) coinTextY = 31;
     if (app.isAndroid) coinTextY = 25;
 
-    // Close and trophy icons share the left slot; only the one that shows takes touches.
-    auto makeIcon = [&](const char* file, const char* nm, Color fallback, const char* glyph,
-                        std::function<void()> action) {
-        auto g = engine::newGroup(this);
-        g->name = nm;
-        if (!app.runtime.newImage(g.get(), file, 36, 36)) {
-            auto c = engine::newCircle(g.get(), 0, 0, 18);
-            c->fill = fallback;
-            auto t = app.runtime.newText(g.get(), glyph, 0, 0, app.options.headlineFont, 22);
-            t->color = engine::kWhite;
-        }
-        g->x = 30;
-        g->y = 25;
-        engine::WeakObject wg = g;
-        g->addTouchListener([&app, wg, action](const TouchEvent& e) {
-            auto icon = wg.lock();
-            if (!icon || !icon->exists()) return true;
-            if (e.phase == TouchPhase::Began) {
-                icon->y = 27;
-            } else {
-                icon->y = 25;
-                if (e.phase == TouchPhase::Ended) {
-                    playButtonSound(app);
-                    action();
-                }
-            }
-            return true;
-        });
-        return g;
-    };
-    cb = makeIcon("images/bar_icon_close.png", "closeIcon", Color::rgb(220, 60, 40), "x", [&app] {
-        auto& o = app.options;
-        if (o.coinsAlertShown)
-            if (auto p = std::dynamic_pointer_cast<ModalPanel>(o.coinsAlert.lock());
-                p && p->exists() && p->close)
-                p->close();
-        if (o.infoShown)
-            if (auto p = std::dynamic_pointer_cast<ModalPanel>(o.infoGroup.lock());
-                p && p->exists() && p->close)
-                p->close();
-    });
+    cb = newLeftIcon(app, *this, "images/bar_icon_close.png", "closeIcon", Color::rgb(220, 60, 40), "x",
+                     [&app] { closeOpenPanels(app); });
     cb->alpha = 0;
-    ib = makeIcon("images/bar_icon_trophy.png", "trophyIcon", Color::rgb(240, 170, 20), "*", [&app] {
+    ib = newLeftIcon(app, *this, "images/bar_icon_trophy.png", "trophyIcon", Color::rgb(240, 170, 20), "*", [&app] {
         if (app.hooks.getUsersFriendsList) app.hooks.getUsersFriendsList("bar");
     });
 
