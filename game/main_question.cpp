@@ -428,52 +428,17 @@ void QuestionGroup::won() {
     }
 }
 
-std::shared_ptr<QuestionGroup> newQuestionGroup(App& app, const QuestionOptions& opt) {
+namespace {
+
+// Riddle text: a darker text over a faint white copy, shrunk into its box.
+void addRiddleText(App& app, QuestionGroup& question) {
     auto& o = app.options;
-    auto q = std::make_shared<QuestionGroup>(app);
-    q->name = "questionGroup";
-    q->number = opt.number;
-    q->word = opt.word;
-    q->wordKey = opt.wordKey;
-    q->riddle = opt.riddle;
-    q->category = opt.category;
-    q->categoryLength = opt.categoryLength;
-    q->level = opt.level;
-    q->parentG = opt.parentG;
-    if (q->parentG.expired() && app.mg && app.mg->cat)
-        q->parentG = std::dynamic_pointer_cast<engine::Group>(app.mg->cat);
-    const bool ads = adsOn(app);
-    q->layout = questionLayout(app.isTall, ads);
-
-    // 1. The interstitial that the next right answer may show is loaded in time.
-    if (ads && o.currentQuestionShownAmount >= o.showInterstitialOnQuestionNo &&
-        app.hooks.preLoadInterstitial)
-        app.hooks.preLoadInterstitial();
-
-    // 2.
-    playFX(app, "game_started");
-
-    // 3. The keyboard string: the answer's letters, then filler, cut to the keyboard size.
-    q->wordArray = engine::utf8Chars(q->word);
-    for (const auto& ch : q->wordArray)
-        if (!q->isRemovable(ch)) q->wordNoSpace += ch;
-    const int keys = o.letterKeyboardAmount > 0 ? o.letterKeyboardAmount : 14;
-    q->letters = engine::utf8Sub(q->wordNoSpace + opt.letters, 0, static_cast<std::size_t>(keys));
-
-    // 4-7.
-    o.currentCategory = q->category;
-    q->willRankUp = o.levelsNeeded == 1;
-    const long long bonusDone = app.db.getBonusCompletedScore(q->category);
-    q->categoryIsComplete = bonusDone > q->categoryLength || bonusDone > q->level;
-    trackEvent(app, "newQuestion_" + q->category, "game");
-    q->canPressButtons = true;
-
-    // 8. Riddle text: a darker text over a faint white copy, shrunk into its box.
+    auto* q = &question;
     const bool wide = app.language == "fr" || app.language == "da" || app.language == "sv" ||
                       app.language == "no" || app.language == "de";
     const double wrapWidth = wide ? 200 : 140;
     {
-        auto rg = engine::newGroup(q.get());
+        auto rg = engine::newGroup(q);
         rg->name = "riddleText";
         WrapOptions w;
         w.font = o.appFont;
@@ -501,38 +466,43 @@ std::shared_ptr<QuestionGroup> newQuestionGroup(App& app, const QuestionOptions&
         scaleToBox(rg.get(), wrapWidth, std::min(200.0, 2 * (q->layout.riddleY - barBottom)));
         q->riddleText = rg;
     }
+}
 
-    // 9. Level badge, above the top edge of the screen.
-    {
-        auto lvl = engine::newGroup(q.get());
-        lvl->name = "levelBadge";
-        play_ui::imageOr(app, lvl.get(), "images/level_star.png", QuestionGroup::kLevelBadgeSize, QuestionGroup::kLevelBadgeSize, Color::rgb(250, 200, 40), 35);
-        auto caption = newShadowText(app, lvl.get(), makeUppercase(app.lang.get("level")),
-                                     o.headlineFont, 12, engine::kWhite, 0.5, 0, 1);
-        caption->y = -14;
-        auto num = newShadowText(app, lvl.get(), std::to_string(q->number), o.headlineFont, 28,
-                                 engine::kWhite, 0.5, 0, 2);
-        num->y = 8;
-        lvl->x = app.cx;
-        lvl->y = QuestionGroup::kLevelBadgeY;
-        lvl->alpha = 0;
-        WeakObject wl = lvl;
-        app.runtime.performWithDelay(
-            400,
-            [&app, wl] {
-                if (auto l = wl.lock()) {
-                    l->alpha = 1;
-                    popEffect(app, l);
-                }
-            },
-            1, lvl);
-        q->lvl = lvl;
-    }
+// Level badge, above the top edge of the screen.
+void addLevelBadge(App& app, QuestionGroup& question) {
+    auto& o = app.options;
+    auto* q = &question;
+    auto lvl = engine::newGroup(q);
+    lvl->name = "levelBadge";
+    play_ui::imageOr(app, lvl.get(), "images/level_star.png", QuestionGroup::kLevelBadgeSize, QuestionGroup::kLevelBadgeSize, Color::rgb(250, 200, 40), 35);
+    auto caption = newShadowText(app, lvl.get(), makeUppercase(app.lang.get("level")),
+                                 o.headlineFont, 12, engine::kWhite, 0.5, 0, 1);
+    caption->y = -14;
+    auto num = newShadowText(app, lvl.get(), std::to_string(q->number), o.headlineFont, 28,
+                             engine::kWhite, 0.5, 0, 2);
+    num->y = 8;
+    lvl->x = app.cx;
+    lvl->y = QuestionGroup::kLevelBadgeY;
+    lvl->alpha = 0;
+    WeakObject wl = lvl;
+    app.runtime.performWithDelay(
+        400,
+        [&app, wl] {
+            if (auto l = wl.lock()) {
+                l->alpha = 1;
+                popEffect(app, l);
+            }
+        },
+        1, lvl);
+    q->lvl = lvl;
+}
 
-    // 10. Answer row.
+// Answer row.
+void addAnswerRow(App& app, QuestionGroup& question) {
+    auto* q = &question;
     q->wc = std::make_shared<AnswerRow>();
     q->wc->name = "answerRow";
-    q->wc->q = q;
+    q->wc->q = engine::weakSelf(q);
     q->insert(q->wc);
     const int n = static_cast<int>(q->wordArray.size());
     for (int i = 0; i < n; ++i) {
@@ -550,15 +520,18 @@ std::shared_ptr<QuestionGroup> newQuestionGroup(App& app, const QuestionOptions&
     for (const auto& slot : q->wc->letters)
         if (slot->isRemovable) q->inputLetter(slot->value, slot, slot->number);
     q->judgingSuspended--;
+}
 
-    // Keyboard.
+// The keyboard: the letters shuffled into rows, each key knowing whether the answer needs it.
+void addKeyboard(App& app, QuestionGroup& question) {
+    auto* q = &question;
     q->kb = std::make_shared<Keyboard>();
     q->kb->name = "keyboard";
     q->insert(q->kb);
     std::vector<std::string> chars = engine::utf8Chars(q->letters);
     shuffle(app, chars);
     std::vector<std::string> unclaimed = q->wordArray;
-    std::weak_ptr<QuestionGroup> wq = q;
+    auto wq = engine::weakSelf(q);
     const int rows = (static_cast<int>(chars.size()) + kKeysPerRow - 1) / kKeysPerRow;
     for (std::size_t i = 0; i < chars.size(); ++i) {
         auto tile = std::make_shared<KeyTile>(app);
@@ -585,10 +558,57 @@ std::shared_ptr<QuestionGroup> newQuestionGroup(App& app, const QuestionOptions&
         q->kb->insert(tile);
         q->kb->tiles.push_back(tile);
     }
-    o.currentSlideType = "quiz";
-    o.shouldNotShowAdsOnLoad = false;
     shuffle(app, q->kb->wrongLetters);
     shuffle(app, q->kb->correctTiles);
+}
+
+}  // namespace
+
+std::shared_ptr<QuestionGroup> newQuestionGroup(App& app, const QuestionOptions& opt) {
+    auto& o = app.options;
+    auto q = std::make_shared<QuestionGroup>(app);
+    q->name = "questionGroup";
+    q->number = opt.number;
+    q->word = opt.word;
+    q->wordKey = opt.wordKey;
+    q->riddle = opt.riddle;
+    q->category = opt.category;
+    q->categoryLength = opt.categoryLength;
+    q->level = opt.level;
+    q->parentG = opt.parentG;
+    if (q->parentG.expired() && app.mg && app.mg->cat)
+        q->parentG = std::dynamic_pointer_cast<engine::Group>(app.mg->cat);
+    const bool ads = adsOn(app);
+    q->layout = questionLayout(app.isTall, ads);
+
+    // The interstitial that the next right answer may show is loaded in time.
+    if (ads && o.currentQuestionShownAmount >= o.showInterstitialOnQuestionNo &&
+        app.hooks.preLoadInterstitial)
+        app.hooks.preLoadInterstitial();
+
+    playFX(app, "game_started");
+
+    // The keyboard string: the answer's letters, then filler, cut to the keyboard size.
+    q->wordArray = engine::utf8Chars(q->word);
+    for (const auto& ch : q->wordArray)
+        if (!q->isRemovable(ch)) q->wordNoSpace += ch;
+    const int keys = o.letterKeyboardAmount > 0 ? o.letterKeyboardAmount : 14;
+    q->letters = engine::utf8Sub(q->wordNoSpace + opt.letters, 0, static_cast<std::size_t>(keys));
+
+    // The category in play, and whether this answer ranks up or completes it.
+    o.currentCategory = q->category;
+    q->willRankUp = o.levelsNeeded == 1;
+    const long long bonusDone = app.db.getBonusCompletedScore(q->category);
+    q->categoryIsComplete = bonusDone > q->categoryLength || bonusDone > q->level;
+    trackEvent(app, "newQuestion_" + q->category, "game");
+    q->canPressButtons = true;
+
+    addRiddleText(app, *q);
+    addLevelBadge(app, *q);
+    addAnswerRow(app, *q);
+    addKeyboard(app, *q);
+    o.currentSlideType = "quiz";
+    o.shouldNotShowAdsOnLoad = false;
 
     // Hint and side buttons, then the win overlay and the first-play tutorial.
     q->hg = createHintButtons(*q);
