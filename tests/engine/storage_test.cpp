@@ -174,9 +174,9 @@ std::string pragma(const fs::path& file, const char* sql) {
 TEST_F(StorageTest, RowsOutOfKeyOrderAreCaughtAtOpenAndCarriedOver) {
     {
         Storage storage(file_);
-        storage.box("snd").store("aaaa-coins", "100");
-        storage.box("snd").store("mmmm-bombs", "2");
-        storage.box("snd").store("zzzz-score", "7");
+        static_cast<void>(storage.box("snd").store("aaaa-coins", "100"));
+        static_cast<void>(storage.box("snd").store("mmmm-bombs", "2"));
+        static_cast<void>(storage.box("snd").store("zzzz-score", "7"));
     }
     swapInFile(file_, "aaaa-coins", "zzzz-score");
     // The quick check sees nothing wrong; a lookup would then miss rows.
@@ -206,7 +206,7 @@ TEST_F(StorageTest, WhatIsNoPlainFileIsNeitherFollowedNorReplaced) {
         {"pipe", [&] { ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0); }},
         {"link out", [&] { fs::create_symlink(outside, file_); }},
         {"link to a store", [&] {
-             { Storage s(outside); s.box("snd").store("coins", "5"); }
+             { Storage s(outside); static_cast<void>(s.box("snd").store("coins", "5")); }
              fs::create_symlink(outside, file_);
          }},
         {"journal link", [&] { fs::create_symlink(outside, file_.string() + "-wal"); }},
@@ -239,7 +239,7 @@ void setHeaderByte(const fs::path& file, int at, char value) {
 TEST_F(StorageTest, ANewerFormatIsReadButNeverReplacedAndChangesWaitInMemory) {
     {
         Storage storage(file_);
-        storage.box("snd").store("coins", "100");
+        static_cast<void>(storage.box("snd").store("coins", "100"));
     }
     const std::string original = engine::readFile(file_).value_or("");
     // A newer write format: readable, not writable.
@@ -255,7 +255,7 @@ TEST_F(StorageTest, ANewerFormatIsReadButNeverReplacedAndChangesWaitInMemory) {
         EXPECT_FALSE(box.store("coins", "110"));
         EXPECT_TRUE(storage.hasPending());
         EXPECT_EQ(box.retrieve("coins").value_or(""), "110");
-        EXPECT_FALSE(storage.transaction([&] { box.store("bombs", "3"); }));
+        EXPECT_FALSE(storage.transaction([&] { static_cast<void>(box.store("bombs", "3")); }));
         EXPECT_EQ(box.retrieve("bombs").value_or(""), "3");
         EXPECT_FALSE(storage.retry());
         EXPECT_EQ(engine::readFile(file_).value_or("").substr(100), original.substr(100));
@@ -281,7 +281,7 @@ TEST_F(StorageTest, ANewerFormatIsReadButNeverReplacedAndChangesWaitInMemory) {
 }
 
 TEST_F(StorageTest, ReadModifyWriteTransactionsOfFourProcessesLoseNothing) {
-    { Storage storage(file_); storage.box("snd").store("coins", "0"); }
+    { Storage storage(file_); static_cast<void>(storage.box("snd").store("coins", "0")); }
     constexpr int kProcesses = 4, kSteps = 150;
     std::vector<pid_t> children;
     for (int p = 0; p < kProcesses; ++p) {
@@ -293,7 +293,7 @@ TEST_F(StorageTest, ReadModifyWriteTransactionsOfFourProcessesLoseNothing) {
             for (int i = 0; i < kSteps; ++i)
                 ok += storage.transaction([&] {
                     const long n = std::stol(box.retrieve("coins").value_or("0"));
-                    box.store("coins", std::to_string(n + 1));
+                    static_cast<void>(box.store("coins", std::to_string(n + 1)));
                 });
             ::_exit(ok == kSteps ? 0 : 1);
         }

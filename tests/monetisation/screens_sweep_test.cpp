@@ -261,8 +261,8 @@ TEST_P(Sweep, EveryControlTakesItsTouchAndEveryTextReads) {
         const auto kept = fs::temp_directory_path() /
                           ("riddle-sweep-" + where.screen + "-" + where.device + "-" + where.language + ".png");
         const auto& p = g.app->runtime.profile();
-        engine::savePng(engine::renderStage(g.app->runtime, p.pixelWidth / 2, p.pixelHeight / 2), kept.string());
-        std::cout << "picture kept at " << kept.string() << "\n";
+        if (engine::savePng(engine::renderStage(g.app->runtime, p.pixelWidth / 2, p.pixelHeight / 2), kept.string()))
+            std::cout << "picture kept at " << kept.string() << "\n";
     }
     auto result = testkit::sweep(g.app->runtime, opt);
     EXPECT_TRUE(result.ok());
