@@ -97,9 +97,8 @@ struct Audio::Mixer {
         }
         return m;
     }
-    ~Mixer() {
-        if (library) SDL_UnloadObject(library);
-    }
+    // Once loaded, the sound library stays for the run: it and its codecs keep state of their
+    // own (and the leak check must still find their module) after the device is closed.
 };
 
 Audio::Audio(Dispatcher& dispatcher) : dispatcher_(dispatcher), state_(std::make_shared<State>()) {}
