@@ -240,14 +240,13 @@ void fitBelowRankBar(App& app, engine::Group& w, engine::DisplayObject& plate, d
 }
 }  // namespace
 
-void showWinGroup(App& app, QuestionGroup& q) {
-    auto& o = app.options;
-    if (o.hintpopper) {
-        app.runtime.timers().cancel(o.hintpopper);
-        o.hintpopper = 0;
-    }
-    if (o.currentSlideType == "mainmenu" || !q.exists()) return;
+namespace {
 
+constexpr double kButtonH = 64;
+constexpr double kButtonsY = 500;  // the lowest button's centre; the others stack above it
+
+// The overlay over `q`, its dim plate fading in; later parts go inside it.
+std::shared_ptr<WinGroup> openWinGroup(App& app, QuestionGroup& q) {
     auto w = std::make_shared<WinGroup>(app);
     w->name = "winGroup";
     w->q = std::static_pointer_cast<QuestionGroup>(q.shared_from_this());
@@ -258,96 +257,112 @@ void showWinGroup(App& app, QuestionGroup& q) {
     q.insert(w);
     q.winGroup = w;
     animateAlpha(app, w, w->aniTime);
-    const double T = w->aniTime;
+    return w;
+}
 
-    q.isLevelUp = q.willRankUp;
-    const double maxW = 0.8 * app.screenWidth;
+// The new rank's name in gold with its sparkles, under "ranked up" and "your new rank".
+// Returns the headline's top.
+double addRankUpHeadline(App& app, WinGroup& w, double maxW) {
+    auto& o = app.options;
+    const double T = w.aniTime;
+    const std::string rankName = app.lang.get("bar_rank_" + std::to_string(o.currentRank));
+    auto name = newShadowText(app, nullptr, rankName, o.headlineFont, 80, kGold, 1, 2, 4);
+    const double nameW = name->contentWidth(), nameH = name->contentHeight();
+    scaleToBox(name.get(), maxW);
+    auto holder = wrap(&w, name);
+    holder->name = "rankName";
+    holder->x = app.cx;
+    holder->y = 210;
+    w.headline = holder;
 
-    // Headline.
-    double headTop = 110;
-    if (q.isLevelUp) {
-        const std::string rankName = app.lang.get("bar_rank_" + std::to_string(o.currentRank));
-        auto name = newShadowText(app, nullptr, rankName, o.headlineFont, 80, kGold, 1, 2, 4);
-        const double nameW = name->contentWidth(), nameH = name->contentHeight();
-        scaleToBox(name.get(), maxW);
-        auto holder = wrap(w.get(), name);
-        holder->name = "rankName";
-        holder->x = app.cx;
-        holder->y = 210;
-        w->headline = holder;
+    SparkleGroupOptions so;
+    so.w = std::min(nameW, maxW);  // the name as drawn, after its shrink to the width
+    so.h = nameH / 2;
+    auto sparks = createSparkleGroup(app, so);
+    sparks->x = app.cx;
+    sparks->y = holder->y + 4;
+    w.insert(sparks);
+    w.sparkles = sparks;
 
-        SparkleGroupOptions so;
-        so.w = std::min(nameW, maxW);  // the name as drawn, after its shrink to the width
-        so.h = nameH / 2;
-        auto sparks = createSparkleGroup(app, so);
-        sparks->x = app.cx;
-        sparks->y = holder->y + 4;
-        w->insert(sparks);
-        w->sparkles = sparks;
+    auto up = newShadowText(app, nullptr, app.lang.get("rank_rankedup"), o.headlineFont, 32, engine::kWhite, 1, 0,
+                            3);
+    scaleToBox(up.get(), maxW);
+    auto upHolder = wrap(&w, up);
+    upHolder->name = "rankedUp";
+    upHolder->x = app.cx;
+    upHolder->y = 130;
+    w.rankedUp = upHolder;
+    auto yours = newShadowText(app, nullptr, app.lang.get("rank_yournewrank"), o.headlineFont, 18, engine::kWhite,
+                               1, 0, 2);
+    scaleToBox(yours.get(), maxW);
+    auto yoursHolder = wrap(&w, yours);
+    yoursHolder->name = "yourNewRank";
+    yoursHolder->x = app.cx;
+    yoursHolder->y = 130 + 28;
+    w.yourNewRank = yoursHolder;
+    const double top = 130 - up->contentHeight() / 2;
 
-        auto up = newShadowText(app, nullptr, app.lang.get("rank_rankedup"), o.headlineFont, 32,
-                                engine::kWhite, 1, 0, 3);
-        scaleToBox(up.get(), maxW);
-        auto upHolder = wrap(w.get(), up);
-        upHolder->name = "rankedUp";
-        upHolder->x = app.cx;
-        upHolder->y = 130;
-        w->rankedUp = upHolder;
-        auto yours = newShadowText(app, nullptr, app.lang.get("rank_yournewrank"), o.headlineFont, 18,
-                                   engine::kWhite, 1, 0, 2);
-        scaleToBox(yours.get(), maxW);
-        auto yoursHolder = wrap(w.get(), yours);
-        yoursHolder->name = "yourNewRank";
-        yoursHolder->x = app.cx;
-        yoursHolder->y = 130 + 28;
-        w->yourNewRank = yoursHolder;
-        headTop = 130 - up->contentHeight() / 2;
+    enter(app, upHolder, 2 * T, T);
+    enter(app, yoursHolder, 2 * T, T);
+    enter(app, holder, 3 * T, 2 * T);
+    enter(app, sparks, 3 * T, 2 * T, false);
+    return top;
+}
 
-        enter(app, upHolder, 2 * T, T);
-        enter(app, yoursHolder, 2 * T, T);
-        enter(app, holder, 3 * T, 2 * T);
-        enter(app, sparks, 3 * T, 2 * T, false);
-    } else {
-        auto praise =
-            newShadowText(app, nullptr, app.lang.get("wintext_" + std::to_string(randomInt(app, 1, 10))),
-                          o.headlineFont, 32, engine::kWhite, 1, 0, 6);
-        scaleToBox(praise.get(), maxW);
-        auto holder = wrap(w.get(), praise);
-        holder->name = "praise";
-        holder->x = app.cx;
-        holder->y = 130;
-        w->headline = holder;
-        headTop = 130 - praise->contentHeight() / 2;
-        enter(app, holder, 200, T);
-
-        // The answer, as fixed white tiles laid out like the answer row.
-        w->tileG = engine::newGroup();
-        w->tileG->name = "winTiles";
-        const int n = static_cast<int>(q.wordArray.size());
-        int shown = 0;
-        for (int i = 0; i < n; ++i) {
-            ObjectPtr tile =
-                q.wc ? q.wc->createTile(q.wordArray[i], false, -1, nullptr, true, true) : nullptr;
-            if (!tile) continue;
-            tile->x = (i - (n - 1) / 2.0) * 36;
-            tile->y = 0;
-            w->tileG->insert(tile);
-            w->tiles.push_back(tile);
-            if (q.wordArray[i] == " ") continue;
-            ++shown;
-            enter(app, tile, 720 + 50.0 * shown, 200, true, app.easing.outQuad);
-        }
-        const double rowW = n * 36.0;
-        auto row = wrap(w.get(), w->tileG);
-        if (rowW > maxW) w->tileG->xScale = maxW / rowW;
-        row->x = app.cx;
-        row->y = 180;
+// The answer, as fixed white tiles laid out like the answer row.
+void addAnswerTiles(App& app, WinGroup& w, QuestionGroup& q, double maxW) {
+    w.tileG = engine::newGroup();
+    w.tileG->name = "winTiles";
+    const int n = static_cast<int>(q.wordArray.size());
+    int shown = 0;
+    for (int i = 0; i < n; ++i) {
+        ObjectPtr tile = q.wc ? q.wc->createTile(q.wordArray[i], false, -1, nullptr, true, true) : nullptr;
+        if (!tile) continue;
+        tile->x = (i - (n - 1) / 2.0) * 36;
+        tile->y = 0;
+        w.tileG->insert(tile);
+        w.tiles.push_back(tile);
+        if (q.wordArray[i] == " ") continue;
+        ++shown;
+        enter(app, tile, 720 + 50.0 * shown, 200, true, app.easing.outQuad);
     }
+    const double rowW = n * 36.0;
+    auto row = wrap(&w, w.tileG);
+    if (rowW > maxW) w.tileG->xScale = maxW / rowW;
+    row->x = app.cx;
+    row->y = 180;
+}
 
-    // Buttons, bottom up.
-    const double btnH = 64;
-    w->nextButton =
-        w->createNextButton(app.lang.get("win_nextwordbutton"), kNextColor, {}, "images/icon_ffw.png");
+// One of ten praises over the answer's tiles. Returns the headline's top.
+double addPraiseHeadline(App& app, WinGroup& w, QuestionGroup& q, double maxW) {
+    auto praise = newShadowText(app, nullptr, app.lang.get("wintext_" + std::to_string(randomInt(app, 1, 10))),
+                                app.options.headlineFont, 32, engine::kWhite, 1, 0, 6);
+    scaleToBox(praise.get(), maxW);
+    auto holder = wrap(&w, praise);
+    holder->name = "praise";
+    holder->x = app.cx;
+    holder->y = 130;
+    w.headline = holder;
+    const double top = 130 - praise->contentHeight() / 2;
+    enter(app, holder, 200, w.aniTime);
+    addAnswerTiles(app, w, q, maxW);
+    return top;
+}
+
+// A button in a holder of its own at the screen's centre and `y`.
+std::shared_ptr<Group> placeButton(App& app, WinGroup& w, const std::shared_ptr<WinButton>& b, double y) {
+    auto holder = wrap(&w, b);
+    holder->x = app.cx;
+    holder->y = y;
+    b->restY = 0;
+    return holder;
+}
+
+// "Next word" at the bottom and friends' scores above it; the overlay then fits below the rank
+// bar from `headTop` down.
+void addButtons(App& app, const std::shared_ptr<WinGroup>& w, double headTop) {
+    const double T = w->aniTime;
+    w->nextButton = w->createNextButton(app.lang.get("win_nextwordbutton"), kNextColor, {}, "images/icon_ffw.png");
     w->nextButton->name = "nextButton";
     {
         std::weak_ptr<WinButton> wn = w->nextButton;
@@ -367,97 +382,159 @@ void showWinGroup(App& app, QuestionGroup& q) {
         },
         "images/icon_trophy.png");
     w->hiScoreButton->name = "hiScoreButton";
-    auto place = [&](const std::shared_ptr<WinButton>& b, double y) {
-        auto holder = wrap(w.get(), b);
-        holder->x = app.cx;
-        holder->y = y;
-        b->restY = 0;
-        return holder;
-    };
-    auto nextHolder = place(w->nextButton, 500);
-    auto hiHolder = place(w->hiScoreButton, 500 - btnH - 10);
-    fitBelowRankBar(app, *w, *plate, headTop, 500 + btnH / 2);
+    auto nextHolder = placeButton(app, *w, w->nextButton, kButtonsY);
+    auto hiHolder = placeButton(app, *w, w->hiScoreButton, kButtonsY - kButtonH - 10);
+    fitBelowRankBar(app, *w, *w->plate, headTop, kButtonsY + kButtonH / 2);
     enter(app, hiHolder, 1800, 2 * T);
     enter(app, nextHolder, 2000, 2 * T);
+}
 
-    // The share button, its explanation above it.
-    auto addShare = [&](const std::string& kind, const std::string& captionKey, int amount,
-                        const std::string& text) {
-        const double y = 500 - 2 * (btnH + 10);
-        auto b = w->createNextButton(app.lang.get(captionKey), kShareColor, {}, "coins", amount);
-        b->name = kind == "rank" ? "shareRankButton" : "shareProgressButton";
-        b->kind = kind;
-        w->fbBtn = b;
-        auto holder = place(b, y);
-        auto info = wrappedShadowText(app, text, o.appFont, 18, kGrey, 300, 1.3 * 18, 0, 0);
-        info->name = "shareText";
-        info->setReferencePoint(RefPoint::BottomCenter);
-        info->x = app.cx;
-        info->y = y - btnH / 2 - 8;
-        w->insert(info);
-        w->fbTextLong = info;
-        enter(app, holder, 4 * T, 2 * T);
-        enter(app, info, 4 * T, 2 * T, false);
-
-        std::weak_ptr<WinButton> wb = b;
-        std::weak_ptr<WinGroup> ww = w;
-        const int number = q.number;
-        b->action = [&app, wb, ww, kind, number] {
-            auto btn = wb.lock();
-            if (!btn || !btn->canClick) return;
-            btn->canClick = false;
-            app.runtime.performWithDelay(
-                3000,
-                [wb] {
-                    if (auto bb = wb.lock(); bb && bb->exists() && bb->alpha > 0) bb->canClick = true;
-                },
-                1, btn->weak());
-            std::string message, caption, id;
-            if (kind == "rank") {
-                message =
-                    replaceAll(replaceMessage(app, app.lang.get("win_bonus_ranksharefbmessage")), "XRANKX",
-                               app.lang.get("bar_rank_" + std::to_string(app.options.currentRank)));
-                caption = replaceMessage(app, app.lang.get("win_bonus_ranksharefbcaption"));
-                id = "sharerank";
-            } else {
-                message = replaceAll(replaceMessage(app, app.lang.get("fb_between_share_fbmessage")),
-                                     "XLEVELX", std::to_string(number));
-                caption = replaceMessage(app, app.lang.get("fb_between_share_fbcaption"));
-                id = "shareprogress";
-            }
-            if (!app.hooks.postMessage) return;
-            nlohmann::json post = {{"showUI", true},
-                                   {"id", id},
-                                   {"message", message},
-                                   {"caption", caption},
-                                   {"linkURL", app.options.fbUrl + "/" + app.language}};
-            app.hooks.postMessage(post, [&app, wb, ww, kind](const nlohmann::json& result) {
-                const bool ok = succeeded(result);
-                if (ok) {
-                    if (auto win = ww.lock(); win && win->exists())
-                        win->triggerLock(kind);
-                    else
-                        payShare(app, kind);
-                } else if (auto bb = wb.lock(); bb && bb->exists() && bb->alpha > 0) {
-                    bb->canClick = true;
-                }
-            });
-        };
-    };
-
-    if (q.categoryIsComplete) {
-        auto text = wrappedShadowText(app, app.lang.get("win_coinbonus_alreadycomplete"), o.appFont, 24,
-                                      engine::kWhite, 280, 32, 0, 0);
-        text->name = "alreadyComplete";
-        text->alpha = 0.8;
-        auto holder = wrap(w.get(), text);
-        holder->x = app.cx;
-        holder->y = 280;
-        w->noBonusText = holder;
-        enter(app, holder, 3 * T, 2 * T);
-        return;
+// The share button's tap: posts the rank or the progress, and pays once the post succeeded.
+// The button rests 3 s after a tap, or until a failed post frees it.
+void shareTapped(App& app, const std::weak_ptr<WinButton>& wb, const std::weak_ptr<WinGroup>& ww,
+                 const std::string& kind, int number) {
+    auto btn = wb.lock();
+    if (!btn || !btn->canClick) return;
+    btn->canClick = false;
+    app.runtime.performWithDelay(
+        3000,
+        [wb] {
+            if (auto bb = wb.lock(); bb && bb->exists() && bb->alpha > 0) bb->canClick = true;
+        },
+        1, btn->weak());
+    std::string message, caption, id;
+    if (kind == "rank") {
+        message = replaceAll(replaceMessage(app, app.lang.get("win_bonus_ranksharefbmessage")), "XRANKX",
+                             app.lang.get("bar_rank_" + std::to_string(app.options.currentRank)));
+        caption = replaceMessage(app, app.lang.get("win_bonus_ranksharefbcaption"));
+        id = "sharerank";
+    } else {
+        message = replaceAll(replaceMessage(app, app.lang.get("fb_between_share_fbmessage")), "XLEVELX",
+                             std::to_string(number));
+        caption = replaceMessage(app, app.lang.get("fb_between_share_fbcaption"));
+        id = "shareprogress";
     }
+    if (!app.hooks.postMessage) return;
+    nlohmann::json post = {{"showUI", true},
+                           {"id", id},
+                           {"message", message},
+                           {"caption", caption},
+                           {"linkURL", app.options.fbUrl + "/" + app.language}};
+    app.hooks.postMessage(post, [&app, wb, ww, kind](const nlohmann::json& result) {
+        const bool ok = succeeded(result);
+        if (ok) {
+            if (auto win = ww.lock(); win && win->exists())
+                win->triggerLock(kind);
+            else
+                payShare(app, kind);
+        } else if (auto bb = wb.lock(); bb && bb->exists() && bb->alpha > 0) {
+            bb->canClick = true;
+        }
+    });
+}
 
+// The share button above the other two, its explanation above it.
+void addShareButton(App& app, const std::shared_ptr<WinGroup>& w, int number, const std::string& kind,
+                    const std::string& captionKey, int amount, const std::string& text) {
+    const double T = w->aniTime;
+    const double y = kButtonsY - 2 * (kButtonH + 10);
+    auto b = w->createNextButton(app.lang.get(captionKey), kShareColor, {}, "coins", amount);
+    b->name = kind == "rank" ? "shareRankButton" : "shareProgressButton";
+    b->kind = kind;
+    w->fbBtn = b;
+    auto holder = placeButton(app, *w, b, y);
+    auto info = wrappedShadowText(app, text, app.options.appFont, 18, kGrey, 300, 1.3 * 18, 0, 0);
+    info->name = "shareText";
+    info->setReferencePoint(RefPoint::BottomCenter);
+    info->x = app.cx;
+    info->y = y - kButtonH / 2 - 8;
+    w->insert(info);
+    w->fbTextLong = info;
+    enter(app, holder, 4 * T, 2 * T);
+    enter(app, info, 4 * T, 2 * T, false);
+
+    std::weak_ptr<WinButton> wb = b;
+    std::weak_ptr<WinGroup> ww = w;
+    b->action = [&app, wb, ww, kind, number] { shareTapped(app, wb, ww, kind, number); };
+}
+
+// A category solved before pays nothing and says so.
+void addAlreadyComplete(App& app, WinGroup& w) {
+    auto text = wrappedShadowText(app, app.lang.get("win_coinbonus_alreadycomplete"), app.options.appFont, 24,
+                                  engine::kWhite, 280, 32, 0, 0);
+    text->name = "alreadyComplete";
+    text->alpha = 0.8;
+    auto holder = wrap(&w, text);
+    holder->x = app.cx;
+    holder->y = 280;
+    w.noBonusText = holder;
+    enter(app, holder, 3 * w.aniTime, 2 * w.aniTime);
+}
+
+// A bonus level: its prize line by line (paid now unless the win stored it), under a share
+// button on the first riddle and every few after.
+void addLevelBonus(App& app, const std::shared_ptr<WinGroup>& w, QuestionGroup& q, const BonusScan& scan) {
+    auto& o = app.options;
+    const int every = o.fbShareLevelButtonShowAmount > 0 ? o.fbShareLevelButtonShowAmount : 1;
+    if (q.number == 1 || q.number % every == 0)
+        addShareButton(app, w, q.number, "score", "fb_between_shareprogress", o.fbShareLevelCoinsAmount,
+                       replaceAll(app.lang.get("fb_between_shareprogresstext"), "XFBONUSCOINSX",
+                                  std::to_string(o.fbShareLevelCoinsAmount)));
+
+    auto hl = newShadowText(app, nullptr, app.lang.get("win_bonus_headline"), o.headlineFont, 32, engine::kWhite,
+                            0.4, 0, 3);
+    scaleToBox(hl.get(), 120);
+    auto hlHolder = wrap(w->cbg.get(), hl);
+    hlHolder->name = "bonusHeadline";
+    hlHolder->setReferencePoint(RefPoint::CenterRight);
+    hlHolder->x = app.cx - 8;
+    hlHolder->y = 220;
+
+    const int step = scan.levelBonusStep;
+    w->thePrices = step >= 1 && step <= static_cast<int>(o.levelBonuses.size()) ? o.levelBonuses[step - 1]
+                                                                                : o.levelBonusStandard;
+    const std::pair<const char*, int> kinds[] = {
+        {"coins", w->thePrices.coins}, {"bombs", w->thePrices.bombs}, {"reveals", w->thePrices.reveals}};
+    for (const auto& [kind, amount] : kinds) {
+        if (amount <= 0) continue;
+        auto line = w->createBonusGroup(kind, amount);
+        w->cbg->insert(line);
+        w->bonusGroups.push_back(line);
+    }
+    // Normally stored with the win already; the counter pops now, as the prize shows.
+    if (!q.levelBonusStored)
+        creditPrize(app, w->thePrices);
+    else if (o.setCoins)
+        o.setCoins();
+    // One line starts 8 points right of the centre; more stack below the first.
+    for (std::size_t i = 0; i < w->bonusGroups.size(); ++i) {
+        auto& line = w->bonusGroups[i];
+        line->setReferencePoint(RefPoint::CenterLeft);
+        line->x = app.cx + 8;
+        line->y = 220 + 70.0 * static_cast<double>(i);
+    }
+    enter(app, w->cbg, 3 * w->aniTime, 2 * w->aniTime);
+}
+
+// No bonus on this riddle: how many riddles are left to the next one.
+void addNoBonusText(App& app, WinGroup& w, QuestionGroup& q, const BonusScan& scan) {
+    const int left = scan.nextLevel - q.number;
+    std::string text = left == 1
+                           ? app.lang.get("win_coinbonus_noreward_oneleft_" + std::to_string(randomInt(app, 1, 3)))
+                           : app.lang.get("win_coinbonus_noreward_" + std::to_string(randomInt(app, 1, 5)));
+    text = replaceAll(text, "XNUMBERX", std::to_string(left));
+    auto block = wrappedShadowText(app, text, app.options.appFont, 24, engine::kWhite, 280, 32, 0, 0);
+    block->name = "noBonusText";
+    auto holder = wrap(&w, block);
+    holder->x = app.cx;
+    holder->y = 380;
+    w.noBonusText = holder;
+    enter(app, holder, 3 * w.aniTime, 2 * w.aniTime);
+}
+
+// What this riddle pays: the rank-up share, the level bonus, or the count to the next bonus.
+void addBonusSection(App& app, const std::shared_ptr<WinGroup>& w, QuestionGroup& q) {
+    auto& o = app.options;
     std::vector<int> none;
     const auto it = o.levels.find(q.category);
     const BonusScan scan = scanLevels(it == o.levels.end() ? none : it->second, q.number);
@@ -468,63 +545,35 @@ void showWinGroup(App& app, QuestionGroup& q) {
     w->cbg = engine::newGroup(w.get());
     w->cbg->name = "bonusSection";
     if (scan.isLevelBonus && q.isLevelUp) {
-        addShare("rank", "win_bonus_rankupbuttontext", o.fbShareRankBonusCoinsAmount,
-                 replaceAll(app.lang.get("win_bonus_rankuptext"), "XBONUSCOINSX",
-                            std::to_string(o.fbShareRankBonusCoinsAmount)));
+        addShareButton(app, w, q.number, "rank", "win_bonus_rankupbuttontext", o.fbShareRankBonusCoinsAmount,
+                       replaceAll(app.lang.get("win_bonus_rankuptext"), "XBONUSCOINSX",
+                                  std::to_string(o.fbShareRankBonusCoinsAmount)));
     } else if (scan.isLevelBonus) {
-        const int every = o.fbShareLevelButtonShowAmount > 0 ? o.fbShareLevelButtonShowAmount : 1;
-        if (q.number == 1 || q.number % every == 0)
-            addShare("score", "fb_between_shareprogress", o.fbShareLevelCoinsAmount,
-                     replaceAll(app.lang.get("fb_between_shareprogresstext"), "XFBONUSCOINSX",
-                                std::to_string(o.fbShareLevelCoinsAmount)));
-
-        auto hl = newShadowText(app, nullptr, app.lang.get("win_bonus_headline"), o.headlineFont, 32,
-                                engine::kWhite, 0.4, 0, 3);
-        scaleToBox(hl.get(), 120);
-        auto hlHolder = wrap(w->cbg.get(), hl);
-        hlHolder->name = "bonusHeadline";
-        hlHolder->setReferencePoint(RefPoint::CenterRight);
-        hlHolder->x = app.cx - 8;
-        hlHolder->y = 220;
-
-        const int step = scan.levelBonusStep;
-        w->thePrices = step >= 1 && step <= static_cast<int>(o.levelBonuses.size()) ? o.levelBonuses[step - 1]
-                                                                                    : o.levelBonusStandard;
-        const std::pair<const char*, int> kinds[] = {
-            {"coins", w->thePrices.coins}, {"bombs", w->thePrices.bombs}, {"reveals", w->thePrices.reveals}};
-        for (const auto& [kind, amount] : kinds) {
-            if (amount <= 0) continue;
-            auto line = w->createBonusGroup(kind, amount);
-            w->cbg->insert(line);
-            w->bonusGroups.push_back(line);
-        }
-        // Normally stored with the win already; the counter pops now, as the prize shows.
-        if (!q.levelBonusStored)
-            creditPrize(app, w->thePrices);
-        else if (o.setCoins)
-            o.setCoins();
-        // One line starts 8 points right of the centre; more stack below the first.
-        for (std::size_t i = 0; i < w->bonusGroups.size(); ++i) {
-            auto& line = w->bonusGroups[i];
-            line->setReferencePoint(RefPoint::CenterLeft);
-            line->x = app.cx + 8;
-            line->y = 220 + 70.0 * static_cast<double>(i);
-        }
-        enter(app, w->cbg, 3 * T, 2 * T);
+        addLevelBonus(app, w, q, scan);
     } else if (scan.found) {
-        const int left = scan.nextLevel - q.number;
-        std::string text =
-            left == 1 ? app.lang.get("win_coinbonus_noreward_oneleft_" + std::to_string(randomInt(app, 1, 3)))
-                      : app.lang.get("win_coinbonus_noreward_" + std::to_string(randomInt(app, 1, 5)));
-        text = replaceAll(text, "XNUMBERX", std::to_string(left));
-        auto block = wrappedShadowText(app, text, o.appFont, 24, engine::kWhite, 280, 32, 0, 0);
-        block->name = "noBonusText";
-        auto holder = wrap(w.get(), block);
-        holder->x = app.cx;
-        holder->y = 380;
-        w->noBonusText = holder;
-        enter(app, holder, 3 * T, 2 * T);
+        addNoBonusText(app, *w, q, scan);
     }
+}
+
+}  // namespace
+
+void showWinGroup(App& app, QuestionGroup& q) {
+    auto& o = app.options;
+    if (o.hintpopper) {
+        app.runtime.timers().cancel(o.hintpopper);
+        o.hintpopper = 0;
+    }
+    if (o.currentSlideType == "mainmenu" || !q.exists()) return;
+
+    auto w = openWinGroup(app, q);
+    q.isLevelUp = q.willRankUp;
+    const double maxW = 0.8 * app.screenWidth;
+    const double headTop = q.isLevelUp ? addRankUpHeadline(app, *w, maxW) : addPraiseHeadline(app, *w, q, maxW);
+    addButtons(app, w, headTop);
+    if (q.categoryIsComplete)
+        addAlreadyComplete(app, *w);
+    else
+        addBonusSection(app, w, q);
 }
 
 // ---------------------------------------------------------------------------------------------
