@@ -67,12 +67,6 @@ std::string removeAll(std::string s, const std::string& what) {
     return s;
 }
 
-const json* appEntry(const json& list, const std::string& id) {
-    const json* apps = sf::member(list, "apps");
-    const json* e = apps ? sf::member(*apps, id) : nullptr;
-    return e && e->is_object() ? e : nullptr;
-}
-
 ObjectPtr placeholderIcon(App& app, double size) {
     if (auto img = app.runtime.newImage(nullptr, "k_moreapps/empty.png", size, size)) return img;
     auto r = engine::newRect(nullptr, 0, 0, size, size);
@@ -95,7 +89,7 @@ void putIcon(App& app, const std::shared_ptr<engine::Group>& group, const json& 
     placeholder->x = x;
     placeholder->y = y;
     group->insert(placeholder);
-    const json* entry = id.empty() ? nullptr : appEntry(list, id);
+    const json* entry = id.empty() ? nullptr : list_files::appEntry(list, id);
     auto url = entry ? sf::textField(*entry, "image") : std::nullopt;
     if (!url) return;
     std::weak_ptr<engine::Group> weak = group;
@@ -398,7 +392,7 @@ void buildRows(App& app, MoreAppsMenu& m, const std::weak_ptr<MoreAppsMenu>& wea
         if (cell >= list_files::kMaxRows || ++examined > list_files::kMaxEntriesExamined) break;
         auto id = sf::text(&v);
         if (!id) continue;
-        const json* entry = appEntry(list, *id);
+        const json* entry = list_files::appEntry(list, *id);
         if (!entry || !sf::textField(*entry, linkField + "_en")) continue;
         auto row = buildRow(app, list, *id, *entry, *sf::localised(*entry, linkField, lang));
         row->xScale = row->yScale = s;

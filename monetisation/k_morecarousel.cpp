@@ -7,6 +7,7 @@
 #include "framework/app.h"
 #include "framework/k_general.h"
 #include "framework/k_general_ui.h"
+#include "monetisation/carousel_rows.h"
 #include "monetisation/k_morecarousel2.h"
 #include "monetisation/list_files.h"
 #include "monetisation/promo_state.h"
@@ -33,30 +34,9 @@ ListState& listState(App& app) {
 
 void drawCarousel(App& app);
 
-// The same index, cache and settings as the strip carousel; a plain request, and the log
-// lines of this older form.
-const list_files::Config kConfig{
-    k_morecarousel2::kIndexIos,
-    k_morecarousel2::kIndexAndroid,
-    k_morecarousel2::kCacheFile,
-    k_morecarousel2::kKillSwitchKey,
-    k_morecarousel2::kLastCheckKey,
-    "morecarouseldebug",
-    "arrayerror_setUpCarousel",
-    k_morecarousel2::kCheckInterval,
-    /*noCacheHeader=*/false,
-    /*testActivatedAtSetUp=*/true,
-    /*updatesBanner=*/false,
-    /*verbose=*/true,
-    &listState,
-    &drawCarousel,
-};
-
-const json* appEntry(const json& list, const std::string& id) {
-    const json* apps = sf::member(list, "apps");
-    const json* e = apps ? sf::member(*apps, id) : nullptr;
-    return e && e->is_object() ? e : nullptr;
-}
+// A plain request, and the log lines of this older form.
+const list_files::Config kConfig =
+    carousel_rows::listConfig("morecarouseldebug", /*noCacheHeader=*/false, /*verbose=*/true, &listState, &drawCarousel);
 
 Color plateColor(const json& entry) {
     const json* c = sf::member(entry, "platecolor");
@@ -89,8 +69,7 @@ std::shared_ptr<RotatingRow> createApp(App& app, const std::string& title, const
     row->name = "rotatingRow_" + id;
     row->id = id;
     row->link = link;
-    row->plate = app.runtime.newImage(row.get(), "k_morecarousel/c_btn.png", 310, 80);
-    if (!row->plate) row->plate = engine::newRect(row.get(), 0, 0, 310, 80);
+    row->plate = carousel_rows::newPlate(app, row.get());
     row->plate->tint = tint;
     const double iconX = -155 + 4 + 40, iconY = -10;
     row->iconPlate = app.runtime.newImage(row.get(), "k_morecarousel/c_icon.png", 80, 80);
@@ -99,28 +78,7 @@ std::shared_ptr<RotatingRow> createApp(App& app, const std::string& title, const
         row->iconPlate->y = iconY;
     }
     row->icon = engine::newGroup(row.get());
-    if (auto icon = list_files::loadIcon(app, id, 72, 72)) {
-        icon->x = iconX;
-        icon->y = iconY - 2;
-        row->icon->insert(icon);
-    } else if (image) {
-        std::weak_ptr<engine::Group> weak = row->icon;
-        list_files::downloadIcon(app, id, *image, [&app, weak, id, iconX, iconY](bool ok) {
-            auto g = weak.lock();
-            if (!g || !g->exists()) return;
-            if (!ok) {
-                trackEvent(app, "error_couldNotGetIcon", "morecarouseldebug");
-                return;
-            }
-            ObjectPtr fresh = list_files::loadIcon(app, id, 70, 70);
-            if (!fresh) fresh = app.runtime.newImage(nullptr, "k_moreapps/empty.png", 70, 70);
-            if (!fresh) return;
-            fresh->x = iconX;
-            fresh->y = iconY - 2;
-            g->insert(fresh);
-            animateAlpha(app, fresh, 200, 1, 0);
-        });
-    }
+    carousel_rows::putIcon(app, row->icon, id, image, 72, iconX, iconY - 2, "morecarouseldebug");
     row->title = shadowedText(app, title, 32, 2, 4);
     row->insert(row->title);
     scaleToBox(row->title.get(), 220);
@@ -154,14 +112,6 @@ std::shared_ptr<RotatingRow> createApp(App& app, const std::string& title, const
     return row;
 }
 
-std::string rowLink(App& app, const json& entry) {
-    const std::string& lang = app.language;
-    if (app.isAndroid && sf::textField(entry, "android_link_en"))
-        return *sf::localised(entry, "android_link", lang);
-    if (auto l = sf::localised(entry, "link", lang)) return *l;
-    return sf::setting(app, "carouselDefaultLink");
-}
-
 void drawCarousel(App& app) {
     auto& st = state(app);
     if (!st.made) return;
@@ -180,29 +130,12 @@ void drawCarousel(App& app) {
     g->name = "rotatingCarousel";
     g->aniSpeed = c->opts.aniSpeed;
     g->carouselTime = c->opts.carouselTime;
-    const std::string& code = o.kelvaroID;
-    const std::string& lang = app.language;
-    const json* order = nullptr;
-    for (const std::string& key : {"order_" + code + "_" + lang, "order_" + code, "order_" + lang, std::string("order")})
-        if (const json* v = sf::member(list, key); v && v->is_array()) {
-            order = v;
-            break;
-        }
-    int examined = 0;
-    for (const auto& v : order ? *order : json::array()) {
-        if (static_cast<int>(g->rows.size()) >= list_files::kMaxRows || ++examined > list_files::kMaxEntriesExamined) break;
-        auto id = sf::text(&v);
-        if (!id) continue;
-        app.print("Creating app:" + *id);
-        const json* entry = appEntry(list, *id);
-        if (!entry) continue;
-        auto row = createApp(app, sf::localised(*entry, "name", lang).value_or("Quiz App"), rowLink(app, *entry),
-                             sf::textField(*entry, "image"), plateColor(*entry), sf::localised(*entry, "newtext", lang),
-                             *id);
+    carousel_rows::forEachApp(app, list, /*verbose=*/true, [&](const carousel_rows::ListedApp& a) {
+        auto row = createApp(app, a.name, a.link, a.image, plateColor(a.entry), a.newtext, a.id);
         row->alpha = 0;
         g->insert(row);
         g->rows.push_back(row);
-    }
+    });
     c->carousel = g;
     c->insert(g);
     g->currentApp = 1;
@@ -264,13 +197,7 @@ std::shared_ptr<RotatingCarouselContainer> createRotatingCarousel(App& app, cons
     auto c = std::make_shared<RotatingCarouselContainer>();
     c->name = "rotatingCarouselContainer";
     c->opts = opts;
-    st.container = c;
-    app.options.carouselContainer = c;
-    if (sf::switchedOff(app, k_morecarousel2::kKillSwitchKey)) {
-        app.propertyBag.setProperty(k_morecarousel2::kLastCheckKey, 0);
-        return c;
-    }
-    st.made = true;
+    if (!carousel_rows::openContainer(app, st, c)) return c;
     c->x = opts.xPos.value_or(app.cx);
     c->y = opts.yPos;
     if (st.firstCall) {

@@ -7,6 +7,7 @@
 #include "framework/app.h"
 #include "framework/k_general.h"
 #include "framework/k_general_ui.h"
+#include "monetisation/carousel_rows.h"
 #include "monetisation/list_files.h"
 #include "monetisation/promo_state.h"
 #include "monetisation/server_files.h"
@@ -36,28 +37,8 @@ ListState& listState(App& app) {
 
 void drawCarousel(App& app);
 
-const list_files::Config kConfig{
-    k_morecarousel2::kIndexIos,
-    k_morecarousel2::kIndexAndroid,
-    k_morecarousel2::kCacheFile,
-    k_morecarousel2::kKillSwitchKey,
-    k_morecarousel2::kLastCheckKey,
-    kDebug,
-    "arrayerror_setUpCarousel",
-    k_morecarousel2::kCheckInterval,
-    /*noCacheHeader=*/true,
-    /*testActivatedAtSetUp=*/true,
-    /*updatesBanner=*/false,
-    /*verbose=*/false,
-    &listState,
-    &drawCarousel,
-};
-
-const json* appEntry(const json& list, const std::string& id) {
-    const json* apps = sf::member(list, "apps");
-    const json* e = apps ? sf::member(*apps, id) : nullptr;
-    return e && e->is_object() ? e : nullptr;
-}
+const list_files::Config kConfig =
+    carousel_rows::listConfig(kDebug, /*noCacheHeader=*/true, /*verbose=*/false, &listState, &drawCarousel);
 
 constexpr double kBadgeX = 155 - 46 / 2;  // the badge's centre: its right edge on the row's
 
@@ -71,29 +52,7 @@ void addRowIcon(App& app, CarouselRow& row, const std::string& id, const std::op
     }
     row.icon = engine::newGroup(&row);
     row.icon->name = "carouselIcon";
-    const double iconSize = std::floor(72 * 0.89);
-    if (auto icon = list_files::loadIcon(app, id, iconSize, iconSize)) {
-        icon->x = iconX;
-        icon->y = 2;
-        row.icon->insert(icon);
-    } else if (image) {
-        std::weak_ptr<engine::Group> weak = row.icon;
-        list_files::downloadIcon(app, id, *image, [&app, weak, id, iconX](bool ok) {
-            auto g = weak.lock();
-            if (!g || !g->exists()) return;
-            if (!ok) {
-                trackEvent(app, "error_couldNotGetIcon", kDebug);
-                return;
-            }
-            ObjectPtr fresh = list_files::loadIcon(app, id, 70, 70);
-            if (!fresh) fresh = app.runtime.newImage(nullptr, "k_moreapps/empty.png", 70, 70);
-            if (!fresh) return;
-            fresh->x = iconX;
-            fresh->y = 2;
-            g->insert(fresh);
-            animateAlpha(app, fresh, 200, 1, 0);
-        });
-    }
+    carousel_rows::putIcon(app, row.icon, id, image, std::floor(72 * 0.89), iconX, 2, kDebug);
 }
 
 // The title, and below it the description over its shadow.
@@ -214,22 +173,13 @@ std::shared_ptr<CarouselRow> createApp(App& app, const std::weak_ptr<engine::Scr
     row->name = "carouselRow_" + id;
     row->id = id;
     row->link = link;
-    row->plate = app.runtime.newImage(row.get(), "k_morecarousel/c_btn.png", 310, 80);
-    if (!row->plate) row->plate = engine::newRect(row.get(), 0, 0, 310, 80);
+    row->plate = carousel_rows::newPlate(app, row.get());
     addRowIcon(app, *row, id, image);
     addRowTexts(app, *row, name, desc);
     addRowButton(app, *row, buttontext);
     if (newtext) addRowBadge(app, *row, *newtext);
     addRowTouch(app, row, strip);
     return row;
-}
-
-std::string rowLink(App& app, const json& entry) {
-    const std::string& lang = app.language;
-    if (app.isAndroid && sf::textField(entry, "android_link_en"))
-        return *sf::localised(entry, "android_link", lang);
-    if (auto l = sf::localised(entry, "link", lang)) return *l;
-    return sf::setting(app, "carouselDefaultLink");
 }
 
 void drawCarousel(App& app) {
@@ -262,28 +212,14 @@ void drawCarousel(App& app) {
     c->strip = engine::newScrollView(app.runtime, c.get(), so);
     c->strip->name = "carouselStrip";
 
-    const std::string& code = app.options.kelvaroID;
     const std::string& lang = app.language;
-    const json* order = nullptr;
-    for (const std::string& key : {"order_" + code + "_" + lang, "order_" + code, "order_" + lang, std::string("order")})
-        if (const json* o = sf::member(list, key); o && o->is_array()) {
-            order = o;
-            break;
-        }
     double y = 40;
     double previousHeight = -1;
     std::weak_ptr<engine::ScrollView> strip = c->strip;
-    int examined = 0;
-    for (const auto& v : order ? *order : json::array()) {
-        if (static_cast<int>(c->rows.size()) >= list_files::kMaxRows || ++examined > list_files::kMaxEntriesExamined) break;
-        auto id = sf::text(&v);
-        if (!id) continue;
-        const json* entry = appEntry(list, *id);
-        if (!entry) continue;
-        auto row = createApp(app, strip, sf::localised(*entry, "name", lang).value_or("Quiz App"), rowLink(app, *entry),
-                             sf::textField(*entry, "image"), sf::localised(*entry, "newtext", lang), *id,
-                             sf::localised(*entry, "desc", lang).value_or("Fun Quiz App for free!"),
-                             sf::localised(*entry, "button", lang).value_or("FREE!"));
+    carousel_rows::forEachApp(app, list, /*verbose=*/false, [&](const carousel_rows::ListedApp& a) {
+        auto row = createApp(app, strip, a.name, a.link, a.image, a.newtext, a.id,
+                             sf::localised(a.entry, "desc", lang).value_or("Fun Quiz App for free!"),
+                             sf::localised(a.entry, "button", lang).value_or("FREE!"));
         if (previousHeight >= 0) y += previousHeight;
         row->x = width / 2;
         row->y = y;
@@ -291,7 +227,7 @@ void drawCarousel(App& app) {
         previousHeight = row->contentHeight();
         c->strip->insert(row);
         c->rows.push_back(row);
-    }
+    });
 
     c->background = app.runtime.newImage(nullptr, "k_morecarousel/plate.png", sw, 210);
     if (c->background) {
@@ -320,13 +256,7 @@ std::shared_ptr<CarouselContainer> createCarousel(App& app, const CarouselOption
     auto c = std::make_shared<CarouselContainer>();
     c->name = "carouselContainer";
     c->opts = opts;
-    st.container = c;
-    app.options.carouselContainer = c;
-    if (sf::switchedOff(app, k_morecarousel2::kKillSwitchKey)) {
-        app.propertyBag.setProperty(k_morecarousel2::kLastCheckKey, 0);
-        return c;
-    }
-    st.made = true;
+    if (!carousel_rows::openContainer(app, st, c)) return c;
     const double width = opts.wWidth.value_or(app.sw - 10);
     c->x = opts.xPos.value_or(std::floor((app.sw - width) / 2));
     if (st.firstCall) {

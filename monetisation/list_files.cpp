@@ -114,6 +114,12 @@ bool deactivated(App& app, const json& list) {
     return !on || *on != "true";
 }
 
+const json* appEntry(const json& list, const std::string& id) {
+    const json* apps = sf::member(list, "apps");
+    const json* e = apps ? sf::member(*apps, id) : nullptr;
+    return e && e->is_object() ? e : nullptr;
+}
+
 std::vector<std::string> idList(const json* v) {
     std::vector<std::string> out;
     if (!v || !v->is_array()) return out;

@@ -54,6 +54,9 @@ void check(App& app, const Config& c);
 // Sets up `given` when usable, else the cache.
 void setUp(App& app, const Config& c, std::optional<nlohmann::json> given);
 
+// The entry of `id` under the list's `apps`, when it is an object.
+const nlohmann::json* appEntry(const nlohmann::json& list, const std::string& id);
+
 // The ids of a list of ids that may name files; other entries are left out.
 std::vector<std::string> idList(const nlohmann::json* v);
 
