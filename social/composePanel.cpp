@@ -63,6 +63,118 @@ std::shared_ptr<Button> makeButton(App& app, ComposePanel& panel, const char* im
     return b;
 }
 
+// The dim plate over the whole screen that swallows touches.
+void addPlate(App& app, ComposePanel& panel) {
+    auto plate = engine::newRect(&panel, app.cx, app.cy, app.screenWidth, app.screenHeight);
+    plate->name = "composePlate";
+    plate->fill = engine::kBlack;
+    plate->isHitTestable = true;
+    plate->addTouchListener([](const TouchEvent&) { return true; });
+    panel.plate = plate;
+    animateAlpha(app, plate, 300, 0.5, 0);
+}
+
+// The panel at the screen's top with its cancel and post buttons.
+void addPanelBox(App& app, ComposePanel& panel) {
+    panel.panel = engine::newGroup(&panel);
+    panel.panel->name = "composeGroup";
+    panel.panelY = kPanelTop + kPanelHeight / 2;
+    panel.panel->x = app.cx;
+    panel.panel->y = panel.panelY;
+    if (!app.runtime.newImage(panel.panel.get(), "uiFacebook.png", kPanelWidth, kPanelHeight)) {
+        auto box = engine::newRoundedRect(panel.panel.get(), 0, 0, kPanelWidth, kPanelHeight, 10);
+        box->fill = Color::rgb(237, 239, 244);
+    }
+    const double bx = kPanelWidth / 2 - 10 - 33;
+    const double by = -kPanelHeight / 2 + 8 + 31.5 / 2;
+    panel.cancelButton = makeButton(app, panel, "uiCancelar.png", "fbalert_cancel", "composeCancel", -bx, by, false);
+    panel.postButton = makeButton(app, panel, "uiEnviar.png", "fbalert_post", "composePost", bx, by, true);
+}
+
+// The picture pinned at the panel's right in its frame; the default picture, else a grey
+// square, when the file does not open.
+void addThumbnail(App& app, ComposePanel& panel) {
+    const double px = kPanelWidth / 2 - 12 - 51;
+    const double py = 22;
+    const std::string file = app.files.path(*panel.picture, *panel.directory);
+    engine::ObjectPtr thumb;
+    if (opensForReading(file)) thumb = app.runtime.newImage(panel.panel.get(), file, 84, 84);
+    if (!thumb) thumb = app.runtime.newImage(panel.panel.get(), "Default.png", 84, 84);
+    if (!thumb) {
+        auto r = engine::newRect(panel.panel.get(), 0, 0, 84, 84);
+        r->fill = Color::rgb(200, 200, 200);
+        thumb = r;
+    }
+    thumb->name = "composeThumbnail";
+    thumb->x = px;
+    thumb->y = py;
+    panel.thumbnail = thumb;
+    if (auto frame = app.runtime.newImage(panel.panel.get(), "uiFoto.png", 102, 102)) {
+        frame->x = px;
+        frame->y = py;
+    }
+    if (auto pin = app.runtime.newImage(panel.panel.get(), "uiPin.png", 19, 29)) {
+        pin->x = px;
+        pin->y = py - 51;
+    }
+}
+
+// The editable text box over the panel's left part, with the keyboard's focus.
+void addTextBox(App& app, const std::shared_ptr<ComposePanel>& panel, double boxY) {
+    const double boxWidth = panel->hasPicture ? 200 : 300;
+    const double boxX = panel->hasPicture ? app.cx - kPanelWidth / 2 + 12 + boxWidth / 2 : app.cx;
+    engine::TextBoxOptions opt;
+    opt.multiline = true;
+    opt.text = panel->message;
+    opt.font = "Helvetica";
+    opt.size = 16;
+    opt.hasBackground = false;
+    opt.isEditable = true;
+    panel->textBox = app.nativeUI->newTextBox(panel.get(), boxX, boxY, boxWidth, 130, opt);
+    panel->textBox->name = "composeText";
+    std::weak_ptr<ComposePanel> weak = panel;
+    panel->textBox->setListener([&app, weak](const engine::TextInputEvent& e) {
+        auto p = weak.lock();
+        if (!p || !p->textBox) return;
+        if (e.phase == engine::TextInputPhase::Editing) {
+            p->message = p->textBox->text();
+        } else if (e.phase == engine::TextInputPhase::Ended || e.phase == engine::TextInputPhase::Submitted) {
+            if (app.nativeUI && app.nativeUI->keyboardFocus() == p->textBox.get())
+                app.nativeUI->setKeyboardFocus(nullptr);
+        }
+    });
+    app.nativeUI->setKeyboardFocus(panel->textBox.get());
+}
+
+// Slides down from twice its height above the screen, the text box along with it.
+void slideIn(App& app, ComposePanel& panel, double boxY) {
+    const double above = -2 * kPanelHeight;
+    Tween in;
+    in.y = above;
+    in.time = 1000;
+    in.easing = app.easing.outExpo;
+    app.runtime.from(panel.panel, in);
+    if (panel.textBox) {
+        Tween boxIn = in;
+        boxIn.y = above + (boxY - panel.panelY);
+        app.runtime.from(panel.textBox, boxIn);
+    }
+}
+
+// Android's back and menu keys close the panel.
+void listenForBack(App& app, const std::shared_ptr<ComposePanel>& panel) {
+    std::weak_ptr<ComposePanel> weak = panel;
+    panel->keyListener = app.runtime.addEventListener("key", [&app, weak](const engine::Event& e) {
+        auto p = weak.lock();
+        if (!p || p->closed) return false;
+        std::string phase = e.data.value("phase", std::string());
+        if (phase.empty()) phase = e.type;
+        const std::string key = e.data.value("keyName", std::string());
+        if (phase == "up" && (key == "back" || key == "menu")) composeClose(app, *p);
+        return true;
+    });
+}
+
 }  // namespace
 
 std::shared_ptr<ComposePanel> showComposePanel(App& app, const std::string& message,
@@ -87,109 +199,13 @@ std::shared_ptr<ComposePanel> showComposePanel(App& app, const std::string& mess
                         !(app.isAndroid && *directory == engine::BaseDir::Resource);
 
     app.runtime.stage().insert(panel);
-    std::weak_ptr<ComposePanel> weak = panel;
-
-    auto plate = engine::newRect(panel.get(), app.cx, app.cy, app.screenWidth, app.screenHeight);
-    plate->name = "composePlate";
-    plate->fill = engine::kBlack;
-    plate->isHitTestable = true;
-    plate->addTouchListener([](const TouchEvent&) { return true; });
-    panel->plate = plate;
-    animateAlpha(app, plate, 300, 0.5, 0);
-
-    panel->panel = engine::newGroup(panel.get());
-    panel->panel->name = "composeGroup";
-    panel->panelY = kPanelTop + kPanelHeight / 2;
-    panel->panel->x = app.cx;
-    panel->panel->y = panel->panelY;
-    if (!app.runtime.newImage(panel->panel.get(), "uiFacebook.png", kPanelWidth, kPanelHeight)) {
-        auto box = engine::newRoundedRect(panel->panel.get(), 0, 0, kPanelWidth, kPanelHeight, 10);
-        box->fill = Color::rgb(237, 239, 244);
-    }
-    const double bx = kPanelWidth / 2 - 10 - 33;
-    const double by = -kPanelHeight / 2 + 8 + 31.5 / 2;
-    panel->cancelButton =
-        makeButton(app, *panel, "uiCancelar.png", "fbalert_cancel", "composeCancel", -bx, by, false);
-    panel->postButton = makeButton(app, *panel, "uiEnviar.png", "fbalert_post", "composePost", bx, by, true);
-
-    if (panel->hasPicture) {
-        const double px = kPanelWidth / 2 - 12 - 51;
-        const double py = 22;
-        const std::string file = app.files.path(*panel->picture, *panel->directory);
-        engine::ObjectPtr thumb;
-        if (opensForReading(file)) thumb = app.runtime.newImage(panel->panel.get(), file, 84, 84);
-        if (!thumb) thumb = app.runtime.newImage(panel->panel.get(), "Default.png", 84, 84);
-        if (!thumb) {
-            auto r = engine::newRect(panel->panel.get(), 0, 0, 84, 84);
-            r->fill = Color::rgb(200, 200, 200);
-            thumb = r;
-        }
-        thumb->name = "composeThumbnail";
-        thumb->x = px;
-        thumb->y = py;
-        panel->thumbnail = thumb;
-        if (auto frame = app.runtime.newImage(panel->panel.get(), "uiFoto.png", 102, 102)) {
-            frame->x = px;
-            frame->y = py;
-        }
-        if (auto pin = app.runtime.newImage(panel->panel.get(), "uiPin.png", 19, 29)) {
-            pin->x = px;
-            pin->y = py - 51;
-        }
-    }
-
-    // The text box over the panel's left part.
-    const double boxWidth = panel->hasPicture ? 200 : 300;
-    const double boxX = panel->hasPicture ? app.cx - kPanelWidth / 2 + 12 + boxWidth / 2 : app.cx;
+    addPlate(app, *panel);
+    addPanelBox(app, *panel);
+    if (panel->hasPicture) addThumbnail(app, *panel);
     const double boxY = panel->panelY + 25;
-    if (app.nativeUI) {
-        engine::TextBoxOptions opt;
-        opt.multiline = true;
-        opt.text = message;
-        opt.font = "Helvetica";
-        opt.size = 16;
-        opt.hasBackground = false;
-        opt.isEditable = true;
-        panel->textBox = app.nativeUI->newTextBox(panel.get(), boxX, boxY, boxWidth, 130, opt);
-        panel->textBox->name = "composeText";
-        panel->textBox->setListener([&app, weak](const engine::TextInputEvent& e) {
-            auto p = weak.lock();
-            if (!p || !p->textBox) return;
-            if (e.phase == engine::TextInputPhase::Editing) {
-                p->message = p->textBox->text();
-            } else if (e.phase == engine::TextInputPhase::Ended ||
-                       e.phase == engine::TextInputPhase::Submitted) {
-                if (app.nativeUI && app.nativeUI->keyboardFocus() == p->textBox.get())
-                    app.nativeUI->setKeyboardFocus(nullptr);
-            }
-        });
-        app.nativeUI->setKeyboardFocus(panel->textBox.get());
-    }
-
-    // Slides down from twice its height above the screen.
-    const double above = -2 * kPanelHeight;
-    Tween in;
-    in.y = above;
-    in.time = 1000;
-    in.easing = app.easing.outExpo;
-    app.runtime.from(panel->panel, in);
-    if (panel->textBox) {
-        Tween boxIn = in;
-        boxIn.y = above + (boxY - panel->panelY);
-        app.runtime.from(panel->textBox, boxIn);
-    }
-
-    if (app.isAndroid) {
-        panel->keyListener = app.runtime.addEventListener("key", [&app, weak](const engine::Event& e) {
-            auto p = weak.lock();
-            if (!p || p->closed) return false;
-            std::string phase = e.data.value("phase", std::string());
-            if (phase.empty()) phase = e.type;
-            const std::string key = e.data.value("keyName", std::string());
-            if (phase == "up" && (key == "back" || key == "menu")) composeClose(app, *p);
-            return true;
-        });
-    }
+    if (app.nativeUI) addTextBox(app, panel, boxY);
+    slideIn(app, *panel, boxY);
+    if (app.isAndroid) listenForBack(app, panel);
     return panel;
 }
 
