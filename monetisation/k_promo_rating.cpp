@@ -43,43 +43,42 @@ void writeCounter(App& app, long long n) {
     static_cast<void>(app.files.writeText(k_promo::kRatingCounter, std::to_string(n), engine::BaseDir::Documents));
 }
 
-void showPrompt(App& app, long long count) {
+// The dim plate over the whole screen that swallows touches.
+void addFade(App& app, RatePrompt& p) {
+    const double sw = app.screenWidth, sh = app.screenHeight;
+    p.fade = app.runtime.newImage(&p, "k_promo/fade.png", sw, sh);
+    if (!p.fade) {
+        auto plate = engine::newRect(&p, 0, 0, sw, sh);
+        plate->fill = engine::kBlack;
+        p.fade = plate;
+    }
+    p.fade->name = "rateFade";
+    p.fade->x = app.cx;
+    p.fade->y = app.cy;
+    p.fade->isHitTestable = true;
+    p.fade->addTouchListener([](const TouchEvent&) { return true; });
+    animateAlpha(app, p.fade, 300, 0.5, 0);
+}
+
+// The panel's plate, its headline and the message naming the reward, over a light shadow.
+void addPanelTexts(App& app, RatePrompt& p) {
     auto& o = app.options;
     const double sw = app.screenWidth, sh = app.screenHeight;
-    auto p = std::make_shared<RatePrompt>();
-    p->name = "ratePrompt";
-    p->count = static_cast<int>(count);
-    app.runtime.stage().insert(p);
-    promoModules(app).rate.prompt = p;
+    p.r = engine::newGroup(&p);
+    p.r->name = "ratePanel";
+    p.plate = app.runtime.newImage(p.r.get(), "k_infoscreen/infoplate.png", sw, sh);
+    if (!p.plate) p.plate = engine::newRect(p.r.get(), 0, 0, sw, sh);
 
-    p->fade = app.runtime.newImage(p.get(), "k_promo/fade.png", sw, sh);
-    if (!p->fade) {
-        auto plate = engine::newRect(p.get(), 0, 0, sw, sh);
-        plate->fill = engine::kBlack;
-        p->fade = plate;
-    }
-    p->fade->name = "rateFade";
-    p->fade->x = app.cx;
-    p->fade->y = app.cy;
-    p->fade->isHitTestable = true;
-    p->fade->addTouchListener([](const TouchEvent&) { return true; });
-    animateAlpha(app, p->fade, 300, 0.5, 0);
-
-    p->r = engine::newGroup(p.get());
-    p->r->name = "ratePanel";
-    p->plate = app.runtime.newImage(p->r.get(), "k_infoscreen/infoplate.png", sw, sh);
-    if (!p->plate) p->plate = engine::newRect(p->r.get(), 0, 0, sw, sh);
-
-    p->headLine = app.runtime.newText(p->r.get(), makeUppercase(app.lang.get("rateHeadline")), 0, -180, o.appFont, 28);
-    p->headLine->color = engine::kBlack;
-    p->headLine->name = "rateHeadline";
-    scaleToBox(p->headLine.get(), 0.6 * sw);
+    p.headLine = app.runtime.newText(p.r.get(), makeUppercase(app.lang.get("rateHeadline")), 0, -180, o.appFont, 28);
+    p.headLine->color = engine::kBlack;
+    p.headLine->name = "rateHeadline";
+    scaleToBox(p.headLine.get(), 0.6 * sw);
 
     const auto rateIt = o.bonusActionsValues.find("rate");
     const int amount = rateIt != o.bonusActionsValues.end() ? rateIt->second : 25;
     const std::string message = replaceAll(app.lang.get("rateText"), "XBONUSAMOUNTX", std::to_string(amount));
-    p->text = engine::newGroup(p->r.get());
-    p->text->name = "rateText";
+    p.text = engine::newGroup(p.r.get());
+    p.text->name = "rateText";
     WrapOptions wrap;
     wrap.font = o.appFont;
     wrap.size = 28;
@@ -89,22 +88,23 @@ void showPrompt(App& app, long long count) {
         light->alpha = 0.4;
         light->x = 0;
         light->y = 4;
-        p->text->insert(light);
+        p.text->insert(light);
     }
     wrap.color = engine::kBlack;
     if (auto dark = autoWrappedText(app, message, wrap)) {
         dark->alpha = 0.7;
         dark->x = 0;
         dark->y = 0;
-        p->text->insert(dark);
+        p.text->insert(dark);
     }
-    p->text->setReferencePoint(RefPoint::Center);
-    scaleToBox(p->text.get(), std::floor(0.8 * sw), 190);
-    p->text->x = 0;
-    p->text->y = -70;
+    p.text->setReferencePoint(RefPoint::Center);
+    scaleToBox(p.text.get(), std::floor(0.8 * sw), 190);
+    p.text->x = 0;
+    p.text->y = -70;
+}
 
-    trackEvent(app, "rate_display", "promo");
-
+// Rate, not now and never, largest first.
+void addChoices(App& app, const std::shared_ptr<RatePrompt>& p) {
     std::weak_ptr<RatePrompt> weak = p;
     struct Spec {
         const char* key;
@@ -135,9 +135,11 @@ void showPrompt(App& app, long long count) {
         p->r->insert(btn);
         (*p).*(s.slot) = btn;
     }
+}
 
-    // Drops in from above, tilted, and bounces once.
-    auto& r = *p->r;
+// Drops in from above, tilted, and bounces once.
+void dropIn(App& app, RatePrompt& p) {
+    auto& r = *p.r;
     r.setReferencePoint(RefPoint::TopCenter);
     r.x = app.cx;
     r.y = -2 * r.contentHeight();
@@ -147,20 +149,34 @@ void showPrompt(App& app, long long count) {
     fall.rotation = 0;
     fall.time = 600;
     fall.easing = engine::easing::inQuad;
-    app.runtime.to(p->r, fall);
+    app.runtime.to(p.r, fall);
     Tween up;
     up.y = -20;
     up.delay = 600;
     up.time = 100;
     up.easing = engine::easing::outQuad;
-    app.runtime.to(p->r, up);
+    app.runtime.to(p.r, up);
     Tween down;
     down.y = 0;
     down.delay = 700;
     down.time = 75;
     down.easing = engine::easing::inQuad;
-    app.runtime.to(p->r, down);
+    app.runtime.to(p.r, down);
+}
 
+void showPrompt(App& app, long long count) {
+    auto& o = app.options;
+    const double sh = app.screenHeight;
+    auto p = std::make_shared<RatePrompt>();
+    p->name = "ratePrompt";
+    p->count = static_cast<int>(count);
+    app.runtime.stage().insert(p);
+    promoModules(app).rate.prompt = p;
+    addFade(app, *p);
+    addPanelTexts(app, *p);
+    trackEvent(app, "rate_display", "promo");
+    addChoices(app, p);
+    dropIn(app, *p);
     if (!app.inapp.unlocked && !o.shouldNotShowAdsOnLoad) p->yScale = (sh - (o.adHeight + 100)) / sh;
 }
 
