@@ -106,6 +106,117 @@ std::string hintsMenuTextKey(const std::string& source) {
     return "getcoinstext_general";
 }
 
+namespace {
+
+// The plate sliding down to just below the centre, over a plate that swallows touches.
+void addPlate(App& app, HintsMenu& menu) {
+    auto t = createTouchCancelPlate(app);
+    t->alpha = 0.6;
+    menu.insert(t);
+    menu.t = t;
+
+    menu.p = engine::newGroup(&menu);
+    menu.p->name = "hintsMenuPlate";
+    menu.plate =
+        newImageOr(app, menu.p.get(), "images/hintsmenu_plate.png", kPlateW, kPlateH, Color::rgb(250, 245, 230));
+    menu.p->x = app.cx;
+    menu.p->y = -kPlateH / 2;
+    engine::Tween slide;
+    slide.y = app.cy + 20;
+    slide.time = 300;
+    slide.delay = 100;
+    slide.easing = app.easing.outQuad;
+    app.runtime.to(menu.p, slide);
+}
+
+// The text for what opened the menu, at the plate's top.
+void addText(App& app, HintsMenu& menu) {
+    WrapOptions wrap;
+    wrap.font = app.options.appFont;
+    wrap.size = app.isTall ? 18 : 17;
+    wrap.lineHeight = app.isTall ? 15 : 14;
+    wrap.maxWidth = 260;
+    wrap.color = engine::kBlack;
+    menu.txt = autoWrappedText(app, app.lang.get(hintsMenuTextKey(menu.source)), wrap);
+    if (!menu.txt) return;
+    menu.txt->name = "hintsMenuText";
+    menu.txt->alpha = 0.7;
+    menu.p->insert(menu.txt);
+    menu.txt->setReferencePoint(RefPoint::TopCenter);
+    scaleToBox(menu.txt.get(), 260, 72);
+    menu.txt->x = 0;
+    menu.txt->y = app.isTall ? -200 : -190;
+}
+
+// One row per bonus action in force; one already taken shows faded and takes no tap.
+void addBonusRows(App& app, HintsMenu& menu) {
+    menu.bonusActions = bonusActionsInForce(app);
+    if (!builtInBonusActionLeft(app)) return;
+    menu.bonusg = engine::newGroup(menu.p.get());
+    menu.bonusg->name = "bonusPanel";
+    int i = 0;
+    for (const auto& action : bonusRowsInForce(app)) {
+        ++i;
+        auto row = createRow(app, action);
+        row->x = 0;
+        row->y = row->restY = -180 + kRowStep * i;
+        menu.bonusg->insert(row);
+        row->shouldHide = app.db.isUnlocked("bonus_" + action);
+        if (row->shouldHide)
+            row->alpha = 0.4;
+        else
+            attachTouch(app, row);
+        menu.bonusbtns.push_back(row);
+    }
+}
+
+// The menu's layout once shown: its parts shift for the question screen and the plate
+// squeezes for the ad, clear of the bars.
+void fitMenu(App& app, HintsMenu& menu) {
+    auto& o = app.options;
+    if (o.currentSlideType == "quiz") {
+        if (menu.txt) menu.txt->y += 32;
+        if (menu.bonusg) {
+            menu.bonusg->yScale = 0.92;
+            menu.bonusg->y += 10;
+        }
+    }
+    if (menu.txt) menu.txt->y -= 46;
+    if (menu.bonusg) menu.bonusg->y -= 40;
+    if (!app.inapp.unlocked && !o.shouldNotShowAdsOnLoad) {
+        const double shrink = o.adHeight + 10;
+        const double h = menu.p->contentHeight();
+        if (h > shrink) menu.p->yScale = (h - shrink) / h;
+        menu.y -= shrink / 2;
+    }
+    // The plate's top stays clear of the top bar (and of the rank bar below it on the question
+    // screen): the plate is squeezed further about its bottom edge when it would reach under.
+    {
+        const double barScale = app.isTall ? 1 : o.regularIphoneScale;
+        const double clear = (o.currentSlideType == "quiz" ? kRankBarBottom : kTopBarBottom) * barScale + 4;
+        const double centre = menu.y + app.cy + 20;  // where the slide puts the plate
+        const double half = kPlateH / 2 * menu.p->yScale;
+        const double top = centre - half, bottom = centre + half;
+        if (top < clear && bottom > clear) {
+            const double s = (bottom - clear) / (2 * half);
+            menu.p->yScale *= s;
+            menu.y += (clear - top) / 2;
+        }
+    }
+    // A long text (Danish, Swedish) keeps clear of the first row: it shrinks from its top.
+    if (menu.txt && !menu.bonusbtns.empty()) {
+        const engine::Rect textBounds = menu.txt->contentBounds();
+        const double rowTop = menu.bonusbtns.front()->contentBounds().yMin - 2;
+        if (!textBounds.empty && textBounds.yMax > rowTop && rowTop > textBounds.yMin) {
+            const double k = (rowTop - textBounds.yMin) / textBounds.height();
+            menu.txt->xScale *= k;
+            menu.txt->yScale *= k;
+        }
+    }
+}
+
+}  // namespace
+
 bool showCoinsAlert(App& app, const std::string& source) {
     auto& o = app.options;
     if (o.coinsAlertShown || o.infoShown || !app.pg) return true;
@@ -116,61 +227,9 @@ bool showCoinsAlert(App& app, const std::string& source) {
     menu->name = "hintsMenu";
     menu->source = source;
     std::weak_ptr<HintsMenu> weak = menu;
-
-    auto t = createTouchCancelPlate(app);
-    t->alpha = 0.6;
-    menu->insert(t);
-    menu->t = t;
-
-    menu->p = engine::newGroup(menu.get());
-    menu->p->name = "hintsMenuPlate";
-    menu->plate = newImageOr(app, menu->p.get(), "images/hintsmenu_plate.png", kPlateW, kPlateH,
-                             Color::rgb(250, 245, 230));
-    menu->p->x = app.cx;
-    menu->p->y = -kPlateH / 2;
-    engine::Tween slide;
-    slide.y = app.cy + 20;
-    slide.time = 300;
-    slide.delay = 100;
-    slide.easing = app.easing.outQuad;
-    app.runtime.to(menu->p, slide);
-
-    WrapOptions wrap;
-    wrap.font = o.appFont;
-    wrap.size = app.isTall ? 18 : 17;
-    wrap.lineHeight = app.isTall ? 15 : 14;
-    wrap.maxWidth = 260;
-    wrap.color = engine::kBlack;
-    menu->txt = autoWrappedText(app, app.lang.get(hintsMenuTextKey(source)), wrap);
-    if (menu->txt) {
-        menu->txt->name = "hintsMenuText";
-        menu->txt->alpha = 0.7;
-        menu->p->insert(menu->txt);
-        menu->txt->setReferencePoint(RefPoint::TopCenter);
-        scaleToBox(menu->txt.get(), 260, 72);
-        menu->txt->x = 0;
-        menu->txt->y = app.isTall ? -200 : -190;
-    }
-
-    menu->bonusActions = bonusActionsInForce(app);
-    if (builtInBonusActionLeft(app)) {
-        menu->bonusg = engine::newGroup(menu->p.get());
-        menu->bonusg->name = "bonusPanel";
-        int i = 0;
-        for (const auto& action : bonusRowsInForce(app)) {
-            ++i;
-            auto row = createRow(app, action);
-            row->x = 0;
-            row->y = row->restY = -180 + kRowStep * i;
-            menu->bonusg->insert(row);
-            row->shouldHide = app.db.isUnlocked("bonus_" + action);
-            if (row->shouldHide)
-                row->alpha = 0.4;
-            else
-                attachTouch(app, row);
-            menu->bonusbtns.push_back(row);
-        }
-    }
+    addPlate(app, *menu);
+    addText(app, *menu);
+    addBonusRows(app, *menu);
 
     menu->close = [&app, weak] {
         // Held to the end: removing the menu may drop its last owner, and this closure with it.
@@ -184,46 +243,7 @@ bool showCoinsAlert(App& app, const std::string& source) {
     o.coinsAlert = menu;
     animateAlpha(app, menu, 200);
     app.pg->insert(menu);
-
-    if (o.currentSlideType == "quiz") {
-        if (menu->txt) menu->txt->y += 32;
-        if (menu->bonusg) {
-            menu->bonusg->yScale = 0.92;
-            menu->bonusg->y += 10;
-        }
-    }
-    if (menu->txt) menu->txt->y -= 46;
-    if (menu->bonusg) menu->bonusg->y -= 40;
-    if (!app.inapp.unlocked && !o.shouldNotShowAdsOnLoad) {
-        const double shrink = o.adHeight + 10;
-        const double h = menu->p->contentHeight();
-        if (h > shrink) menu->p->yScale = (h - shrink) / h;
-        menu->y -= shrink / 2;
-    }
-    // The plate's top stays clear of the top bar (and of the rank bar below it on the question
-    // screen): the plate is squeezed further about its bottom edge when it would reach under.
-    {
-        const double barScale = app.isTall ? 1 : o.regularIphoneScale;
-        const double clear = (o.currentSlideType == "quiz" ? kRankBarBottom : kTopBarBottom) * barScale + 4;
-        const double centre = menu->y + app.cy + 20;  // where the slide puts the plate
-        const double half = kPlateH / 2 * menu->p->yScale;
-        const double top = centre - half, bottom = centre + half;
-        if (top < clear && bottom > clear) {
-            const double s = (bottom - clear) / (2 * half);
-            menu->p->yScale *= s;
-            menu->y += (clear - top) / 2;
-        }
-    }
-    // A long text (Danish, Swedish) keeps clear of the first row: it shrinks from its top.
-    if (menu->txt && !menu->bonusbtns.empty()) {
-        const engine::Rect textBounds = menu->txt->contentBounds();
-        const double rowTop = menu->bonusbtns.front()->contentBounds().yMin - 2;
-        if (!textBounds.empty && textBounds.yMax > rowTop && rowTop > textBounds.yMin) {
-            const double k = (rowTop - textBounds.yMin) / textBounds.height();
-            menu->txt->xScale *= k;
-            menu->txt->yScale *= k;
-        }
-    }
+    fitMenu(app, *menu);
     return false;
 }
 
