@@ -27,7 +27,8 @@ std::string rowLink(App& app, const json& entry) {
 const json* rowOrder(App& app, const json& list) {
     const std::string& code = app.options.kelvaroID;
     const std::string& lang = app.language;
-    for (const std::string& key : {"order_" + code + "_" + lang, "order_" + code, "order_" + lang, std::string("order")})
+    for (const std::string& key :
+         {"order_" + code + "_" + lang, "order_" + code, "order_" + lang, std::string("order")})
         if (const json* o = sf::member(list, key); o && o->is_array()) return o;
     return nullptr;
 }
@@ -56,8 +57,9 @@ void forEachApp(App& app, const json& list, bool verbose, const std::function<vo
         if (verbose) app.print("Creating app:" + *id);
         const json* entry = list_files::appEntry(list, *id);
         if (!entry) continue;
-        add(ListedApp{*id, *entry, sf::localised(*entry, "name", lang).value_or("Quiz App"), rowLink(app, *entry),
-                      sf::textField(*entry, "image"), sf::localised(*entry, "newtext", lang)});
+        add(ListedApp{*id, *entry, sf::localised(*entry, "name", lang).value_or("Quiz App"),
+                      rowLink(app, *entry), sf::textField(*entry, "image"),
+                      sf::localised(*entry, "newtext", lang)});
         ++rows;
     }
 }

@@ -60,7 +60,8 @@ struct ListedApp {
 // Calls `add` once per app of the order for this product and language (the first list of
 // order_<code>_<lang>, order_<code>, order_<lang> and order) that has an entry, within the
 // row and entry bounds of list_files. `verbose` logs each id looked at.
-void forEachApp(App& app, const nlohmann::json& list, bool verbose, const std::function<void(const ListedApp&)>& add);
+void forEachApp(App& app, const nlohmann::json& list, bool verbose,
+                const std::function<void(const ListedApp&)>& add);
 
 // The row's plate, 310 x 80; a plain rectangle when its picture is missing.
 engine::ObjectPtr newPlate(App& app, engine::Group* row);
