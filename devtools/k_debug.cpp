@@ -81,7 +81,7 @@ void checkContent(App& app, const std::optional<std::string>& language) {
         r.add("");
 
         const auto& keys = keysOf(app, category);
-        const std::map<std::string, RiddleEntry>* entries = nullptr;
+        const RiddleTable* entries = nullptr;
         if (auto it = app.contentNames.find(*language); it != app.contentNames.end()) entries = &it->second;
         const std::size_t n = keys.size();
         std::size_t words = 0, riddles = 0, letterSets = 0, problems = 0;
@@ -89,8 +89,7 @@ void checkContent(App& app, const std::optional<std::string>& language) {
 
         for (const auto& key : keys) {
             const RiddleEntry* e = nullptr;
-            if (entries)
-                if (auto it = entries->find(key); it != entries->end()) e = &it->second;
+            if (entries) e = entries->find(key);
             const bool hasWord = e && e->hasWord;
 
             if (hasWord) {

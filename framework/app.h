@@ -21,6 +21,7 @@
 #include "framework/k_texts.h"
 #include "framework/options.h"
 #include "framework/property.h"
+#include "framework/riddle_table.h"
 
 namespace engine {
 class Files;
@@ -101,16 +102,6 @@ struct Inapp {
     bool unlocked = false;  // ads off
 };
 
-// One riddle of the content: answer, question and filler letters (UTF-8).
-struct RiddleEntry {
-    std::string word;
-    std::string riddle;
-    std::string letters;
-    // False when the content file gives no such field (an empty text still counts as given).
-    bool hasWord = true;
-    bool hasRiddle = true;
-};
-
 // The easing curves screens use; the desktop simulator swaps the elastic one for a plain curve.
 struct EasingPackage {
     engine::Easing linear = engine::easing::linear;
@@ -183,7 +174,7 @@ public:
     void setLanguageChangeFunction(const std::string& key, std::function<void()> fn);
 
     std::map<std::string, std::vector<std::string>> contentMaster;
-    std::map<std::string, std::map<std::string, RiddleEntry>> contentNames;
+    std::map<std::string, RiddleTable> contentNames;
 
     Inapp inapp;
     bool logged = false;  // logged in to the social network in this run

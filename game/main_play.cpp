@@ -93,11 +93,7 @@ void CategoryGroup::nextQuestion() {
         opt.wordKey = key;
         content_lang::ensure(app, app.language);
         auto langIt = app.contentNames.find(app.language);
-        const RiddleEntry* entry = nullptr;
-        if (langIt != app.contentNames.end()) {
-            auto e = langIt->second.find(key);
-            if (e != langIt->second.end()) entry = &e->second;
-        }
+        const RiddleEntry* entry = langIt != app.contentNames.end() ? langIt->second.find(key) : nullptr;
         if (entry) {
             opt.word = entry->word;
             opt.riddle = entry->riddle;
