@@ -42,6 +42,8 @@ Window::Window(const DeviceProfile& profile, SDL_Window* w, SDL_Renderer* r)
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     o.partialRedraw = software_;
+    const Uint32 format = SDL_GetWindowPixelFormat(w);
+    if (format != SDL_PIXELFORMAT_UNKNOWN) o.targetFormat = format;
     renderer_ = std::make_unique<Renderer>(r, o);
 }
 
@@ -88,7 +90,7 @@ void Window::present(Runtime& runtime) {
     }
     // A scaled window: draw the device's screen at its own pixel size, where every picture is
     // copied one to one (fast in software, and the same pixels as a screenshot), then scale
-    // that single frame into the window.
+    // the frame into the window: in software only the parts that changed.
     if (!frame_) {
         // In the window's own pixel format: scaling between two formats makes SDL convert the
         // whole frame into a fresh buffer at every present.
@@ -107,33 +109,73 @@ void Window::present(Runtime& runtime) {
     const int pw = profile_.pixelWidth, ph = profile_.pixelHeight;
     renderer_->draw(runtime, Viewport{0, 0, pw, ph});
     const std::vector<SDL_Rect>* painted = renderer_->painted();
+    if (painted && painted->empty() && frameShown_) {  // nothing changed
+        SDL_SetRenderTarget(sdl_, nullptr);
+        return;
+    }
+    if (software_ && scaleInto(v, frameShown_ ? painted : nullptr)) {
+        SDL_SetRenderTarget(sdl_, nullptr);
+        frameShown_ = true;
+        return;
+    }
     SDL_SetRenderTarget(sdl_, nullptr);
-    if (painted && painted->empty() && frameShown_) return;  // nothing changed
+    // An accelerated renderer scales the whole frame on the GPU.
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
     const SDL_Rect dst{v.x, v.y, v.width, v.height};
-    // The whole frame is scaled each time (scaling parts of it would not meet their
-    // neighbours' pixels exactly), but only the parts that changed go out to the screen.
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-    if (!frameShown_ || !painted) SDL_RenderClear(sdl_);
+    SDL_RenderClear(sdl_);
     SDL_RenderCopy(sdl_, frame_, nullptr, &dst);
-    if (!painted || !frameShown_) {
-        frameShown_ = true;
-        show(nullptr);
-        return;
+    frameShown_ = true;
+    show(nullptr);
+}
+
+bool Window::scaleInto(const Viewport& v, const std::vector<SDL_Rect>* painted) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || surface->format->BytesPerPixel != 4 || v.x < 0 || v.y < 0 || v.x + v.width > surface->w ||
+        v.y + v.height > surface->h)
+        return false;
+    const int pw = profile_.pixelWidth, ph = profile_.pixelHeight;
+    if (scaler_.srcWidth() != pw || scaler_.srcHeight() != ph || scaler_.outWidth() != v.width ||
+        scaler_.outHeight() != v.height) {
+        scaler_ = Resampler(pw, ph, v.width, v.height);
+        painted = nullptr;
     }
-    const double sx = static_cast<double>(v.width) / pw, sy = static_cast<double>(v.height) / ph;
-    std::vector<SDL_Rect> shown;
-    for (const SDL_Rect& r : *painted) {
-        // The window pixels the area reaches, and one more for the filter.
-        const int x0 = static_cast<int>(std::floor(v.x + r.x * sx)) - 2;
-        const int y0 = static_cast<int>(std::floor(v.y + r.y * sy)) - 2;
-        const int x1 = static_cast<int>(std::ceil(v.x + (r.x + r.w) * sx)) + 2;
-        const int y1 = static_cast<int>(std::ceil(v.y + (r.y + r.h) * sy)) + 2;
-        SDL_Rect area{x0, y0, x1 - x0, y1 - y0}, out;
-        if (SDL_IntersectRect(&area, &dst, &out)) shown.push_back(out);
+    // Only the window pixels that read a changed frame pixel are scaled again; each is the
+    // same as scaling the whole frame would give.
+    std::vector<SDL_Rect> outs;
+    if (painted) {
+        for (const SDL_Rect& r : *painted) {
+            const SDL_Rect out = scaler_.reach(r);
+            if (out.w > 0 && out.h > 0) outs.push_back(out);
+        }
+    } else {
+        outs.push_back(SDL_Rect{0, 0, v.width, v.height});
     }
-    show(&shown);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    if (!painted) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));  // the bars
+    auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
+    const int pitch = surface->pitch / 4;
+    std::uint32_t* origin = pixels + static_cast<std::ptrdiff_t>(v.y) * pitch + v.x;
+    bool ok = true;
+    for (const SDL_Rect& out : outs) {
+        const SDL_Rect need = scaler_.needs(out);
+        source_.resize(static_cast<std::size_t>(need.w) * static_cast<std::size_t>(need.h));
+        if (SDL_RenderReadPixels(sdl_, &need, surface->format->format, source_.data(), need.w * 4) != 0) {
+            ok = false;
+            break;
+        }
+        scaler_.scale(source_.data(), need.w, need, origin, pitch, out);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!ok) return false;
+    if (!painted) {
+        SDL_UpdateWindowSurface(window_);
+        return true;
+    }
+    for (SDL_Rect& out : outs) out.x += v.x, out.y += v.y;
+    SDL_UpdateWindowSurfaceRects(window_, outs.data(), static_cast<int>(outs.size()));
+    return true;
 }
 
 void Window::show(const std::vector<SDL_Rect>* areas) {

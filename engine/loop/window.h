@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/display/geometry.h"
 #include "engine/render/renderer.h"
+#include "engine/render/resample.h"
 #include "engine/system/device.h"
 
 namespace engine {
@@ -45,6 +47,9 @@ class Window {
     Window(const DeviceProfile& profile, SDL_Window* w, SDL_Renderer* r);
     // Shows the frame; `areas` (window pixels) limits it to what changed, nullptr shows all.
     void show(const std::vector<SDL_Rect>* areas);
+    // Scales the frame's `painted` areas (nullptr: all of it) straight into the window's
+    // surface and shows them; false when the surface cannot take it.
+    bool scaleInto(const Viewport& v, const std::vector<SDL_Rect>* painted);
     DeviceProfile profile_;
     SDL_Window* window_;
     SDL_Renderer* sdl_;
@@ -52,6 +57,8 @@ class Window {
     SDL_Texture* frame_ = nullptr;  // the screen at the device's pixel size, when the window differs
     bool frameShown_ = false;       // the window shows all of frame_ already
     bool software_ = false;
+    Resampler scaler_;                  // frame to window, for the software renderer
+    std::vector<std::uint32_t> source_; // frame pixels being scaled
 };
 
 }  // namespace engine

@@ -27,6 +27,9 @@ constexpr std::size_t kTextBytesAfterEviction = 4u << 20;
 // (the launch image after its fade); smaller ones wait for the budget.
 constexpr std::size_t kBigPictureBytes = 1u << 20;
 constexpr int kMaxTextPixels = 512;
+// Pictures kept at their on-screen size: dropped after this many frames unused, and bounded.
+constexpr std::uint64_t kScaledPictureFrames = 60;
+constexpr std::size_t kScaledPictureBytes = 16u << 20;
 
 std::uint8_t channel(double v) {
     return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
@@ -179,7 +182,10 @@ SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer, Options options) : sdl_(renderer), options_(options) {}
+Renderer::Renderer(SDL_Renderer* renderer, Options options) : sdl_(renderer), options_(options) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 Renderer::~Renderer() {
     clearCaches();
@@ -190,6 +196,11 @@ void Renderer::clearCaches() {
         if (t.texture) SDL_DestroyTexture(t.texture);
     images_.clear();
     pictureBytes_ = 0;
+    for (auto& [k, t] : scaled_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    scaled_.clear();
+    scaledSeen_.clear();
+    scaledBytes_ = 0;
     for (auto& [k, t] : texts_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     texts_.clear();
@@ -214,12 +225,17 @@ void Renderer::draw(Runtime& runtime, const Viewport& vp) {
             if (t.texture) SDL_DestroyTexture(t.texture);
         images_.clear();
         pictureBytes_ = 0;
+        for (auto& [k, t] : scaled_)
+            if (t.texture) SDL_DestroyTexture(t.texture);
+        scaled_.clear();
+        scaledBytes_ = 0;
         imagesGeneration_ = runtime.images().generation();
     }
     int w = 0, h = 0;
     SDL_Texture* target = SDL_GetRenderTarget(sdl_);
+    format_ = options_.targetFormat;
     if (target)
-        SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
+        SDL_QueryTexture(target, &format_, nullptr, &w, &h);
     else
         SDL_GetRendererOutputSize(sdl_, &w, &h);
     bounds_ = SDL_Rect{0, 0, w, h};
@@ -232,6 +248,7 @@ void Renderer::draw(Runtime& runtime, const Viewport& vp) {
                       vp.height / Runtime::kContentHeight,
                       static_cast<double>(vp.x),
                       static_cast<double>(vp.y)};
+    frameClip_ = view;
     cover_ = findCover(runtime.stage(), base, 1.0);
     decodeVisiblePictures(runtime);
 
@@ -410,7 +427,7 @@ bool Renderer::damage(const std::vector<Shown>& now, std::vector<SDL_Rect>& rect
                     again = true;
                 }
     }
-    constexpr std::size_t kMaxAreas = 8;
+    constexpr std::size_t kMaxAreas = 24;
     while (rects.size() > kMaxAreas) {
         std::size_t bi = 0, bj = 1;
         long long best = -1;
@@ -544,11 +561,14 @@ void Renderer::drawClipped(const Group& group, const Affine& m, double alpha) {
     }
     flush();
     const Clip saved = clip_;
+    const SDL_Rect savedFrame = frameClip_;
     clip_ = Clip{true, area};
+    frameClip_ = intersect(full, frameClip_);
     applyClip();
     drawChildren(group, m, alpha);
     flush();
     clip_ = saved;
+    frameClip_ = savedFrame;
     applyClip();
 }
 
@@ -579,7 +599,10 @@ void Renderer::drawMasked(const ScrollView& view, const Affine& m, double alpha,
     SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
     const Clip savedClip = clip_;
     const SDL_Rect savedBounds = bounds_;
+    const SDL_Rect savedFrame = frameClip_;
+    const Uint32 savedFormat = format_;
     if (SDL_SetRenderTarget(sdl_, layer) != 0) return;
+    SDL_QueryTexture(layer, &format_, nullptr, nullptr, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
     SDL_RenderSetClipRect(sdl_, nullptr);
@@ -587,6 +610,7 @@ void Renderer::drawMasked(const ScrollView& view, const Affine& m, double alpha,
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     bounds_ = SDL_Rect{0, 0, area.w, area.h};
     clip_ = Clip{true, bounds_};
+    frameClip_ = bounds_;
     applyClip();
     const Affine shift{1, 0, 0, 1, static_cast<double>(-area.x), static_cast<double>(-area.y)};
     drawChildren(view, shift * m, alpha);
@@ -596,6 +620,8 @@ void Renderer::drawMasked(const ScrollView& view, const Affine& m, double alpha,
     SDL_SetRenderTarget(sdl_, previous);
     bounds_ = savedBounds;
     clip_ = savedClip;
+    frameClip_ = savedFrame;
+    format_ = savedFormat;
     applyClip();
     if (read != 0) return;
 
@@ -1014,6 +1040,25 @@ void Renderer::drawImage(const Image& img, const Affine& m, double alpha) {
         const double x0 = std::min(p.x, q.x), x1 = std::max(p.x, q.x), y0 = std::min(p.y, q.y),
                      y1 = std::max(p.y, q.y);
         const Point corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        // A picture drawn scaled is scaled once and then copied one to one. SDL scales a
+        // copy that is clipped by its target's clip from a part of the picture, which
+        // rounds differently, so that one still goes to SDL (a repainted area's clip does
+        // not count: the frame must not depend on it).
+        const SDL_Rect dst = roundRect(Rect{x0, y0, x1, y1, false});
+        SDL_Rect inside;
+        const bool unclipped = SDL_IntersectRect(&dst, &frameClip_, &inside) && SDL_RectEquals(&inside, &dst);
+        const bool offTarget = dst.x < 0 || dst.y < 0 || dst.x + dst.w > bounds_.w || dst.y + dst.h > bounds_.h;
+        if (software_ && options_.scalePicturesOnce && (unclipped || offTarget)) {
+            int tw = 0, th = 0;
+            SDL_QueryTexture(tex.texture, nullptr, nullptr, &tw, &th);
+            if ((tw != dst.w || th != dst.h) && dst.w > 0 && dst.h > 0) {
+                if (SDL_Texture* scaled = scaledPicture(std::make_tuple(img.path, m.a < 0, m.d < 0), tex.texture,
+                                                        dst.w, dst.h)) {
+                    texturedQuad(scaled, corners, c, tex.opaque);
+                    return;
+                }
+            }
+        }
         texturedQuad(tex.texture, corners, c, tex.opaque);
         return;
     }
@@ -1022,6 +1067,53 @@ void Renderer::drawImage(const Image& img, const Affine& m, double alpha) {
     const Point corners[4] = {m.apply(Point{local.xMin, local.yMin}), m.apply(Point{local.xMax, local.yMin}),
                               m.apply(Point{local.xMax, local.yMax}), m.apply(Point{local.xMin, local.yMax})};
     texturedQuad(tex.texture, corners, c);
+}
+
+SDL_Texture* Renderer::scaledPicture(const std::tuple<std::string, bool, bool>& key, SDL_Texture* tex, int w,
+                                     int h) {
+    // Huge scales (a zoom) would hold a lot; SDL scales those as it draws.
+    if (static_cast<long long>(w) * h > 2LL * bounds_.w * bounds_.h || w > 8192 || h > 8192) return nullptr;
+    const auto k = std::tuple_cat(key, std::make_tuple(w, h, format_));
+    if (auto it = scaled_.find(k); it != scaled_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture;
+    }
+    // Only a size drawn again is kept: one in a scale animation lasts a frame.
+    auto [seen, fresh] = scaledSeen_.try_emplace(k, frame_);
+    if (fresh || seen->second + 1 < frame_) {
+        seen->second = frame_;
+        return nullptr;
+    }
+    scaledSeen_.erase(seen);
+    // SDL's scaled copy with blending or modulation scales the picture into a surface of the
+    // target's format (without either) and blends that: doing the first step here once gives
+    // the same pixels.
+    // With its alpha even where the target has none: it is blended from there.
+    const Uint32 format = SDL_ISPIXELFORMAT_ALPHA(format_) ? format_ : SDL_PIXELFORMAT_ARGB8888;
+    SDL_Texture* out = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!out) return nullptr;
+    flush();
+    SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+    if (SDL_SetRenderTarget(sdl_, out) != 0) {
+        SDL_DestroyTexture(out);
+        return nullptr;
+    }
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_BlendMode mode;
+    SDL_GetTextureBlendMode(tex, &mode);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_RenderCopy(sdl_, tex, nullptr, nullptr);
+    SDL_RenderFlush(sdl_);
+    SDL_SetTextureBlendMode(tex, mode);
+    SDL_SetRenderTarget(sdl_, previous);
+    applyClip();
+    SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
+    ScaledPicture entry{out, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, frame_};
+    scaledBytes_ += entry.bytes;
+    scaled_[k] = entry;
+    return out;
 }
 
 Renderer::TextTexture* Renderer::textTexture(const std::string& font, int px, const std::string& text) {
@@ -1124,6 +1216,32 @@ void Renderer::evict() {
         }
     }
     trim(shapes_, kMaxTextTextures, kTextTexturesAfterEviction);
+    // Scaled pictures go with their picture's last node, once not drawn for a while, or
+    // past their budget, oldest first.
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        const bool gone = it->second.lastUsed < frame_ &&
+                          !std::binary_search(inTree_.begin(), inTree_.end(), std::get<0>(it->first));
+        if (gone || it->second.lastUsed + kScaledPictureFrames < frame_) {
+            SDL_DestroyTexture(it->second.texture);
+            scaledBytes_ -= it->second.bytes;
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (scaledSeen_.size() > 256) scaledSeen_.clear();
+    if (scaledBytes_ > kScaledPictureBytes) {
+        std::vector<std::pair<std::uint64_t, decltype(scaled_)::iterator>> old;
+        for (auto it = scaled_.begin(); it != scaled_.end(); ++it)
+            if (it->second.lastUsed < frame_) old.emplace_back(it->second.lastUsed, it);
+        std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [used, it] : old) {
+            if (scaledBytes_ <= kScaledPictureBytes * 2 / 3) break;
+            SDL_DestroyTexture(it->second.texture);
+            scaledBytes_ -= it->second.bytes;
+            scaled_.erase(it);
+        }
+    }
 }
 
 }  // namespace engine

@@ -39,6 +39,12 @@ class Renderer {
         // The target keeps its pixels between draws (a window's frame): a draw repaints only
         // where what is shown changed since the last one.
         bool partialRedraw = false;
+        // The pixel format of the window or surface drawn into (a target texture tells its own):
+        // pictures drawn scaled are kept scaled in it (software renderer only).
+        Uint32 targetFormat = SDL_PIXELFORMAT_ARGB8888;
+        // Pictures drawn at another size than their own are scaled once for that size and
+        // then copied (the same pixels as SDL's scaled copy at each draw, much quicker).
+        bool scalePicturesOnce = true;
     };
     explicit Renderer(SDL_Renderer* renderer) : Renderer(renderer, Options{}) {}
     Renderer(SDL_Renderer* renderer, Options options);
@@ -120,6 +126,9 @@ class Renderer {
         std::uint64_t lastUsed = 0;
     };
     ImageTexture imageTexture(const std::string& path, bool flipX, bool flipY);
+    // The picture already scaled to w x h target pixels, made the way SDL's own scaled copy
+    // makes it at each draw; nullptr where that is not possible.
+    SDL_Texture* scaledPicture(const std::tuple<std::string, bool, bool>& key, SDL_Texture* tex, int w, int h);
     TextTexture* textTexture(const std::string& font, int pixelSize, const std::string& text);
     SDL_Texture* maskScratch(int w, int h, bool target);
     ShapeSprite* shapeSprite(double w, double h, double radius, double stroke, SDL_Color fill,
@@ -136,6 +145,17 @@ class Renderer {
     std::vector<int> indices_;
 
     std::map<std::tuple<std::string, bool, bool>, ImageTexture> images_;
+    struct ScaledPicture {
+        SDL_Texture* texture = nullptr;
+        std::size_t bytes = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    std::map<std::tuple<std::string, bool, bool, int, int, Uint32>, ScaledPicture> scaled_;
+    std::map<std::tuple<std::string, bool, bool, int, int, Uint32>, std::uint64_t> scaledSeen_;  // sizes drawn once, when
+    std::size_t scaledBytes_ = 0;
+    bool software_ = false;
+    Uint32 format_ = 0;        // the current target's pixel format
+    SDL_Rect frameClip_{0, 0, 0, 0};  // the clip without the repainted area's
     std::uint64_t imagesGeneration_ = 0;
     std::map<std::tuple<std::string, int, std::string>, TextTexture> texts_;
     std::map<std::tuple<int, int, bool>, SDL_Texture*> scratch_;

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include "engine/display/images.h"
 #include "engine/display/scroll_view.h"
 #include "engine/render/renderer.h"
+#include "engine/render/resample.h"
 #include "engine/render/test_scene.h"
 #include "support/test_app.h"
 
@@ -296,4 +299,110 @@ TEST(Render, RepaintingWhatChangedGivesTheFullFrame) {
     SDL_DestroyRenderer(fullSdl);
     SDL_FreeSurface(partSurface);
     SDL_FreeSurface(fullSurface);
+}
+
+// A scaled window scales only the parts that changed: any part scaled alone must give the
+// pixels a scale of the whole frame gives, whichever way the sizes go.
+TEST(Render, ScalingPartsOfAFrameGivesTheWholeFramesPixels) {
+    struct Case {
+        int sw, sh, ow, oh;
+    };
+    for (const Case c : {Case{640, 1136, 519, 922}, Case{64, 48, 29, 31}, Case{30, 20, 77, 45}, Case{5, 5, 5, 5}}) {
+        SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " to " + std::to_string(c.ow) + "x" +
+                     std::to_string(c.oh));
+        std::vector<std::uint32_t> src(static_cast<std::size_t>(c.sw * c.sh));
+        std::uint32_t seed = 12345;
+        for (auto& p : src) p = seed = seed * 1664525u + 1013904223u;
+        const Resampler scaler(c.sw, c.sh, c.ow, c.oh);
+        std::vector<std::uint32_t> whole(static_cast<std::size_t>(c.ow * c.oh)), parts(whole.size(), 0);
+        scaler.scale(src.data(), c.sw, SDL_Rect{0, 0, c.sw, c.sh}, whole.data(), c.ow, SDL_Rect{0, 0, c.ow, c.oh});
+        // Where the source is one colour, so is the output (weights add up to one).
+        std::vector<std::uint32_t> flat(src.size(), 0xff336699u), flatOut(whole.size());
+        scaler.scale(flat.data(), c.sw, SDL_Rect{0, 0, c.sw, c.sh}, flatOut.data(), c.ow,
+                     SDL_Rect{0, 0, c.ow, c.oh});
+        EXPECT_TRUE(std::all_of(flatOut.begin(), flatOut.end(), [](std::uint32_t p) { return p == 0xff336699u; }));
+        // Changed source areas, each re-scaled from only the source pixels it says it needs,
+        // must agree exactly with the whole output; the whole source reaches all of it.
+        for (int step = 0; step < 60; ++step) {
+            seed = seed * 1664525u + 1013904223u;
+            const int x = static_cast<int>(seed % static_cast<std::uint32_t>(c.sw));
+            const int y = static_cast<int>((seed >> 12) % static_cast<std::uint32_t>(c.sh));
+            const SDL_Rect changed{x, y, std::min(c.sw - x, 1 + static_cast<int>(seed >> 26) % 9),
+                                   std::min(c.sh - y, 1 + static_cast<int>(seed >> 20) % 7)};
+            const SDL_Rect out = scaler.reach(changed);
+            const SDL_Rect need = scaler.needs(out);
+            ASSERT_GT(out.w, 0);
+            std::vector<std::uint32_t> part;
+            for (int yy = need.y; yy < need.y + need.h; ++yy)
+                for (int xx = need.x; xx < need.x + need.w; ++xx)
+                    part.push_back(src[static_cast<std::size_t>(yy * c.sw + xx)]);
+            scaler.scale(part.data(), need.w, need, parts.data(), c.ow, out);
+        }
+        const SDL_Rect rest = scaler.reach(SDL_Rect{0, 0, c.sw, c.sh});
+        EXPECT_EQ(rest.w, c.ow);
+        EXPECT_EQ(rest.h, c.oh);
+        int differ = 0;
+        for (std::size_t i = 0; i < whole.size(); ++i) differ += parts[i] != 0 && parts[i] != whole[i];
+        EXPECT_EQ(differ, 0);
+        // And a changed pixel changes only output pixels inside its reach.
+        std::vector<std::uint32_t> touched = src, again(whole.size());
+        const SDL_Rect dot{c.sw / 2, c.sh / 3, 1, 1};
+        touched[static_cast<std::size_t>(dot.y * c.sw + dot.x)] ^= 0x00ffffffu;
+        scaler.scale(touched.data(), c.sw, SDL_Rect{0, 0, c.sw, c.sh}, again.data(), c.ow,
+                     SDL_Rect{0, 0, c.ow, c.oh});
+        const SDL_Rect reach = scaler.reach(dot);
+        for (int yy = 0; yy < c.oh; ++yy)
+            for (int xx = 0; xx < c.ow; ++xx) {
+                const SDL_Point p{xx, yy};
+                if (!SDL_PointInRect(&p, &reach)) differ += again[static_cast<std::size_t>(yy * c.ow + xx)] !=
+                                                            whole[static_cast<std::size_t>(yy * c.ow + xx)];
+            }
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+// Pictures scaled once and then copied must give the very pixels of SDL's scaled copy at each
+// draw, into a target with alpha and into one without (a window's), while the scene moves.
+TEST(Render, PicturesScaledOnceGiveTheSamePixelsAsScalingAtEachDraw) {
+    testkit::TestApp app("ipad-retina", testkit::fixtureResources());
+    auto& rt = app.runtime();
+    buildTestScene(rt, app.temporaryDir());
+    const int w = 1536, h = 2048;
+    for (const Uint32 format : {Uint32{SDL_PIXELFORMAT_ARGB8888}, Uint32{SDL_PIXELFORMAT_RGB888}}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        SDL_Surface* onceSurface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+        SDL_Surface* eachSurface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+        SDL_Renderer* onceSdl = SDL_CreateSoftwareRenderer(onceSurface);
+        SDL_Renderer* eachSdl = SDL_CreateSoftwareRenderer(eachSurface);
+        {
+            Renderer::Options o;
+            o.targetFormat = format;
+            Renderer once(onceSdl, o);
+            o.scalePicturesOnce = false;
+            Renderer each(eachSdl, o);
+            for (int step = 0; step < 4; ++step) {
+                SCOPED_TRACE(step);
+                // Drawn twice at a size before it is kept; then the scene shifts off the edge.
+                for (int k = 0; k < 3; ++k) {
+                    once.draw(rt, Viewport{0, 0, w, h});
+                    each.draw(rt, Viewport{0, 0, w, h});
+                }
+                SDL_RenderFlush(onceSdl);
+                SDL_RenderFlush(eachSdl);
+                int differ = 0;
+                for (int y = 0; y < h; ++y)
+                    differ += std::memcmp(static_cast<const char*>(onceSurface->pixels) + y * onceSurface->pitch,
+                                          static_cast<const char*>(eachSurface->pixels) + y * eachSurface->pitch,
+                                          static_cast<std::size_t>(w) * 4) != 0;
+                EXPECT_EQ(differ, 0);
+                rt.stage().x -= 37.3;
+                rt.stage().y += 11.1;
+            }
+            rt.stage().x = rt.stage().y = 0;
+        }
+        SDL_DestroyRenderer(onceSdl);
+        SDL_DestroyRenderer(eachSdl);
+        SDL_FreeSurface(onceSurface);
+        SDL_FreeSurface(eachSurface);
+    }
 }

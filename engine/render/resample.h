@@ -1,0 +1,42 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+// Bilinear scaling of 32-bit pixels (any order of four 8-bit channels) from a source size to
+// an output size. Each output pixel is a function of its own position and the source alone,
+// so a part of the output can be redone by itself and meets the pixels around it exactly:
+// a window scales only what changed.
+class Resampler {
+  public:
+    Resampler() = default;
+    Resampler(int srcWidth, int srcHeight, int outWidth, int outHeight);
+    int srcWidth() const { return sw_; }
+    int srcHeight() const { return sh_; }
+    int outWidth() const { return static_cast<int>(col_.size()); }
+    int outHeight() const { return static_cast<int>(row_.size()); }
+
+    // The output pixels (output coordinates) whose value reads any pixel of `src`.
+    SDL_Rect reach(const SDL_Rect& src) const;
+    // The source pixels the output area `out` reads.
+    SDL_Rect needs(const SDL_Rect& out) const;
+    // Writes the output area `out`. `src` points at source pixel (area.x, area.y) of an area
+    // that covers needs(out); pitches are in pixels. `dst` points at output pixel (0, 0).
+    void scale(const std::uint32_t* src, int srcPitch, const SDL_Rect& area, std::uint32_t* dst, int dstPitch,
+               const SDL_Rect& out) const;
+
+  private:
+    struct Tap {
+        int at = 0, next = 0;  // the two source pixels
+        std::uint32_t w = 0;   // the weight of `next`, in 1/256
+    };
+    static std::vector<Tap> taps(int src, int out);
+    int sw_ = 0, sh_ = 0;
+    std::vector<Tap> col_, row_;
+};
+
+}  // namespace engine
