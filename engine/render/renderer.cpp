@@ -1040,26 +1040,10 @@ void Renderer::drawImage(const Image& img, const Affine& m, double alpha) {
         const double x0 = std::min(p.x, q.x), x1 = std::max(p.x, q.x), y0 = std::min(p.y, q.y),
                      y1 = std::max(p.y, q.y);
         const Point corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-        // A picture drawn scaled is scaled once and then copied one to one. SDL scales a
-        // copy that is clipped by its target's clip from a part of the picture, which
-        // rounds differently, so that one still goes to SDL (a repainted area's clip does
-        // not count: the frame must not depend on it).
-        const SDL_Rect dst = roundRect(Rect{x0, y0, x1, y1, false});
-        SDL_Rect inside;
-        const bool unclipped = SDL_IntersectRect(&dst, &frameClip_, &inside) && SDL_RectEquals(&inside, &dst);
-        const bool offTarget = dst.x < 0 || dst.y < 0 || dst.x + dst.w > bounds_.w || dst.y + dst.h > bounds_.h;
-        if (software_ && options_.scalePicturesOnce && (unclipped || offTarget)) {
-            int tw = 0, th = 0;
-            SDL_QueryTexture(tex.texture, nullptr, nullptr, &tw, &th);
-            if ((tw != dst.w || th != dst.h) && dst.w > 0 && dst.h > 0) {
-                if (SDL_Texture* scaled = scaledPicture(std::make_tuple(img.path, m.a < 0, m.d < 0), tex.texture,
-                                                        dst.w, dst.h)) {
-                    texturedQuad(scaled, corners, c, tex.opaque);
-                    return;
-                }
-            }
-        }
-        texturedQuad(tex.texture, corners, c, tex.opaque);
+        if (SDL_Texture* scaled = scaledFor(std::make_tuple(img.path, m.a < 0, m.d < 0), tex.texture, corners))
+            texturedQuad(scaled, corners, c, tex.opaque);
+        else
+            texturedQuad(tex.texture, corners, c, tex.opaque);
         return;
     }
     const ImageTexture tex = imageTexture(img.path, false, false);
@@ -1067,6 +1051,28 @@ void Renderer::drawImage(const Image& img, const Affine& m, double alpha) {
     const Point corners[4] = {m.apply(Point{local.xMin, local.yMin}), m.apply(Point{local.xMax, local.yMin}),
                               m.apply(Point{local.xMax, local.yMax}), m.apply(Point{local.xMin, local.yMax})};
     texturedQuad(tex.texture, corners, c);
+}
+
+SDL_Texture* Renderer::scaledFor(const std::tuple<std::string, bool, bool>& key, SDL_Texture* tex,
+                                 const Point corners[4]) {
+    if (!software_ || !options_.scalePicturesOnce) return nullptr;
+    const bool aligned = corners[0].y == corners[1].y && corners[1].x == corners[2].x &&
+                         corners[2].y == corners[3].y && corners[3].x == corners[0].x &&
+                         corners[0].x < corners[1].x && corners[0].y < corners[3].y;
+    if (!aligned) return nullptr;
+    // SDL scales a copy that its target's clip cuts from a part of the texture, which rounds
+    // differently, so that one still goes to SDL (a repainted area's clip does not count:
+    // the frame must not depend on it). One reaching past the target is scaled whole first.
+    const SDL_Rect dst = roundRect(Rect{corners[0].x, corners[0].y, corners[2].x, corners[2].y, false});
+    if (dst.w <= 0 || dst.h <= 0) return nullptr;
+    SDL_Rect inside;
+    const bool unclipped = SDL_IntersectRect(&dst, &frameClip_, &inside) && SDL_RectEquals(&inside, &dst);
+    const bool offTarget = dst.x < 0 || dst.y < 0 || dst.x + dst.w > bounds_.w || dst.y + dst.h > bounds_.h;
+    if (!unclipped && !offTarget) return nullptr;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    if (tw == dst.w && th == dst.h) return nullptr;
+    return scaledPicture(key, tex, dst.w, dst.h);
 }
 
 SDL_Texture* Renderer::scaledPicture(const std::tuple<std::string, bool, bool>& key, SDL_Texture* tex, int w,
@@ -1158,7 +1164,15 @@ void Renderer::drawText(const Text& text, const Affine& m, double alpha) {
     const double w = t->width * k, h = t->height * k;
     const Point corners[4] = {m.apply(Point{-w / 2, -h / 2}), m.apply(Point{w / 2, -h / 2}),
                               m.apply(Point{w / 2, h / 2}), m.apply(Point{-w / 2, h / 2})};
-    texturedQuad(t->texture, corners, c);
+    // The whole-pixel font size leaves the glyphs a little off their on-screen size: they are
+    // scaled once for it, as pictures are.
+    if (SDL_Texture* scaled = scaledFor(std::make_tuple("\x01" + text.font() + "\x01" + std::to_string(px) + "\x01" +
+                                                           text.text(),
+                                                       false, false),
+                                        t->texture, corners))
+        texturedQuad(scaled, corners, c);
+    else
+        texturedQuad(t->texture, corners, c);
 }
 
 void Renderer::evict() {
@@ -1219,8 +1233,9 @@ void Renderer::evict() {
     // Scaled pictures go with their picture's last node, once not drawn for a while, or
     // past their budget, oldest first.
     for (auto it = scaled_.begin(); it != scaled_.end();) {
-        const bool gone = it->second.lastUsed < frame_ &&
-                          !std::binary_search(inTree_.begin(), inTree_.end(), std::get<0>(it->first));
+        const std::string& id = std::get<0>(it->first);
+        const bool gone = it->second.lastUsed < frame_ && !id.starts_with('\x01') &&
+                          !std::binary_search(inTree_.begin(), inTree_.end(), id);
         if (gone || it->second.lastUsed + kScaledPictureFrames < frame_) {
             SDL_DestroyTexture(it->second.texture);
             scaledBytes_ -= it->second.bytes;

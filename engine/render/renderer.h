@@ -129,6 +129,9 @@ class Renderer {
     // The picture already scaled to w x h target pixels, made the way SDL's own scaled copy
     // makes it at each draw; nullptr where that is not possible.
     SDL_Texture* scaledPicture(const std::tuple<std::string, bool, bool>& key, SDL_Texture* tex, int w, int h);
+    // The scaled copy of `tex` (a picture, or a text's glyphs) to draw over `corners` instead
+    // of it, where that gives the same pixels; nullptr: draw `tex` itself.
+    SDL_Texture* scaledFor(const std::tuple<std::string, bool, bool>& key, SDL_Texture* tex, const Point corners[4]);
     TextTexture* textTexture(const std::string& font, int pixelSize, const std::string& text);
     SDL_Texture* maskScratch(int w, int h, bool target);
     ShapeSprite* shapeSprite(double w, double h, double radius, double stroke, SDL_Color fill,
