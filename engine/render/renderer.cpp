@@ -1095,7 +1095,7 @@ SDL_Texture* Renderer::scaledPicture(const std::tuple<std::string, bool, bool>& 
     // target's format (without either) and blends that: doing the first step here once gives
     // the same pixels.
     // With its alpha even where the target has none: it is blended from there.
-    const Uint32 format = SDL_ISPIXELFORMAT_ALPHA(format_) ? format_ : SDL_PIXELFORMAT_ARGB8888;
+    const Uint32 format = SDL_ISPIXELFORMAT_ALPHA(format_) ? format_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
     SDL_Texture* out = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!out) return nullptr;
     flush();
