@@ -80,7 +80,8 @@ std::optional<AppConfig> parseCommandLine(const std::vector<std::string>& args, 
             } catch (const std::exception&) {
                 used = 0;
             }
-            if (used != v->size() || !std::isfinite(ms) || ms < 0) return fail("--after needs a number of ms >= 0");
+            if (used != v->size() || !std::isfinite(ms) || ms < 0)
+                return fail("--after needs a number of ms >= 0");
             cfg.afterMs = ms;
         } else if (a == "--control") {
             cfg.controlMode = true;

@@ -148,7 +148,8 @@ int main(int argc, char** argv) {
     // settings from its own stale view. It says so and leaves the folder as it is.
     engine::InstanceLock instance(cfg.documentsDir);
     if (!instance.held()) {
-        const std::string text = instance.why() + (instance.busy() ? "; close it first, or use another --documents" : "");
+        const std::string text =
+            instance.why() + (instance.busy() ? "; close it first, or use another --documents" : "");
         std::fprintf(stderr, "riddle: %s\n", text.c_str());
         if (!cfg.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Riddlewit", text.c_str(), nullptr);
         return 3;
@@ -225,8 +226,8 @@ int main(int argc, char** argv) {
                 loop->onPresent = [started](std::uint64_t n, double drawMs) {
                     const double ms =
                         std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-                    std::fprintf(stderr, "frame %llu %.1f draw %.2f\n", static_cast<unsigned long long>(n), ms,
-                                 drawMs);
+                    std::fprintf(stderr, "frame %llu %.1f draw %.2f\n", static_cast<unsigned long long>(n),
+                                 ms, drawMs);
                     std::fflush(stderr);
                 };
             }

@@ -34,7 +34,8 @@ using nlohmann::json;
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
-    const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+    const std::size_t i =
+        std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
     return v[i];
 }
 
@@ -81,7 +82,8 @@ class Game {
             pollfd p[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
             const double left = std::chrono::duration<double, std::milli>(deadline - Clock::now()).count();
             if (poll(p, 2, static_cast<int>(left) + 1) <= 0) continue;
-            if (p[0].revents) readInto(out_, outBuf_, [this](const std::string& l) { answers_.push_back(l); });
+            if (p[0].revents)
+                readInto(out_, outBuf_, [this](const std::string& l) { answers_.push_back(l); });
             if (p[1].revents) readInto(err_, errBuf_, [this](const std::string& l) { frameLine(l); });
         }
     }
@@ -95,7 +97,9 @@ class Game {
         return json::parse(a, nullptr, false);
     }
     std::vector<Frame>& frames() { return frames_; }
-    double nowMs() const { return std::chrono::duration<double, std::milli>(Clock::now() - started_).count(); }
+    double nowMs() const {
+        return std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
+    }
     long peakRssKb() const {
         std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
         for (std::string line; std::getline(in, line);)
@@ -127,7 +131,8 @@ class Game {
     void frameLine(const std::string& l) {
         unsigned long long n = 0;
         double at = 0, draw = 0;
-        if (std::sscanf(l.c_str(), "frame %llu %lf draw %lf", &n, &at, &draw) == 3) frames_.push_back({nowMs(), draw});
+        if (std::sscanf(l.c_str(), "frame %llu %lf draw %lf", &n, &at, &draw) == 3)
+            frames_.push_back({nowMs(), draw});
     }
     pid_t pid_ = -1;
     int in_ = -1, out_ = -1, err_ = -1;
@@ -138,7 +143,8 @@ class Game {
 };
 
 // Depth-first search of the tree the "tree" command gives.
-void collect(const json& node, const std::function<void(const json&, const json*)>& each, const json* parent = nullptr) {
+void collect(const json& node, const std::function<void(const json&, const json*)>& each,
+             const json* parent = nullptr) {
     each(node, parent);
     if (node.is_object() && node.contains("children") && node["children"].is_array())
         for (const auto& c : node["children"]) collect(c, each, &node);
@@ -159,7 +165,8 @@ bool centre(const json& node, double& x, double& y) {
 std::string textOf(const json& node) {
     std::string t;
     collect(node, [&](const json& n, const json*) {
-        if (t.empty() && n.is_object() && n.contains("text") && n["text"].is_string()) t = n["text"].get<std::string>();
+        if (t.empty() && n.is_object() && n.contains("text") && n["text"].is_string())
+            t = n["text"].get<std::string>();
     });
     return t;
 }
@@ -198,8 +205,8 @@ int main(int argc, char** argv) {
     }
     const std::string docs =
         (std::filesystem::temp_directory_path() / ("riddle-frames-" + std::to_string(getpid()))).string();
-    const std::vector<std::string> args = {program, "--device", device, "--documents", docs, "--report-frames",
-                                           "--control"};
+    const std::vector<std::string> args = {program, "--device",        device,     "--documents",
+                                           docs,    "--report-frames", "--control"};
     {
         // A first start, so the session is a returning player's (no first-run splash).
         Game first(args);
@@ -251,7 +258,8 @@ int main(int argc, char** argv) {
         if (answer.empty() || keys.empty()) break;
         phase("key taps", true, 200, {});
         for (const auto& letter : answer) {
-            auto it = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == letter; });
+            auto it =
+                std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == letter; });
             if (it == keys.end()) break;
             const auto [x, y] = it->second;
             keys.erase(it);
@@ -299,13 +307,14 @@ int main(int argc, char** argv) {
         const auto& d = draws[name];
         const auto& [n, ms] = rate[name];
         const double fps = ms > 0 ? n * 1000.0 / ms : 0;
-        std::printf("%-18s frames %4zu  draw_ms median %6.2f p95 %6.2f max %6.2f  fps %5.1f\n", name.c_str(), d.size(),
-                    percentile(d, 0.5), percentile(d, 0.95), d.empty() ? 0.0 : *std::max_element(d.begin(), d.end()),
-                    fps);
+        std::printf("%-18s frames %4zu  draw_ms median %6.2f p95 %6.2f max %6.2f  fps %5.1f\n", name.c_str(),
+                    d.size(), percentile(d, 0.5), percentile(d, 0.95),
+                    d.empty() ? 0.0 : *std::max_element(d.begin(), d.end()), fps);
         if (name != "launch fade") busiest = std::max(busiest, percentile(d, 0.95));
-        if (animated[name] && ms > 0 && name != "key taps" && (slowestFps < 0 || fps < slowestFps)) slowestFps = fps;
+        if (animated[name] && ms > 0 && name != "key taps" && (slowestFps < 0 || fps < slowestFps))
+            slowestFps = fps;
     }
-    std::printf("busiest_p95_ms: %.2f animation_fps: %.1f peak_rss_mb: %.1f\n", busiest, std::max(0.0, slowestFps),
-                static_cast<double>(rssKb) / 1024.0);
+    std::printf("busiest_p95_ms: %.2f animation_fps: %.1f peak_rss_mb: %.1f\n", busiest,
+                std::max(0.0, slowestFps), static_cast<double>(rssKb) / 1024.0);
     return solved == riddles ? 0 : 1;
 }

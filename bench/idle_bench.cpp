@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     }
     const std::string docs =
         (std::filesystem::temp_directory_path() / ("riddle-idle-" + std::to_string(getpid()))).string();
-    const std::vector<std::string> args = {program, "--device", device, "--documents", docs, "--report-frames"};
+    const std::vector<std::string> args = {program,       "--device", device,
+                                           "--documents", docs,       "--report-frames"};
     if (returning) {
         bench::Child first(args);
         if (!first.ok() || first.waitFrame(30000) < 0) {

@@ -37,7 +37,9 @@ int main(int argc, char** argv) {
         else if (a == "--resources")
             resources = argv[i + 1];
         else {
-            std::fprintf(stderr, "usage: startup-bench [--runs N] [--device NAME] [--program PATH] [--resources DIR]\n");
+            std::fprintf(
+                stderr,
+                "usage: startup-bench [--runs N] [--device NAME] [--program PATH] [--resources DIR]\n");
             return 2;
         }
     }

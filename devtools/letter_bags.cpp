@@ -106,7 +106,8 @@ std::string getRandomLetters(App& app, int count, std::string_view language) {
     ++state.callCounter;
     // Seconds times the call counter: draws within one second still start from different seeds.
     const auto seconds = static_cast<long long>(std::floor(app.epochNow()));
-    if (!app.config().seed) app.random.seed(static_cast<std::mt19937::result_type>(seconds * state.callCounter));
+    if (!app.config().seed)
+        app.random.seed(static_cast<std::mt19937::result_type>(seconds * state.callCounter));
 
     if (letterWeights(language).empty()) {
         app.print("No letter weights for \"" + std::string(language) + "\": English letters drawn");

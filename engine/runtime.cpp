@@ -76,7 +76,9 @@ void Runtime::runPass(double t) {
     if (transitions_.update(t)) dirty_ = true;
 }
 
-void Runtime::advance(double ms) { advanceTo(now_ + (ms > 0 ? ms : 0)); }
+void Runtime::advance(double ms) {
+    advanceTo(now_ + (ms > 0 ? ms : 0));
+}
 
 void Runtime::advanceTo(double target) {
     drainDispatcher();
@@ -120,12 +122,15 @@ void Runtime::raiseKeptOnTop() {
     dirty_ = true;
 }
 
-static bool mayTakeTouch(const DisplayObject& o) { return (o.isVisible && o.alpha > 0) || o.isHitTestable; }
+static bool mayTakeTouch(const DisplayObject& o) {
+    return (o.isVisible && o.alpha > 0) || o.isHitTestable;
+}
 
 static void collectHits(const ObjectPtr& node, Point p, std::vector<ObjectPtr>& out) {
     if (!mayTakeTouch(*node)) return;
     if (auto* g = dynamic_cast<Group*>(node.get())) {
-        const bool clips = node->kind() == DisplayObject::Kind::Container || node->kind() == DisplayObject::Kind::ScrollView;
+        const bool clips =
+            node->kind() == DisplayObject::Kind::Container || node->kind() == DisplayObject::Kind::ScrollView;
         if (clips) {
             Point local = node->contentToLocal(p);
             if (!node->localBounds().contains(local)) return;
@@ -217,8 +222,14 @@ void Runtime::handOverTouch(int id, ScrollView* view) {
         it->second.handOver = view->weak();
         return;
     }
-    TouchEvent ev{TouchPhase::Moved, it->second.lastX, it->second.lastY, it->second.xStart, it->second.yStart,
-                  id, now_, nullptr};
+    TouchEvent ev{TouchPhase::Moved,
+                  it->second.lastX,
+                  it->second.lastY,
+                  it->second.xStart,
+                  it->second.yStart,
+                  id,
+                  now_,
+                  nullptr};
     takeOver(id, view->shared_from_this(), ev);
 }
 

@@ -4,10 +4,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/anim/timers.h"
 #include "engine/anim/transitions.h"
@@ -35,7 +34,7 @@ using ListenerId = std::uint64_t;
 // The display engine of one run: stage, virtual clock, timers, transitions, touches and
 // runtime events. Nothing here reads the wall clock; the loop (or a test) advances time.
 class Runtime {
-public:
+  public:
     static constexpr double kContentWidth = 320;
     static constexpr double kContentHeight = 568;
 
@@ -61,8 +60,8 @@ public:
     // Texts and images.
     Fonts& fonts() { return *fonts_; }
     ImageCache& images() { return *images_; }
-    std::shared_ptr<Text> newText(Group* parent, const std::string& text, double x, double y, const std::string& font,
-                                  double size);
+    std::shared_ptr<Text> newText(Group* parent, const std::string& text, double x, double y,
+                                  const std::string& font, double size);
     // `file` is relative to the resource directory unless absolute. Returns nullptr when the
     // file is missing or unreadable. A size of 0 takes the picture's own pixel size.
     std::shared_ptr<Image> newImage(Group* parent, const std::string& file, double w = 0, double h = 0);
@@ -120,7 +119,7 @@ public:
     }
     void markDirty() { dirty_ = true; }
 
-private:
+  private:
     void runPass(double t);
     DeviceProfile profile_;
     std::string resourceDir_;
@@ -136,9 +135,9 @@ private:
 
     struct TouchState {
         WeakObject focus;
-        WeakObject owner;  // who swallowed the latest phase, when nothing had the focus
+        WeakObject owner;                  // who swallowed the latest phase, when nothing had the focus
         std::vector<WeakObject> watchers;  // scroll views under the point where the touch began
-        WeakObject handOver;  // a scroll view asked for the touch from inside a handler
+        WeakObject handOver;               // a scroll view asked for the touch from inside a handler
         double xStart = 0, yStart = 0;
         double lastX = 0, lastY = 0;
         int depth = 0;  // > 0 while this touch's handlers run

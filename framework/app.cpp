@@ -49,8 +49,10 @@ engine::SystemOptions systemOptions(const StartConfig& c) {
 
 App::App(StartConfig config, engine::Runtime* external)
     : config_(withDefaults(std::move(config))),
-      ownRuntime_(external ? nullptr : std::make_unique<engine::Runtime>(config_.profile, config_.resourceDir)),
-      files_(std::make_unique<engine::Files>(config_.resourceDir, config_.documentsDir, config_.temporaryDir)),
+      ownRuntime_(external ? nullptr
+                           : std::make_unique<engine::Runtime>(config_.profile, config_.resourceDir)),
+      files_(
+          std::make_unique<engine::Files>(config_.resourceDir, config_.documentsDir, config_.temporaryDir)),
       audio_(std::make_unique<engine::Audio>((external ? *external : *ownRuntime_).dispatcher())),
       system_(std::make_unique<engine::SystemServices>((external ? *external : *ownRuntime_).profile(),
                                                        config_.documentsDir, systemOptions(config_))),
@@ -86,8 +88,9 @@ App::App(StartConfig config, engine::Runtime* external)
 
 App::~App() {
     // The interface goes first: its closures refer to the state below.
-    for (auto* layer : {static_cast<engine::DisplayObject*>(sg.get()), static_cast<engine::DisplayObject*>(pg.get()),
-                        static_cast<engine::DisplayObject*>(tg.get())})
+    for (auto* layer :
+         {static_cast<engine::DisplayObject*>(sg.get()), static_cast<engine::DisplayObject*>(pg.get()),
+          static_cast<engine::DisplayObject*>(tg.get())})
         if (layer) layer->removeSelf();
     const engine::ObjectPtr tops[] = {loader.group, options.status.lock(), touchBlocker};
     for (const auto& top : tops)
@@ -95,7 +98,9 @@ App::~App() {
     for (auto id : listeners) runtime.removeEventListener(id);
 }
 
-double App::epochNow() const { return config_.clock(); }
+double App::epochNow() const {
+    return config_.clock();
+}
 
 void App::print(const std::string& line) const {
     if (printSilenced) return;

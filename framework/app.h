@@ -7,12 +7,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/display/display_object.h"
 #include "engine/runtime.h"
@@ -125,7 +124,7 @@ class App {
     std::unique_ptr<engine::Http> http_;
     std::unique_ptr<engine::LocalNotifications> notifications_;
 
-public:
+  public:
     // Builds the engine pieces only; the start-up itself is `k_includes::load` (framework) or
     // `startMain` (the whole game). `runtime` may be the program's own; otherwise the App makes one.
     explicit App(StartConfig config, engine::Runtime* runtime = nullptr);
@@ -279,7 +278,8 @@ public:
         std::function<void(const std::string& source)> showCoinsAlert;
         // Free bonus actions: performs `action` and pays it once; `done` (may be empty) hears
         // true when it paid, false when the post failed and its trigger may be tapped again.
-        std::function<void(const std::string& action, const std::string& source, std::function<void(bool paid)> done)>
+        std::function<void(const std::string& action, const std::string& source,
+                           std::function<void(bool paid)> done)>
             getBonusHints;
         // Social network: posts the player's score (the next riddle number).
         std::function<void(long long score)> postScore;
@@ -312,7 +312,6 @@ public:
         std::function<void(const std::string& message, std::function<void()> onDone)> postToTwitter;
         std::function<bool(const std::string& message, std::function<void()> onDone)> postSMS;
     } hooks;
-
 };
 
 }  // namespace riddle

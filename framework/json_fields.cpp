@@ -23,7 +23,9 @@ std::optional<std::string> text(const json* v, std::size_t maxBytes) {
     return s;
 }
 
-std::string textOr(const json& obj, std::string_view key) { return text(member(obj, key)).value_or(""); }
+std::string textOr(const json& obj, std::string_view key) {
+    return text(member(obj, key)).value_or("");
+}
 
 std::string textOrNumber(const json& obj, std::string_view key) {
     const json* v = member(obj, key);

@@ -6,9 +6,9 @@
 #include <limits>
 #include <map>
 
+#include "engine/native/native_ui.h"
 #include "engine/storage/storage.h"
 #include "framework/app.h"
-#include "engine/native/native_ui.h"
 #include "framework/k_general.h"
 
 namespace riddle {
@@ -345,8 +345,8 @@ void Db::open() {
 
 void Db::showRepaired() {
     const auto& s = *app_.storage;
-    app_.printNow("The store was damaged: " + std::to_string(s.salvaged()) + " readable rows carried over, the file kept as " +
-                  s.movedAside());
+    app_.printNow("The store was damaged: " + std::to_string(s.salvaged()) +
+                  " readable rows carried over, the file kept as " + s.movedAside());
     trackEvent(app_, "store_repaired", "db");
     if (!app_.nativeUI) return;
     app_.nativeUI->showAlert(app_.lang.get("store_repaired_title"), app_.lang.get("store_repaired_text"),
@@ -564,11 +564,14 @@ void Db::updateScore(const std::string& category, long long value, bool force) {
     transaction([&] { update(languageKey("score_" + category), getScore(category), value, force); });
 }
 void Db::updateCompletedScore(const std::string& category, long long value, bool force) {
-    transaction([&] { update(languageKey("completedscore_" + category), getCompletedScore(category), value, force); });
+    transaction([&] {
+        update(languageKey("completedscore_" + category), getCompletedScore(category), value, force);
+    });
 }
 void Db::updateBonusCompletedScore(const std::string& category, long long value, bool force) {
-    transaction(
-        [&] { update(keyName("completedscorebonus_" + category), getBonusCompletedScore(category), value, force); });
+    transaction([&] {
+        update(keyName("completedscorebonus_" + category), getBonusCompletedScore(category), value, force);
+    });
 }
 
 bool Db::isUnlocked(const std::string& name) {

@@ -1,8 +1,8 @@
 #include "framework/k_general.h"
 
-#include <cmath>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 

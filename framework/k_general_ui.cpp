@@ -560,8 +560,8 @@ std::shared_ptr<ShadowText> newShadowText(App& app, engine::Group* parent, const
 }
 
 std::shared_ptr<engine::Group> wrappedShadowText(App& app, const std::string& text, const std::string& font,
-                                                 double size, engine::Color color, double width, double lineHeight,
-                                                 double shadowAlpha, double dy) {
+                                                 double size, engine::Color color, double width,
+                                                 double lineHeight, double shadowAlpha, double dy) {
     auto g = engine::newGroup();
     WrapOptions w;
     w.font = font;

@@ -17,7 +17,9 @@ namespace k_options {
 
 namespace {
 
-std::string str(const nlohmann::json& section, const char* key) { return json_fields::textOrNumber(section, key); }
+std::string str(const nlohmann::json& section, const char* key) {
+    return json_fields::textOrNumber(section, key);
+}
 
 nlohmann::json readSettings(App& app) {
     std::string file = app.config().settingsFile;
@@ -40,7 +42,8 @@ void applySettings(App& app) {
     auto& o = app.options;
     const auto& s = app.settings;
     const nlohmann::json none = nlohmann::json::object();
-    const auto& platform = s.contains(app.isAndroid ? "android" : "ios") ? s[app.isAndroid ? "android" : "ios"] : none;
+    const auto& platform =
+        s.contains(app.isAndroid ? "android" : "ios") ? s[app.isAndroid ? "android" : "ios"] : none;
     const auto& common = s.contains("common") ? s["common"] : none;
     auto pick = [&](const char* key) {
         std::string v = str(platform, key);

@@ -7,11 +7,10 @@
 
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/anim/timers.h"
 #include "engine/display/color.h"
@@ -37,7 +36,7 @@ struct LocalNotificationEntry {
     double time = 0;
     std::string message;
     nlohmann::json custom = nlohmann::json::object();
-    std::optional<int> badge;         // 1 when unset
+    std::optional<int> badge;          // 1 when unset
     std::optional<std::string> sound;  // "sound.mp3" when unset
 };
 
@@ -57,8 +56,8 @@ struct Options {
         moreAppsHeadlineFont;
 
     // Links.
-    std::string appUrl, appUrliOS, appUrlAndroid, smsAppUrliOS, smsAppUrlAndroid, twitterUrl, fbUrl, fbImageUrl,
-        moreAppsLink, completedMoreAppsButtonLink, newsLetterLink, fbLikeLink, twitterFollowLink,
+    std::string appUrl, appUrliOS, appUrlAndroid, smsAppUrliOS, smsAppUrlAndroid, twitterUrl, fbUrl,
+        fbImageUrl, moreAppsLink, completedMoreAppsButtonLink, newsLetterLink, fbLikeLink, twitterFollowLink,
         instagramFollowLink, tryNewAppLink, pushUrl, rateLink;
     // Root address of the maker's content server, where the server files lie.
     std::string contentServer;
@@ -163,7 +162,7 @@ struct Options {
     bool canShowInterstitialOnResume = true;
     double timeWeshouldWaitBeforeShowInterstitialOnResume = 30000;  // ms
     engine::TimerId shouldWaitBeforeShowInterstitialOnResumeTimer = 0;
-    std::function<void()> reShowAd;                        // shows the banner
+    std::function<void()> reShowAd;                          // shows the banner
     std::function<void(const engine::AdEvent&)> adListener;  // the banner network's listener
     bool vungleWasCancelled = false;
     engine::WeakObject vungleCancelButton;

@@ -60,7 +60,8 @@ PropertyBag& PropertyBag::init() {
 
 bool PropertyBag::setProperty(const std::string& key, const PropValue& value) {
     auto it = map_.find(key);
-    const std::optional<PropValue> before = it == map_.end() ? std::nullopt : std::optional<PropValue>(it->second);
+    const std::optional<PropValue> before =
+        it == map_.end() ? std::nullopt : std::optional<PropValue>(it->second);
     const bool wasChanged = changed_.count(key) > 0;
     if (value.isNil())
         map_.erase(key);
@@ -226,8 +227,9 @@ bool PropertyBag::GetFromFile() {
     int why = 0;
     auto text = path.empty() ? std::nullopt : engine::readFile(path, kMaxFileBytes, &why);
     if (!text) {
-        app_.print(std::string("err ") +
-                   (path.empty() ? "bad file name" : why == EFBIG ? "settings file too large" : std::strerror(why)));
+        app_.print(std::string("err ") + (path.empty()   ? "bad file name"
+                                          : why == EFBIG ? "settings file too large"
+                                                         : std::strerror(why)));
         // Kept aside now, so the defaults written later never replace it.
         if (!path.empty() && why != ENOENT) keepAside(path, why == EFBIG ? "too large" : std::strerror(why));
         return false;

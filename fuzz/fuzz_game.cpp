@@ -3,9 +3,8 @@
 #include <httplib.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -13,9 +12,9 @@
 
 #include "app/game_entry.h"
 #include "engine/display/display_object.h"
+#include "engine/files/json.h"
 #include "engine/input/input.h"
 #include "engine/loop/control.h"
-#include "engine/files/json.h"
 #include "engine/native/native_ui.h"
 #include "engine/net/http.h"
 #include "framework/k_includes.h"
@@ -56,7 +55,8 @@ struct FuzzGame::Server {
                 // the sample server files download their pictures from here.
                 std::string body = it->second.second;
                 const std::string from = "@ROOT@/", to = root() + "/";
-                for (auto pos = body.find(from); pos != std::string::npos; pos = body.find(from, pos + to.size()))
+                for (auto pos = body.find(from); pos != std::string::npos;
+                     pos = body.find(from, pos + to.size()))
                     body.replace(pos, from.size(), to);
                 res.status = it->second.first;
                 res.set_content(body, "text/plain");
@@ -108,7 +108,8 @@ FuzzGame::FuzzGame(Start start) {
     const fs::path source = RIDDLE_SOURCE_DIR;
     resources_ = root_ / "resources";
     fs::create_directories(resources_ / "content", ec);
-    for (const char* dir : {"assets", "config"}) fs::create_directory_symlink(source / dir, resources_ / dir, ec);
+    for (const char* dir : {"assets", "config"})
+        fs::create_directory_symlink(source / dir, resources_ / dir, ec);
     for (const auto& f : fs::directory_iterator(source / "content", ec))
         fs::create_symlink(f.path(), resources_ / "content" / f.path().filename(), ec);
 
@@ -146,7 +147,8 @@ FuzzGame::FuzzGame(Start start) {
         context.lifecycle = lifecycle_.get();
         context.advance = [this](double ms) { runtime_->advance(std::min(ms, 5000.0)); };
         engine::addStandardCommands(*controls_, context);
-        controls_->add("screenshot", [](const engine::ControlRegistry::Args&) { return nlohmann::json::object(); });
+        controls_->add("screenshot",
+                       [](const engine::ControlRegistry::Args&) { return nlohmann::json::object(); });
         controls_->add("quit", [](const engine::ControlRegistry::Args&) { return nlohmann::json::object(); });
         AppConfig config;
         config.profile = c.profile;
@@ -190,7 +192,9 @@ void FuzzGame::clearServed() {
     server_->answers.clear();
 }
 
-void FuzzGame::laterOn(double seconds) { clock_ += seconds; }
+void FuzzGame::laterOn(double seconds) {
+    clock_ += seconds;
+}
 
 void FuzzGame::settle(double ms) {
     // An answer may start the next request (a picture after its index).
@@ -206,11 +210,13 @@ void FuzzGame::closeEverything() {
     for (int i = 0; i < 8 && a.nativeUI && a.nativeUI->openPanel(); ++i)
         if (!a.nativeUI->cancelOpenAlert()) a.nativeUI->finishComposer(false);
     for (auto* weak : {&a.options.coinsAlert, &a.options.infoGroup}) {
-        if (auto panel = std::dynamic_pointer_cast<ModalPanel>(weak->lock()); panel && panel->close) panel->close();
+        if (auto panel = std::dynamic_pointer_cast<ModalPanel>(weak->lock()); panel && panel->close)
+            panel->close();
     }
     std::vector<engine::ObjectPtr> doomed;
     engine::walk(a.runtime.stage(), [&](engine::DisplayObject& o, int) {
-        if (dynamic_cast<PromoOverlay*>(&o) || dynamic_cast<MoreAppsMenu*>(&o)) doomed.push_back(o.shared_from_this());
+        if (dynamic_cast<PromoOverlay*>(&o) || dynamic_cast<MoreAppsMenu*>(&o))
+            doomed.push_back(o.shared_from_this());
     });
     for (auto& o : doomed) o->removeSelf();
     a.options.promoImageIsShown = false;
@@ -218,14 +224,15 @@ void FuzzGame::closeEverything() {
 }
 
 void FuzzGame::writeDocument(const std::string& name, std::string_view bytes) {
-    std::ofstream(documents_ / name, std::ios::binary | std::ios::trunc).write(bytes.data(),
-                                                                              static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(documents_ / name, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 void FuzzGame::writeResource(const std::string& name, std::string_view bytes) {
     std::error_code ec;
     fs::remove(resources_ / name, ec);  // a link to the shipped file goes, the shipped file stays
-    std::ofstream(resources_ / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(resources_ / name, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 void FuzzGame::restoreResource(const std::string& name) {
@@ -246,7 +253,8 @@ FuzzGame& game(Start start) {
     return *one;
 }
 
-std::pair<std::optional<std::string_view>, std::string_view> splitAtNul(const std::uint8_t* data, std::size_t size) {
+std::pair<std::optional<std::string_view>, std::string_view> splitAtNul(const std::uint8_t* data,
+                                                                        std::size_t size) {
     const std::string_view all(reinterpret_cast<const char*>(data), size);
     const auto nul = all.find('\0');
     if (nul == std::string_view::npos) return {std::nullopt, all};

@@ -78,6 +78,7 @@ class FuzzGame {
 FuzzGame& game(Start start);
 
 // Splits an input at its first NUL byte: (before, after); no NUL gives (nullopt, whole).
-std::pair<std::optional<std::string_view>, std::string_view> splitAtNul(const std::uint8_t* data, std::size_t size);
+std::pair<std::optional<std::string_view>, std::string_view> splitAtNul(const std::uint8_t* data,
+                                                                        std::size_t size);
 
 }  // namespace riddle::fuzz

@@ -3,8 +3,8 @@
 #include "app/game_entry.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/audio/audio.h"
@@ -41,7 +41,8 @@ void addControlCommands(engine::ControlRegistry& controls, const std::shared_ptr
                     {"language", a->language},
                     {"category", a->options.currentCategory},
                     {"storeReadable", readable},
-                    {"storeSaved", readable && a->storage && !a->storage->hasPending() && a->storage->problem().empty()},
+                    {"storeSaved",
+                     readable && a->storage && !a->storage->hasPending() && a->storage->problem().empty()},
                     {"coins", num(a->db.getCoins())},
                     {"bombs", num(a->db.getBombs())},
                     {"reveals", num(a->db.getReveals())},
@@ -52,12 +53,14 @@ void addControlCommands(engine::ControlRegistry& controls, const std::shared_ptr
                     {"adsOff", a->inapp.unlocked},
                     {"pushItWasSuspended", a->options.pushItWasSuspended}};
         },
-        "state: language, store readable and saved, coins, hints, riddle number, sound switch, icon badge and build");
+        "state: language, store readable and saved, coins, hints, riddle number, sound switch, icon badge "
+        "and build");
     controls.add(
         "clock",
         [clockOffset](const engine::ControlRegistry::Args& args) -> nlohmann::json {
             const double seconds = engine::ControlRegistry::number(args, 0, "seconds");
-            if (!std::isfinite(seconds) || std::abs(seconds) > 1e9) return {{"error", "seconds out of range"}};
+            if (!std::isfinite(seconds) || std::abs(seconds) > 1e9)
+                return {{"error", "seconds out of range"}};
             *clockOffset += seconds;
             return {{"ok", true}, {"offset", *clockOffset}};
         },
@@ -76,9 +79,11 @@ std::shared_ptr<void> startGame(engine::Runtime& runtime, const AppConfig& confi
     start.releaseBuild = config.release.value_or(true);
     riddle::useGameModules(start);
     // Real ids and keys live in a copy of config/settings.json outside the repository.
-    if (const char* settings = std::getenv("RIDDLE_SETTINGS"); settings && *settings) start.settingsFile = settings;
+    if (const char* settings = std::getenv("RIDDLE_SETTINGS"); settings && *settings)
+        start.settingsFile = settings;
     // A local content server (tools/content-server) in place of the maker's.
-    if (const char* server = std::getenv("RIDDLE_CONTENT_SERVER"); server && *server) start.contentServer = server;
+    if (const char* server = std::getenv("RIDDLE_CONTENT_SERVER"); server && *server)
+        start.contentServer = server;
     // Headless runs repeat themselves (the same screenshot twice); a window run is random
     // unless asked for a seed.
     start.seed = config.seed;
@@ -93,8 +98,9 @@ std::shared_ptr<void> startGame(engine::Runtime& runtime, const AppConfig& confi
     // Started from a notification given on the command line; a device token comes once the
     // game listens.
     std::optional<engine::NotificationEvent> tokenFromFile;
-    if (std::string error; !config.notificationFile.empty() &&
-                           !riddle::applyNotificationFile(config.notificationFile, start.launchArgs, tokenFromFile, &error))
+    if (std::string error;
+        !config.notificationFile.empty() &&
+        !riddle::applyNotificationFile(config.notificationFile, start.launchArgs, tokenFromFile, &error))
         std::fprintf(stderr, "riddle: %s\n", error.c_str());
     start.openAudioLater = config.afterFirstFrame != nullptr;
     auto app = std::make_shared<riddle::App>(std::move(start), &runtime);

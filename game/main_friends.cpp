@@ -26,7 +26,9 @@ constexpr Color kLightGrey = Color::rgb(150, 150, 150);
 constexpr double kFirstRowY = 170;
 constexpr double kRowStep = 70;
 
-std::string text(const json& object, const char* key) { return json_fields::textOr(object, key); }
+std::string text(const json& object, const char* key) {
+    return json_fields::textOr(object, key);
+}
 
 // The score as it came: a whole number without decimals.
 std::string scoreText(const json& score) {

@@ -1,13 +1,12 @@
 #include "game/main_play.h"
 
-#include "game/content.h"
-
 #include "engine/runtime.h"
 #include "engine/system/system.h"
 #include "framework/app.h"
 #include "framework/k_db.h"
 #include "framework/k_general.h"
 #include "framework/k_sound.h"
+#include "game/content.h"
 #include "game/main_question.h"
 #include "game/main_topbar.h"
 
@@ -159,8 +158,8 @@ std::shared_ptr<CompletedGroup> newCompletedGroup(App& app, const CompletedOptio
     }
     g->insert(g->plate);
 
-    g->headline = newShadowText(app, g.get(), app.lang.get("completed_category_headline"),
-                                o.headlineFont, 44, engine::kWhite, 0.8, 0, 4);
+    g->headline = newShadowText(app, g.get(), app.lang.get("completed_category_headline"), o.headlineFont, 44,
+                                engine::kWhite, 0.8, 0, 4);
     g->headline->x = app.cx;
     g->headline->y = 140;
     scaleToBox(g->headline.get(), 0.9 * app.screenWidth);

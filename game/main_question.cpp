@@ -112,8 +112,8 @@ void showScoreSharingPanel(QuestionGroup& q) {
     box->y = -app.screenHeight;
     play_ui::imageOr(app, box.get(), "images/hintsmenu_plate.png", 300, 520, Color::rgb(245, 240, 230), 14);
 
-    auto headline = newShadowText(app, box.get(), app.lang.get("facebookbetween_headline"),
-                                  o.headlineFont, 32, Color::rgb(240, 90, 0), 0.2, 0, 2);
+    auto headline = newShadowText(app, box.get(), app.lang.get("facebookbetween_headline"), o.headlineFont,
+                                  32, Color::rgb(240, 90, 0), 0.2, 0, 2);
     headline->y = -190;
     scaleToBox(headline.get(), 0.7 * app.screenWidth);
 
@@ -318,8 +318,8 @@ void QuestionGroup::checkIfDone() {
 
 void showAnswerCaption(QuestionGroup& q, const std::string& textKey) {
     App& app = q.app;
-    auto caption = newShadowText(app, &q, app.lang.get(textKey), app.options.headlineFont, 80,
-                                 engine::kWhite, 1, 0, 2);
+    auto caption =
+        newShadowText(app, &q, app.lang.get(textKey), app.options.headlineFont, 80, engine::kWhite, 1, 0, 2);
     caption->name = textKey;
     caption->x = app.cx;
     caption->y = q.layout.rowY;
@@ -474,12 +474,13 @@ void addLevelBadge(App& app, QuestionGroup& question) {
     auto* q = &question;
     auto lvl = engine::newGroup(q);
     lvl->name = "levelBadge";
-    play_ui::imageOr(app, lvl.get(), "images/level_star.png", QuestionGroup::kLevelBadgeSize, QuestionGroup::kLevelBadgeSize, Color::rgb(250, 200, 40), 35);
-    auto caption = newShadowText(app, lvl.get(), makeUppercase(app.lang.get("level")),
-                                 o.headlineFont, 12, engine::kWhite, 0.5, 0, 1);
+    play_ui::imageOr(app, lvl.get(), "images/level_star.png", QuestionGroup::kLevelBadgeSize,
+                     QuestionGroup::kLevelBadgeSize, Color::rgb(250, 200, 40), 35);
+    auto caption = newShadowText(app, lvl.get(), makeUppercase(app.lang.get("level")), o.headlineFont, 12,
+                                 engine::kWhite, 0.5, 0, 1);
     caption->y = -14;
-    auto num = newShadowText(app, lvl.get(), std::to_string(q->number), o.headlineFont, 28,
-                             engine::kWhite, 0.5, 0, 2);
+    auto num = newShadowText(app, lvl.get(), std::to_string(q->number), o.headlineFont, 28, engine::kWhite,
+                             0.5, 0, 2);
     num->y = 8;
     lvl->x = app.cx;
     lvl->y = QuestionGroup::kLevelBadgeY;

@@ -47,8 +47,8 @@ void splashLogin(App& app, const std::weak_ptr<FacebookSplash>& weak, const char
 
 // A text over its black shadow, wrapped.
 std::shared_ptr<engine::Group> wrappedShadow(App& app, const std::string& text, double width) {
-    return wrappedShadowText(app, text, app.options.appFont, 20, Color::rgb(235, 235, 235), width, 1.3 * 20, 0.8,
-                             2);
+    return wrappedShadowText(app, text, app.options.appFont, 20, Color::rgb(235, 235, 235), width, 1.3 * 20,
+                             0.8, 2);
 }
 
 }  // namespace
@@ -75,7 +75,8 @@ void addSplashBackdrop(App& app, FacebookSplash& splash) {
 }
 
 // The decline button: grey, 4 down while pressed, acts on release.
-std::shared_ptr<Button> addCancelButton(App& app, FacebookSplash& splash, const std::weak_ptr<FacebookSplash>& weak) {
+std::shared_ptr<Button> addCancelButton(App& app, FacebookSplash& splash,
+                                        const std::weak_ptr<FacebookSplash>& weak) {
     auto& o = app.options;
     auto* s = &splash;
     auto cancel = std::make_shared<Button>();

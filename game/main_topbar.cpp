@@ -13,6 +13,7 @@
 
 namespace riddle {
 
+using engine::alive;
 using engine::Color;
 using engine::Group;
 using engine::ObjectPtr;
@@ -20,7 +21,6 @@ using engine::RefPoint;
 using engine::TouchEvent;
 using engine::TouchPhase;
 using engine::Tween;
-using engine::alive;
 using engine::weakSelf;
 
 namespace {
@@ -73,7 +73,8 @@ std::shared_ptr<CoinGroup> newCoinCounter(App& app, TopBar& bar) {
     coins->name = "coinGroup";
     bar.insert(coins);
     coins->plate = newImageOr(app, coins.get(), "images/bar_coinplate.png", 50, 32, Color::rgb(20, 70, 130));
-    coins->icon = newImageOr(app, coins.get(), "images/bar_icon_hint.png", 20, 20, Color::rgb(250, 200, 40), -20, 0);
+    coins->icon =
+        newImageOr(app, coins.get(), "images/bar_icon_hint.png", 20, 20, Color::rgb(250, 200, 40), -20, 0);
     coins->popG = engine::newGroup(coins.get());
     coins->x = app.screenWidth - 32;
     coins->y = 25;
@@ -122,12 +123,10 @@ std::shared_ptr<Group> newLeftIcon(App& app, TopBar& bar, const char* file, cons
 void closeOpenPanels(App& app) {
     auto& o = app.options;
     if (o.coinsAlertShown)
-        if (auto p = std::dynamic_pointer_cast<ModalPanel>(o.coinsAlert.lock());
-            p && p->exists() && p->close)
+        if (auto p = std::dynamic_pointer_cast<ModalPanel>(o.coinsAlert.lock()); p && p->exists() && p->close)
             p->close();
     if (o.infoShown)
-        if (auto p = std::dynamic_pointer_cast<ModalPanel>(o.infoGroup.lock());
-            p && p->exists() && p->close)
+        if (auto p = std::dynamic_pointer_cast<ModalPanel>(o.infoGroup.lock()); p && p->exists() && p->close)
             p->close();
 }
 
@@ -247,9 +246,10 @@ void TopBar::build() {
     cb = newLeftIcon(app, *this, "images/bar_icon_close.png", "closeIcon", Color::rgb(220, 60, 40), "x",
                      [&app] { closeOpenPanels(app); });
     cb->alpha = 0;
-    ib = newLeftIcon(app, *this, "images/bar_icon_trophy.png", "trophyIcon", Color::rgb(240, 170, 20), "*", [&app] {
-        if (app.hooks.getUsersFriendsList) app.hooks.getUsersFriendsList("bar");
-    });
+    ib = newLeftIcon(app, *this, "images/bar_icon_trophy.png", "trophyIcon", Color::rgb(240, 170, 20), "*",
+                     [&app] {
+                         if (app.hooks.getUsersFriendsList) app.hooks.getUsersFriendsList("bar");
+                     });
 
     getRankValues(app);
     createRankBar();

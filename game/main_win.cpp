@@ -73,7 +73,8 @@ std::shared_ptr<Group> wrap(Group* parent, const ObjectPtr& inner) {
 
 }  // namespace
 
-std::optional<Prize> levelPrize(App& app, const std::string& category, int number, bool solvedBefore, bool rankUp) {
+std::optional<Prize> levelPrize(App& app, const std::string& category, int number, bool solvedBefore,
+                                bool rankUp) {
     if (solvedBefore || rankUp) return std::nullopt;
     const auto& o = app.options;
     static const std::vector<int> none;
@@ -284,16 +285,16 @@ double addRankUpHeadline(App& app, WinGroup& w, double maxW) {
     w.insert(sparks);
     w.sparkles = sparks;
 
-    auto up = newShadowText(app, nullptr, app.lang.get("rank_rankedup"), o.headlineFont, 32, engine::kWhite, 1, 0,
-                            3);
+    auto up = newShadowText(app, nullptr, app.lang.get("rank_rankedup"), o.headlineFont, 32, engine::kWhite,
+                            1, 0, 3);
     scaleToBox(up.get(), maxW);
     auto upHolder = wrap(&w, up);
     upHolder->name = "rankedUp";
     upHolder->x = app.cx;
     upHolder->y = 130;
     w.rankedUp = upHolder;
-    auto yours = newShadowText(app, nullptr, app.lang.get("rank_yournewrank"), o.headlineFont, 18, engine::kWhite,
-                               1, 0, 2);
+    auto yours = newShadowText(app, nullptr, app.lang.get("rank_yournewrank"), o.headlineFont, 18,
+                               engine::kWhite, 1, 0, 2);
     scaleToBox(yours.get(), maxW);
     auto yoursHolder = wrap(&w, yours);
     yoursHolder->name = "yourNewRank";
@@ -335,8 +336,9 @@ void addAnswerTiles(App& app, WinGroup& w, QuestionGroup& q, double maxW) {
 
 // One of ten praises over the answer's tiles. Returns the headline's top.
 double addPraiseHeadline(App& app, WinGroup& w, QuestionGroup& q, double maxW) {
-    auto praise = newShadowText(app, nullptr, app.lang.get("wintext_" + std::to_string(randomInt(app, 1, 10))),
-                                app.options.headlineFont, 32, engine::kWhite, 1, 0, 6);
+    auto praise =
+        newShadowText(app, nullptr, app.lang.get("wintext_" + std::to_string(randomInt(app, 1, 10))),
+                      app.options.headlineFont, 32, engine::kWhite, 1, 0, 6);
     scaleToBox(praise.get(), maxW);
     auto holder = wrap(&w, praise);
     holder->name = "praise";
@@ -362,7 +364,8 @@ std::shared_ptr<Group> placeButton(App& app, WinGroup& w, const std::shared_ptr<
 // bar from `headTop` down.
 void addButtons(App& app, const std::shared_ptr<WinGroup>& w, double headTop) {
     const double T = w->aniTime;
-    w->nextButton = w->createNextButton(app.lang.get("win_nextwordbutton"), kNextColor, {}, "images/icon_ffw.png");
+    w->nextButton =
+        w->createNextButton(app.lang.get("win_nextwordbutton"), kNextColor, {}, "images/icon_ffw.png");
     w->nextButton->name = "nextButton";
     {
         std::weak_ptr<WinButton> wn = w->nextButton;
@@ -481,8 +484,8 @@ void addLevelBonus(App& app, const std::shared_ptr<WinGroup>& w, QuestionGroup& 
                        replaceAll(app.lang.get("fb_between_shareprogresstext"), "XFBONUSCOINSX",
                                   std::to_string(o.fbShareLevelCoinsAmount)));
 
-    auto hl = newShadowText(app, nullptr, app.lang.get("win_bonus_headline"), o.headlineFont, 32, engine::kWhite,
-                            0.4, 0, 3);
+    auto hl = newShadowText(app, nullptr, app.lang.get("win_bonus_headline"), o.headlineFont, 32,
+                            engine::kWhite, 0.4, 0, 3);
     scaleToBox(hl.get(), 120);
     auto hlHolder = wrap(w->cbg.get(), hl);
     hlHolder->name = "bonusHeadline";
@@ -519,9 +522,9 @@ void addLevelBonus(App& app, const std::shared_ptr<WinGroup>& w, QuestionGroup& 
 // No bonus on this riddle: how many riddles are left to the next one.
 void addNoBonusText(App& app, WinGroup& w, QuestionGroup& q, const BonusScan& scan) {
     const int left = scan.nextLevel - q.number;
-    std::string text = left == 1
-                           ? app.lang.get("win_coinbonus_noreward_oneleft_" + std::to_string(randomInt(app, 1, 3)))
-                           : app.lang.get("win_coinbonus_noreward_" + std::to_string(randomInt(app, 1, 5)));
+    std::string text =
+        left == 1 ? app.lang.get("win_coinbonus_noreward_oneleft_" + std::to_string(randomInt(app, 1, 3)))
+                  : app.lang.get("win_coinbonus_noreward_" + std::to_string(randomInt(app, 1, 5)));
     text = replaceAll(text, "XNUMBERX", std::to_string(left));
     auto block = wrappedShadowText(app, text, app.options.appFont, 24, engine::kWhite, 280, 32, 0, 0);
     block->name = "noBonusText";
@@ -568,7 +571,8 @@ void showWinGroup(App& app, QuestionGroup& q) {
     auto w = openWinGroup(app, q);
     q.isLevelUp = q.willRankUp;
     const double maxW = 0.8 * app.screenWidth;
-    const double headTop = q.isLevelUp ? addRankUpHeadline(app, *w, maxW) : addPraiseHeadline(app, *w, q, maxW);
+    const double headTop =
+        q.isLevelUp ? addRankUpHeadline(app, *w, maxW) : addPraiseHeadline(app, *w, q, maxW);
     addButtons(app, w, headTop);
     if (q.categoryIsComplete)
         addAlreadyComplete(app, *w);

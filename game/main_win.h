@@ -31,7 +31,7 @@ BonusScan scanLevels(const std::vector<int>& levels, int number);
 // The prize the win overlay shows for solving riddle `number` of `category` (none when it pays
 // no level bonus: solved before, a rank-up, or no bonus level).
 std::optional<Prize> levelPrize(App& app, const std::string& category, int number, bool solvedBefore,
-                                      bool rankUp);
+                                bool rankUp);
 // Credits a prize silently (the counters redraw with their pop).
 void creditPrize(App& app, const Prize& prize);
 

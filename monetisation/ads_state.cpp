@@ -23,10 +23,16 @@ engine::HouseAds& ads(App& app) {
     return *app.adNetworks;
 }
 
-engine::AdLibrary& adLibrary(App& app) { return ads(app).library(); }
+engine::AdLibrary& adLibrary(App& app) {
+    return ads(app).library();
+}
 
-bool adsAreOn(const App& app) { return !app.inapp.unlocked; }
+bool adsAreOn(const App& app) {
+    return !app.inapp.unlocked;
+}
 
-bool bannerModuleLoaded(App& app) { return app.adModules && app.adModules->loadAds != nullptr; }
+bool bannerModuleLoaded(App& app) {
+    return app.adModules && app.adModules->loadAds != nullptr;
+}
 
 }  // namespace riddle

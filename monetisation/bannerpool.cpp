@@ -39,9 +39,13 @@ std::optional<double> number(const json& c, const char* key) {
     if (!v || std::abs(*v) > 1e6) return std::nullopt;
     return v;
 }
-std::string text(const json& c, const char* key) { return json_fields::textOrNumber(c, key); }
+std::string text(const json& c, const char* key) {
+    return json_fields::textOrNumber(c, key);
+}
 
-std::string fileUrl(const std::filesystem::path& p) { return "file://" + p.string(); }
+std::string fileUrl(const std::filesystem::path& p) {
+    return "file://" + p.string();
+}
 
 }  // namespace
 
@@ -94,11 +98,20 @@ std::string htmlAttribute(const std::string& in) {
     std::string out;
     for (char c : in) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '"': out += "&quot;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -147,15 +160,16 @@ void BannerPool::initFromUrl(const std::string& url, std::function<void(bool)> o
     engine::Http::Request req;
     req.url = url;
     req.maxBytes = kMaxConfigBytes;
-    configRequest = app.http.request(req, [this, onDone = std::move(onDone)](const engine::Http::Response& r) {
-        configRequest = 0;
-        bool ok = false;
-        if (!r.isError && r.status == 200) {
-            auto config = engine::parseJson(r.body);
-            ok = config && applyConfiguration(*config);
-        }
-        if (onDone) onDone(ok);
-    });
+    configRequest =
+        app.http.request(req, [this, onDone = std::move(onDone)](const engine::Http::Response& r) {
+            configRequest = 0;
+            bool ok = false;
+            if (!r.isError && r.status == 200) {
+                auto config = engine::parseJson(r.body);
+                ok = config && applyConfiguration(*config);
+            }
+            if (onDone) onDone(ok);
+        });
 }
 
 bool BannerPool::applyConfiguration(const json& c) {
@@ -173,8 +187,10 @@ bool BannerPool::applyConfiguration(const json& c) {
     const bool dontScale = c.contains("dontScaleOnIPAD") ? isSet(c, "dontScaleOnIPAD") : dontScaleOnIPAD;
     if (c.contains("revMobIdiOS")) o.revMobIdiOS = text(c, "revMobIdiOS");
     if (c.contains("revMobIdAndroid")) o.revMobIdAndroid = text(c, "revMobIdAndroid");
-    if (auto n = number(c, "revMobnagScreenAmount"); n && *n >= 1) o.revMobNagScreenAmount = static_cast<int>(*n);
-    if (c.contains("isRevMobFullscreenOnFront")) o.isRevMobFullscreenOnFront = isSet(c, "isRevMobFullscreenOnFront");
+    if (auto n = number(c, "revMobnagScreenAmount"); n && *n >= 1)
+        o.revMobNagScreenAmount = static_cast<int>(*n);
+    if (c.contains("isRevMobFullscreenOnFront"))
+        o.isRevMobFullscreenOnFront = isSet(c, "isRevMobFullscreenOnFront");
     if (auto n = number(c, "revMobnagScreenAmountFront"); n && *n >= 1)
         o.revMobnagScreenAmountFront = static_cast<int>(*n);
     o.adXPos = px;
@@ -265,7 +281,8 @@ void BannerPool::start() {
 
 void BannerPool::startTimer() {
     if (requestTimer) app.runtime.timers().cancel(requestTimer);
-    requestTimer = app.runtime.performWithDelay(adDelay * 1000, [this] { pick(); }, 0);
+    requestTimer = app.runtime.performWithDelay(
+        adDelay * 1000, [this] { pick(); }, 0);
 }
 
 void BannerPool::pick() {
@@ -303,8 +320,8 @@ void BannerPool::onResponse(const engine::Event& e) {
     } else if (useWebViewFlag) {
         net->usesPopup = true;
         showHtml("<html><head>" + viewportMetaTagForPlatform() +
-                 "</head><body style=\"margin:0; padding:0;\"><a href=\"" + htmlAttribute(adUrl) + "\"><img src=\"" +
-                 htmlAttribute(imageUrl) + "\"/></a></body></html>");
+                 "</head><body style=\"margin:0; padding:0;\"><a href=\"" + htmlAttribute(adUrl) +
+                 "\"><img src=\"" + htmlAttribute(imageUrl) + "\"/></a></body></html>");
     } else {
         net->usesPopup = false;
         showImage(imageUrl);
@@ -492,8 +509,12 @@ void BannerPool::setScale(double xs, double ys) {
     container->yScale = ys;
 }
 
-void BannerPool::useWebView(bool flag) { useWebViewFlag = flag; }
-void BannerPool::enableAutomaticScalingOnIPAD(bool flag) { dontScaleOnIPAD = !flag; }
+void BannerPool::useWebView(bool flag) {
+    useWebViewFlag = flag;
+}
+void BannerPool::enableAutomaticScalingOnIPAD(bool flag) {
+    dontScaleOnIPAD = !flag;
+}
 
 void BannerPool::setPosition(double px, double py) {
     x = px;
@@ -502,10 +523,14 @@ void BannerPool::setPosition(double px, double py) {
     container->y = py + (app.isTall ? 0 : 6);
 }
 
-std::string BannerPool::getUserAgentString() const { return app.isAndroid ? kAndroidAgent : kIosAgent; }
+std::string BannerPool::getUserAgentString() const {
+    return app.isAndroid ? kAndroidAgent : kIosAgent;
+}
 
 std::string BannerPool::viewportMetaTagForPlatform() const {
-    auto tag = [](const std::string& content) { return "<meta name=\"viewport\" content=\"" + content + "\"/>"; };
+    auto tag = [](const std::string& content) {
+        return "<meta name=\"viewport\" content=\"" + content + "\"/>";
+    };
     if (app.isAndroid)
         return tag("width=320, initial-scale=1, minimum-scale=1, maximum-scale=2, user-scalable=no");
     if (isIpad && isIOS) {

@@ -9,12 +9,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/anim/timers.h"
 #include "engine/display/display_object.h"
@@ -108,7 +107,7 @@ struct BannerPool {
     void pick();
     BannerNetwork* currentNetwork() const;
 
-private:
+  private:
     void onResponse(const engine::Event& e);
     void backfillNext();
     void showHtml(const std::string& html);

@@ -50,8 +50,7 @@ std::string BannerPoolAdmob::requestUrl() {
     const double now = app_.runtime.now();
     if (requests == 1) firstRequestMs_ = now;
     if (test) publisherId = setting(app_, "bannerPoolAdmobTestPublisherId", "a14test0000000");
-    const long long ptime =
-        requests == 1 ? 1 : static_cast<long long>((now - firstRequestMs_) / 1000) * 1000;
+    const long long ptime = requests == 1 ? 1 : static_cast<long long>((now - firstRequestMs_) / 1000) * 1000;
     askip_ = (askip_ + 1) % 5;
     std::vector<std::pair<std::string, std::string>> q = {
         {"u_audio", "1"},
@@ -83,7 +82,8 @@ std::string BannerPoolAdmob::requestUrl() {
         q.emplace_back("net", "wi");
     }
     if (test) q.emplace_back("adtest", "on");
-    std::string url = setting(app_, "bannerPoolAdmobHost", "https://ads.bannernetwork.invalid") + "/mads/gma?";
+    std::string url =
+        setting(app_, "bannerPoolAdmobHost", "https://ads.bannernetwork.invalid") + "/mads/gma?";
     for (std::size_t i = 0; i < q.size(); ++i) url += (i ? "&" : "") + q[i].first + "=" + q[i].second;
     return url;
 }
@@ -100,7 +100,8 @@ void BannerPoolAdmob::requestAd() {
     app_.http.request(req, [&app, weak](const engine::Http::Response& r) {
         auto self = std::static_pointer_cast<BannerPoolAdmob>(weak.lock());
         if (!self) return;  // the mediation is gone
-        const bool ok = !r.isError && r.status >= 200 && r.status < 300 && r.body.find("<html>") != std::string::npos;
+        const bool ok =
+            !r.isError && r.status >= 200 && r.status < 300 && r.body.find("<html>") != std::string::npos;
         if (!ok) {
             dispatchAdResponse(app, false);
             return;
@@ -135,18 +136,20 @@ bool BannerPoolAdmob::onUrl(const std::string& url) {
         const auto afterScheme = url.substr(7);
         const auto pathStart = afterScheme.find('/');
         const auto queryStart = afterScheme.find('?');
-        const std::string path = pathStart == std::string::npos
-                                     ? std::string()
-                                     : afterScheme.substr(pathStart, queryStart == std::string::npos
-                                                                         ? std::string::npos
-                                                                         : queryStart - pathStart);
-        std::string query = queryStart == std::string::npos ? std::string() : afterScheme.substr(queryStart + 1);
+        const std::string path =
+            pathStart == std::string::npos
+                ? std::string()
+                : afterScheme.substr(pathStart, queryStart == std::string::npos ? std::string::npos
+                                                                                : queryStart - pathStart);
+        std::string query =
+            queryStart == std::string::npos ? std::string() : afterScheme.substr(queryStart + 1);
         query = replaceAll(replaceAll(replaceAll(query, "&amp;", "&"), "&lt;", "<"), "&gt;", ">");
         std::string u;
         std::size_t start = 0;
         while (start <= query.size()) {
             auto amp = query.find('&', start);
-            const std::string pair = query.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+            const std::string pair =
+                query.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
             auto eq = pair.find('=');
             if (eq != std::string::npos && pair.substr(0, eq) == "u") u = urlDecode(pair.substr(eq + 1));
             if (amp == std::string::npos) break;
@@ -163,8 +166,10 @@ bool BannerPoolAdmob::onUrl(const std::string& url) {
     }
     if (low.rfind("http://", 0) == 0 || low.rfind("https://", 0) == 0) {
         const std::string host = hostOf(url);
-        const std::string own = hostOf(setting(app_, "bannerPoolAdmobHost", "https://ads.bannernetwork.invalid"));
-        const std::string media = hostOf(setting(app_, "bannerPoolAdmobMediaHost", "https://media.bannernetwork.invalid"));
+        const std::string own =
+            hostOf(setting(app_, "bannerPoolAdmobHost", "https://ads.bannernetwork.invalid"));
+        const std::string media =
+            hostOf(setting(app_, "bannerPoolAdmobMediaHost", "https://media.bannernetwork.invalid"));
         if (host == own || host == media) return true;
         openLater(url);
         return false;

@@ -10,7 +10,7 @@
 namespace riddle {
 
 class BannerPoolAdmob final : public BannerNetwork {
-public:
+  public:
     BannerPoolAdmob(App& app, BannerPool& pool) : app_(app), pool_(pool) {}
     void init(const nlohmann::json& params) override;
     void requestAd() override;
@@ -29,7 +29,7 @@ public:
     std::string appIdentifier = "com.yourcompany.yourapp";
     int requests = 0;
 
-private:
+  private:
     App& app_;
     BannerPool& pool_;
     std::string model_, architecture_;

@@ -37,9 +37,11 @@ void BannerPoolInmobi::init(const json& params) {
 }
 
 void BannerPoolInmobi::requestAd() {
-    const std::string host = test ? setting(app_, "bannerPoolInmobiSandboxHost", "https://sandbox.secondnetwork.invalid")
-                                  : setting(app_, "bannerPoolInmobiHost", "https://ads.secondnetwork.invalid");
-    const std::string site = test ? setting(app_, "bannerPoolInmobiTestSiteId", "4028cb0000000000test") : clientKey;
+    const std::string host =
+        test ? setting(app_, "bannerPoolInmobiSandboxHost", "https://sandbox.secondnetwork.invalid")
+             : setting(app_, "bannerPoolInmobiHost", "https://ads.secondnetwork.invalid");
+    const std::string site =
+        test ? setting(app_, "bannerPoolInmobiTestSiteId", "4028cb0000000000test") : clientKey;
     engine::Http::Request req;
     req.method = "POST";
     req.url = host + "/showad.asm";
@@ -71,8 +73,8 @@ std::string BannerPoolInmobi::pageFrom(const std::string& body) const {
     const std::string link = between(body, "<AdURL>", "</AdURL>");
     if (image.empty() || link.empty()) return {};
     return "<html><head>" + pool_.viewportMetaTagForPlatform() +
-           "</head><body style=\"margin:0; padding:0;\"><a href=\"" + htmlAttribute(link) + "\"><img src=\"" + htmlAttribute(image) +
-           "\"/></a></body></html>";
+           "</head><body style=\"margin:0; padding:0;\"><a href=\"" + htmlAttribute(link) + "\"><img src=\"" +
+           htmlAttribute(image) + "\"/></a></body></html>";
 }
 
 }  // namespace riddle

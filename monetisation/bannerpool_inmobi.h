@@ -10,7 +10,7 @@
 namespace riddle {
 
 class BannerPoolInmobi final : public BannerNetwork {
-public:
+  public:
     BannerPoolInmobi(App& app, BannerPool& pool) : app_(app), pool_(pool) {}
     void init(const nlohmann::json& params) override;
     void requestAd() override;
@@ -22,7 +22,7 @@ public:
     bool test = false;
     std::string userAgent, userAgentEncoded;
 
-private:
+  private:
     App& app_;
     BannerPool& pool_;
 };

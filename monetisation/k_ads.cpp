@@ -36,8 +36,8 @@ void buildCloseButton(AdPlate& plate) {
     App& app = plate.app;
     auto button = std::make_shared<Button>();
     button->name = "adPlateClose";
-    button->img = pictureOr(app, button.get(), "k_ads/closebutton.png", kCloseSize, kCloseSize,
-                            Color::rgb(60, 60, 60));
+    button->img =
+        pictureOr(app, button.get(), "k_ads/closebutton.png", kCloseSize, kCloseSize, Color::rgb(60, 60, 60));
     // Its bottom-right corner 7 points left of the plate's right edge and 8 below its top edge.
     const double right = app.screenWidth / 2 - 7;
     const double bottom = -plate.height + 8;
@@ -77,7 +77,8 @@ void AdPlate::createAdBg() {
     if (plateImage) plateImage->removeSelf();
     if (caption) caption->removeSelf();
 
-    plateImage = pictureOr(app, nullptr, "k_ads/adplate.png", app.screenWidth, height, Color::rgb(235, 235, 235));
+    plateImage =
+        pictureOr(app, nullptr, "k_ads/adplate.png", app.screenWidth, height, Color::rgb(235, 235, 235));
     plateImage->name = "adPlateImage";
     plateImage->x = 0;
     plateImage->y = -height / 2;
@@ -105,7 +106,8 @@ void AdPlate::createAdBg() {
 double AdPlate::offScreenY() const {
     // The close button stands above the plate's top edge: it has to leave the screen too.
     double above = height;
-    if (closeButton) above = std::max(above, -closeButton->localTransform().apply(closeButton->localBounds()).yMin);
+    if (closeButton)
+        above = std::max(above, -closeButton->localTransform().apply(closeButton->localBounds()).yMin);
     return app.screenHeight + above;
 }
 
@@ -144,7 +146,8 @@ std::shared_ptr<AdPlate> createAdPlate(App& app, double height) {
     buildCloseButton(*plate);
     plate->inner = engine::newGroup(plate.get());
     plate->inner->name = "adPlateInner";
-    plate->arrow = pictureOr(app, plate->inner.get(), "k_ads/adarrow.png", kArrowSize, kArrowSize, engine::kBlack);
+    plate->arrow =
+        pictureOr(app, plate->inner.get(), "k_ads/adarrow.png", kArrowSize, kArrowSize, engine::kBlack);
     plate->arrow->name = "adPlateArrow";
     plate->arrow->x = app.screenWidth / 2 - 30;
     plate->arrow->y = -plate->height / 2;

@@ -22,18 +22,24 @@ using json = nlohmann::json;
 constexpr double kAndroidBannerLift = 44;
 constexpr double kRefreshSeconds = 30;
 
-void event(App& app, const std::string& name) { trackEvent(app, name, "ads1debug"); }
+void event(App& app, const std::string& name) {
+    trackEvent(app, name, "ads1debug");
+}
 
 using json_fields::isSet;
 using json_fields::isTrue;
-std::string text(const json& c, const std::string& key) { return json_fields::textOrNumber(c, key); }
+std::string text(const json& c, const std::string& key) {
+    return json_fields::textOrNumber(c, key);
+}
 std::optional<int> whole(const json& c, const char* key) {
     auto v = json_fields::number(c, key);
     if (!v || *v < 1 || *v > 1e6) return std::nullopt;
     return static_cast<int>(*v);
 }
 
-double bannerY(App& app) { return app.screenHeight - (app.isAndroid ? kAndroidBannerLift : 0); }
+double bannerY(App& app) {
+    return app.screenHeight - (app.isAndroid ? kAndroidBannerLift : 0);
+}
 
 void showBannerOf(App& app, const std::string& provider) {
     auto& lib = adLibrary(app);
@@ -52,7 +58,8 @@ void copySettings(App& app, const json& c) {
     if (c.contains("revMobIdiOS")) o.revMobIdiOS = text(c, "revMobIdiOS");
     if (c.contains("revMobIdAndroid")) o.revMobIdAndroid = text(c, "revMobIdAndroid");
     if (c.contains("revMobnagScreenAmount")) o.revMobNagScreenAmount = whole(c, "revMobnagScreenAmount");
-    if (c.contains("revMobnagScreenAmountFront")) o.revMobnagScreenAmountFront = whole(c, "revMobnagScreenAmountFront");
+    if (c.contains("revMobnagScreenAmountFront"))
+        o.revMobnagScreenAmountFront = whole(c, "revMobnagScreenAmountFront");
     o.isChartboostFullscreen = isTrue(c, "isChartboostFullscreen");
     o.isChartboostFullscreenOnFront = isSet(c, "isChartboostFullscreenOnFront");
     for (auto [key, field] : {std::pair{"ChartboostIdiOS", &o.ChartboostIdiOS},
@@ -60,7 +67,8 @@ void copySettings(App& app, const json& c) {
                               std::pair{"ChartboostSignatureiOS", &o.ChartboostSignatureiOS},
                               std::pair{"ChartboostSignatureAndroid", &o.ChartboostSignatureAndroid}})
         if (c.contains(key)) *field = text(c, key);
-    if (c.contains("ChartboostnagScreenAmount")) o.ChartboostnagScreenAmount = whole(c, "ChartboostnagScreenAmount");
+    if (c.contains("ChartboostnagScreenAmount"))
+        o.ChartboostnagScreenAmount = whole(c, "ChartboostnagScreenAmount");
     if (c.contains("ChartboostnagScreenAmountFront"))
         o.ChartboostnagScreenAmountFront = whole(c, "ChartboostnagScreenAmountFront");
     o.isInterScreen = isTrue(c, "isInterScreen");
@@ -82,8 +90,7 @@ void apply(App& app, const std::string& body) {
     }
     const std::string edition = app.options.kelvaroID + (app.inapp.unlocked ? "_full" : "_free");
     const std::string& code = app.options.kelvaroID;
-    for (const std::string& key :
-         {edition + "_" + app.language, edition, code + "_" + app.language, code}) {
+    for (const std::string& key : {edition + "_" + app.language, edition, code + "_" + app.language, code}) {
         auto it = file->find(key);
         if (it != file->end() && it->is_object()) {
             triggerAds(app, *it);
@@ -185,10 +192,13 @@ void adListener(App& app, const engine::AdEvent& event) {
     }
     app.options.adsActive = false;
     // Only ever forward; after the last provider it stays.
-    if (s.currentProvider >= 1 && s.currentProvider < s.order.size()) initializeProvider(app, s.currentProvider + 1);
+    if (s.currentProvider >= 1 && s.currentProvider < s.order.size())
+        initializeProvider(app, s.currentProvider + 1);
 }
 
-void resetAds(App& app) { adLibrary(app).hide(); }
+void resetAds(App& app) {
+    adLibrary(app).hide();
+}
 
 void load(App& app) {
     if (app.moduleLoaded("k_ads1")) return;

@@ -7,9 +7,8 @@
 // The start-up does not load it.
 
 #include <cstddef>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace engine {
 struct AdEvent;
@@ -22,7 +21,7 @@ class App;
 namespace k_ads1 {
 
 constexpr const char* kLastStartKey = "ads1_lastStart";
-constexpr double kMinInterval = 5;                     // seconds between two downloads
+constexpr double kMinInterval = 5;                 // seconds between two downloads
 constexpr std::size_t kMaxFileBytes = 256 * 1024;  // a bigger answer is refused
 
 std::string fileUrl(App& app);

@@ -82,7 +82,8 @@ void showEntry(App& app, const json& entry) {
         debugEvent(app, "imagepromoshown");
         return;
     }
-    if (st.currentTotalTimesShown && st.currentTotalTimeToShow && *st.currentTotalTimesShown < *st.currentTotalTimeToShow) {
+    if (st.currentTotalTimesShown && st.currentTotalTimeToShow &&
+        *st.currentTotalTimesShown < *st.currentTotalTimeToShow) {
         openAlert(app, entry);
         *st.currentTotalTimesShown += 1;
         return;
@@ -162,10 +163,14 @@ void onIndex(App& app, const std::string& body) {
 }  // namespace
 
 void showPromoAlert(App& app) {
-    static constexpr sf::IndexSource kSource{k_alertpromo::kIndexIos,      k_alertpromo::kIndexAndroid,
-                                             k_alertpromo::kLastCheckKey,  k_alertpromo::kCheckInterval,
-                                             kDebug, "stoppedBecausepalert_lastStartWasToSoon"};
-    sf::fetchIndex(app, kSource, state(app).lastCheck, [&app](const std::string& body) { onIndex(app, body); });
+    static constexpr sf::IndexSource kSource{k_alertpromo::kIndexIos,
+                                             k_alertpromo::kIndexAndroid,
+                                             k_alertpromo::kLastCheckKey,
+                                             k_alertpromo::kCheckInterval,
+                                             kDebug,
+                                             "stoppedBecausepalert_lastStartWasToSoon"};
+    sf::fetchIndex(app, kSource, state(app).lastCheck,
+                   [&app](const std::string& body) { onIndex(app, body); });
 }
 
 namespace k_alertpromo {

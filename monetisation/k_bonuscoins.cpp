@@ -64,7 +64,9 @@ const json* entry(const json& file, const std::string& table, const std::string&
     return it == t->end() ? nullptr : &*it;
 }
 
-std::optional<std::string> text(const json* v) { return json_fields::text(v, kMaxTextBytes); }
+std::optional<std::string> text(const json* v) {
+    return json_fields::text(v, kMaxTextBytes);
+}
 
 // The badge value a stored file asks for, when it is a whole number the badge can show.
 std::optional<int> badgeValue(const json& v) {

@@ -84,8 +84,10 @@ void attachTouch(App& app, const std::shared_ptr<BonusRow>& row) {
                 app.hooks.getBonusHints(r->action, "hintmenu", [weak](bool paid) {
                     auto tapped = weak.lock();
                     if (!tapped) return;
-                    if (paid) tapped->deactivate();
-                    else tapped->canBeClicked = true;
+                    if (paid)
+                        tapped->deactivate();
+                    else
+                        tapped->canBeClicked = true;
                 });
             }
         }
@@ -117,8 +119,8 @@ void addPlate(App& app, HintsMenu& menu) {
 
     menu.p = engine::newGroup(&menu);
     menu.p->name = "hintsMenuPlate";
-    menu.plate =
-        newImageOr(app, menu.p.get(), "images/hintsmenu_plate.png", kPlateW, kPlateH, Color::rgb(250, 245, 230));
+    menu.plate = newImageOr(app, menu.p.get(), "images/hintsmenu_plate.png", kPlateW, kPlateH,
+                            Color::rgb(250, 245, 230));
     menu.p->x = app.cx;
     menu.p->y = -kPlateH / 2;
     engine::Tween slide;

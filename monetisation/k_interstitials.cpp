@@ -36,7 +36,9 @@ engine::InterstitialDelegate makeDelegate(App& app) {
         return true;
     };
     d.shouldDisplayInterstitial = [](const std::string&) { return true; };
-    d.didCacheInterstitial = [&app](const std::string& location) { app.print("interstitial cached " + location); };
+    d.didCacheInterstitial = [&app](const std::string& location) {
+        app.print("interstitial cached " + location);
+    };
     d.didFailToLoadInterstitial = [&app](const std::string&) {
         trackEvent(app, "failedToLoadChartBoost", kCategory);
         app.options.chartboostFullShown = false;
@@ -84,14 +86,17 @@ void show(App& app, std::optional<int> n) {
 void callFront(App& app, std::optional<int> n) {
     auto& o = app.options;
     if (!adsAreOn(app) || !o.isInterScreen) return;
-    if (counted(o.currentInterPosFront, n.value_or(o.frontInterScreenAmount.value_or(3)))) selectAd(app, "front");
+    if (counted(o.currentInterPosFront, n.value_or(o.frontInterScreenAmount.value_or(3))))
+        selectAd(app, "front");
 }
 
 void showFront(App& app) {
     if (app.options.isInterScreenOnFront) callFront(app);
 }
 
-void showChartBoostWithFallBack(App& app) { ads(app).interstitials().showInterstitial(); }
+void showChartBoostWithFallBack(App& app) {
+    ads(app).interstitials().showInterstitial();
+}
 
 }  // namespace interAds
 

@@ -63,7 +63,8 @@ const list_files::Config kConfig{
 };
 
 std::string removeAll(std::string s, const std::string& what) {
-    for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at)) s.erase(at, what.size());
+    for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at))
+        s.erase(at, what.size());
     return s;
 }
 
@@ -111,7 +112,8 @@ void putIcon(App& app, const std::shared_ptr<engine::Group>& group, const json& 
 
 std::string featuredId(App& app, const json& list) {
     const std::string& code = app.options.kelvaroID;
-    for (const std::string& key : {"featured_" + code + "_" + app.language, "featured_" + code, std::string("featured")})
+    for (const std::string& key :
+         {"featured_" + code + "_" + app.language, "featured_" + code, std::string("featured")})
         if (auto id = sf::textField(list, key)) return *id;
     std::vector<std::string> pool;
     if (const json* order = sf::member(list, "order"); order && order->is_array())
@@ -203,7 +205,8 @@ struct LinkTouch {
     std::optional<double> restY;
 };
 
-void attachOpenLink(App& app, const ObjectPtr& obj, LinkTouch touch, const std::weak_ptr<MoreAppsMenu>& menu) {
+void attachOpenLink(App& app, const ObjectPtr& obj, LinkTouch touch,
+                    const std::weak_ptr<MoreAppsMenu>& menu) {
     auto t = std::make_shared<LinkTouch>(std::move(touch));
     engine::WeakObject self = obj;
     obj->addTouchListener([&app, t, self, menu](const TouchEvent& e) {
@@ -243,7 +246,8 @@ std::optional<std::string> firstOf(const json& list, const std::vector<std::stri
     return std::nullopt;
 }
 
-void buildBanner(App& app, MoreAppsMenu& m, const std::weak_ptr<MoreAppsMenu>& weak, const json& list, double H) {
+void buildBanner(App& app, MoreAppsMenu& m, const std::weak_ptr<MoreAppsMenu>& weak, const json& list,
+                 double H) {
     const std::string& lang = app.language;
     const bool android = app.isAndroid;
     auto bannerId = sf::textField(list, "bannerid");
@@ -305,7 +309,8 @@ void buildBanner(App& app, MoreAppsMenu& m, const std::weak_ptr<MoreAppsMenu>& w
                     return;
                 }
                 ObjectPtr fresh = app.runtime.newImage(nullptr, cached, sw, height);
-                if (!fresh) fresh = app.runtime.newImage(nullptr, "k_moreapps/img/emptybanner.jpg", sw, height);
+                if (!fresh)
+                    fresh = app.runtime.newImage(nullptr, "k_moreapps/img/emptybanner.jpg", sw, height);
                 if (!fresh) return;
                 fresh->x = sw / 2;
                 fresh->y = top + height / 2;
@@ -425,7 +430,8 @@ void buildRows(App& app, MoreAppsMenu& m, const std::weak_ptr<MoreAppsMenu>& wea
     }
     if (last && lastHeight > 50) {
         // Lets the list bring the last row fully into view.
-        auto spacer = engine::newRect(nullptr, app.screenWidth / 2, lastBottom + lastHeight / 4, 10, lastHeight / 2);
+        auto spacer =
+            engine::newRect(nullptr, app.screenWidth / 2, lastBottom + lastHeight / 4, 10, lastHeight / 2);
         spacer->isVisible = false;
         spacer->name = "moreAppsSpacer";
         m.scroll->insert(spacer);
@@ -460,7 +466,8 @@ std::string oneByteText(const std::string& text) {
         }
         // A character cut short by the end of the text is dropped.
         if (i + extra >= n && extra > 0) break;
-        for (int k = 1; k <= extra; ++k) value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        for (int k = 1; k <= extra; ++k)
+            value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         i += 1 + extra;
         if (value < 255) out.push_back(static_cast<char>(value));
     }

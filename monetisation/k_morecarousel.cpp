@@ -35,8 +35,8 @@ ListState& listState(App& app) {
 void drawCarousel(App& app);
 
 // A plain request, and the log lines of this older form.
-const list_files::Config kConfig =
-    carousel_rows::listConfig("morecarouseldebug", /*noCacheHeader=*/false, /*verbose=*/true, &listState, &drawCarousel);
+const list_files::Config kConfig = carousel_rows::listConfig("morecarouseldebug", /*noCacheHeader=*/false,
+                                                             /*verbose=*/true, &listState, &drawCarousel);
 
 Color plateColor(const json& entry) {
     const json* c = sf::member(entry, "platecolor");
@@ -57,7 +57,8 @@ Color plateColor(const json& entry) {
 }
 
 // White over a near-black copy of itself, in the carousel's font.
-std::shared_ptr<engine::Group> shadowedText(App& app, const std::string& text, double size, double dx, double dy) {
+std::shared_ptr<engine::Group> shadowedText(App& app, const std::string& text, double size, double dx,
+                                            double dy) {
     return newShadowText(app, nullptr, text, app.options.carouselFont, size, engine::kWhite, 1, dx, dy,
                          Color::rgb(20, 20, 20));
 }
@@ -188,11 +189,12 @@ void showApp(App& app, const std::weak_ptr<RotatingCarousel>& weak) {
     }
     g->fadedOut = out;
     g->fadedIn = in;
-    app.options.carouselTimer =
-        app.runtime.performWithDelay(g->carouselTime, [&app, weak] { showApp(app, weak); }, 1, g);
+    app.options.carouselTimer = app.runtime.performWithDelay(
+        g->carouselTime, [&app, weak] { showApp(app, weak); }, 1, g);
 }
 
-std::shared_ptr<RotatingCarouselContainer> createRotatingCarousel(App& app, const RotatingCarouselOptions& opts) {
+std::shared_ptr<RotatingCarouselContainer> createRotatingCarousel(App& app,
+                                                                  const RotatingCarouselOptions& opts) {
     auto& st = state(app);
     auto c = std::make_shared<RotatingCarouselContainer>();
     c->name = "rotatingCarouselContainer";

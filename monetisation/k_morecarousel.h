@@ -19,8 +19,8 @@ class App;
 
 namespace k_morecarousel {
 
-inline constexpr double kFadeTime = 300;    // ms
-inline constexpr double kRowTime = 4000;    // ms between two steps
+inline constexpr double kFadeTime = 300;  // ms
+inline constexpr double kRowTime = 4000;  // ms between two steps
 
 // Registers the resume listener and publishes `createCarousel` in place of the strip carousel.
 void load(App& app);
@@ -56,7 +56,8 @@ struct RotatingCarouselContainer : engine::Group {
     std::shared_ptr<RotatingCarousel> carousel;
 };
 
-std::shared_ptr<RotatingCarouselContainer> createRotatingCarousel(App& app, const RotatingCarouselOptions& opts = {});
+std::shared_ptr<RotatingCarouselContainer> createRotatingCarousel(App& app,
+                                                                  const RotatingCarouselOptions& opts = {});
 void checkRotatingCarouselList(App& app);
 // One rotation step of the drawn carousel; does nothing once it is gone.
 void showApp(App& app, const std::weak_ptr<RotatingCarousel>& carousel);

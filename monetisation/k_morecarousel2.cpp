@@ -124,8 +124,8 @@ void addRowBadge(App& app, CarouselRow& row, const std::string& newtext) {
         row.badge->x = kBadgeX;
         row.badge->y = -15;
     }
-    row.badgeText = newShadowText(app, nullptr, newtext, app.options.carouselFont, 16, engine::kWhite, 1, 2, 2,
-                                  Color::rgb(20, 20, 20));
+    row.badgeText = newShadowText(app, nullptr, newtext, app.options.carouselFont, 16, engine::kWhite, 1, 2,
+                                  2, Color::rgb(20, 20, 20));
     row.badgeText->name = "carouselBadge";
     row.insert(row.badgeText);
     scaleToBox(row.badgeText.get(), 40);
@@ -135,7 +135,8 @@ void addRowBadge(App& app, CarouselRow& row, const std::string& newtext) {
 }
 
 // A tap opens the row's link; a drag hands the touch to the strip.
-void addRowTouch(App& app, const std::shared_ptr<CarouselRow>& row, const std::weak_ptr<engine::ScrollView>& strip) {
+void addRowTouch(App& app, const std::shared_ptr<CarouselRow>& row,
+                 const std::weak_ptr<engine::ScrollView>& strip) {
     std::weak_ptr<CarouselRow> weakRow = row;
     row->addTouchListener([&app, weakRow, strip](const TouchEvent& e) {
         auto r = weakRow.lock();
@@ -240,8 +241,10 @@ void drawCarousel(App& app) {
         c->headlinePlate->x = -5 + sw / 2;
         c->headlinePlate->y = 380 + 2 - 10;
     }
-    const std::string headline = sf::localised(list, "headline", lang).value_or("Check out more of our apps!");
-    c->headline = newShadowText(app, nullptr, headline, app.options.carouselFont, 16, engine::kWhite, 0.4, 1, 2);
+    const std::string headline =
+        sf::localised(list, "headline", lang).value_or("Check out more of our apps!");
+    c->headline =
+        newShadowText(app, nullptr, headline, app.options.carouselFont, 16, engine::kWhite, 0.4, 1, 2);
     c->headline->name = "carouselHeadline";
     c->insert(c->headline);
     scaleToBox(c->headline.get(), 300);
@@ -279,7 +282,8 @@ void onCarouselSystemEvent(App& app, const engine::Event& event) {
     } else if (event.type == "applicationResume") {
         o.resumeTimeCarousel = std::floor(app.epochNow());
         // A resume with no suspend noted counts as a short one.
-        o.wasSuspendedTimeCarousel = o.suspendedTimeCarousel ? *o.resumeTimeCarousel - *o.suspendedTimeCarousel : 0;
+        o.wasSuspendedTimeCarousel =
+            o.suspendedTimeCarousel ? *o.resumeTimeCarousel - *o.suspendedTimeCarousel : 0;
         if (o.wasSuspendedTimeCarousel > o.neededSuspensionTime) {
             app.print("CHECK CAROUSEL");
             checkCarouselList(app);

@@ -107,7 +107,8 @@ void showEntry(App& app, const json& entry, const std::optional<std::string>& id
 
     const double w = sizeOf(entry, "w", app.screenWidth, app.screenWidth);
     const double h = sizeOf(entry, "h", 300, app.screenHeight);
-    ov->picture = app.runtime.newImage(nullptr, app.files.path(k_promo::kPicture, engine::BaseDir::Documents), w, h);
+    ov->picture =
+        app.runtime.newImage(nullptr, app.files.path(k_promo::kPicture, engine::BaseDir::Documents), w, h);
     if (!ov->picture) {
         // Nothing on disk that reads as a picture: there is nothing to show.
         app.print("Promotion picture missing or unreadable");
@@ -394,7 +395,8 @@ void frequencyStep(App& app) {
             if (st.campaign) {
                 campaignStep(app);
             } else if (auto name = sf::lookup(*st.array, "promopairs", sf::lookupKeys(app))) {
-                if (const json* e = sf::promotionEntry(*st.array, *name)) showEntry(app, json(*e), std::nullopt);
+                if (const json* e = sf::promotionEntry(*st.array, *name))
+                    showEntry(app, json(*e), std::nullopt);
             }
         }
         st.currentRound += 1;
@@ -457,10 +459,14 @@ void PromoOverlay::close(App& app) {
 }
 
 void displayPromo(App& app) {
-    static constexpr sf::IndexSource kSource{k_promo::kIndexIos,     k_promo::kIndexAndroid,
-                                             k_promo::kLastCheckKey, k_promo::kCheckInterval,
-                                             kDebug, "stoppedBecauseLastStartWasToSoon"};
-    sf::fetchIndex(app, kSource, state(app).lastCheck, [&app](const std::string& body) { onIndex(app, body); });
+    static constexpr sf::IndexSource kSource{k_promo::kIndexIos,
+                                             k_promo::kIndexAndroid,
+                                             k_promo::kLastCheckKey,
+                                             k_promo::kCheckInterval,
+                                             kDebug,
+                                             "stoppedBecauseLastStartWasToSoon"};
+    sf::fetchIndex(app, kSource, state(app).lastCheck,
+                   [&app](const std::string& body) { onIndex(app, body); });
 }
 
 namespace k_promo {

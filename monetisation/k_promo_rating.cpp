@@ -40,7 +40,8 @@ long long readCounter(App& app) {
 
 // Unwritten, the count on disk stays as it was: the prompt comes a few starts later or sooner.
 void writeCounter(App& app, long long n) {
-    static_cast<void>(app.files.writeText(k_promo::kRatingCounter, std::to_string(n), engine::BaseDir::Documents));
+    static_cast<void>(
+        app.files.writeText(k_promo::kRatingCounter, std::to_string(n), engine::BaseDir::Documents));
 }
 
 // The dim plate over the whole screen that swallows touches.
@@ -69,7 +70,8 @@ void addPanelTexts(App& app, RatePrompt& p) {
     p.plate = app.runtime.newImage(p.r.get(), "k_infoscreen/infoplate.png", sw, sh);
     if (!p.plate) p.plate = engine::newRect(p.r.get(), 0, 0, sw, sh);
 
-    p.headLine = app.runtime.newText(p.r.get(), makeUppercase(app.lang.get("rateHeadline")), 0, -180, o.appFont, 28);
+    p.headLine =
+        app.runtime.newText(p.r.get(), makeUppercase(app.lang.get("rateHeadline")), 0, -180, o.appFont, 28);
     p.headLine->color = engine::kBlack;
     p.headLine->name = "rateHeadline";
     scaleToBox(p.headLine.get(), 0.6 * sw);
@@ -114,9 +116,11 @@ void addChoices(App& app, const std::shared_ptr<RatePrompt>& p) {
         std::shared_ptr<Button> RatePrompt::*slot;
     };
     const Spec specs[] = {
-        {"rateBtn", "rate", Color::rgb(255, 255, 255), Color::rgb(255, 155, 0), 0.5, 70, &RatePrompt::rateBtn},
+        {"rateBtn", "rate", Color::rgb(255, 255, 255), Color::rgb(255, 155, 0), 0.5, 70,
+         &RatePrompt::rateBtn},
         {"rateNotNow", "no", Color::rgb(200, 200, 200), Color::rgb(55, 55, 55), 0.4, 136, &RatePrompt::noBtn},
-        {"rateNever", "never", Color::rgb(180, 180, 180), Color::rgb(55, 55, 55), 0.3, 190, &RatePrompt::neverBtn},
+        {"rateNever", "never", Color::rgb(180, 180, 180), Color::rgb(55, 55, 55), 0.3, 190,
+         &RatePrompt::neverBtn},
     };
     for (const auto& s : specs) {
         ButtonOptions b;

@@ -18,7 +18,8 @@ void rateTheApp(App& app, const std::string& source) {
 namespace k_rate {
 
 void load(App& app) {
-    if (!app.hooks.rateTheApp) app.hooks.rateTheApp = [&app](const std::string& source) { rateTheApp(app, source); };
+    if (!app.hooks.rateTheApp)
+        app.hooks.rateTheApp = [&app](const std::string& source) { rateTheApp(app, source); };
 }
 
 }  // namespace k_rate

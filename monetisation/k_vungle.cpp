@@ -25,12 +25,18 @@ void restoreBannerNetwork(App& app) {
 
 const char* typeName(const nlohmann::json& v) {
     switch (v.type()) {
-        case nlohmann::json::value_t::object: return "table";
-        case nlohmann::json::value_t::array: return "table";
-        case nlohmann::json::value_t::string: return "string";
-        case nlohmann::json::value_t::boolean: return "boolean";
-        case nlohmann::json::value_t::null: return "nil";
-        default: return "number";
+        case nlohmann::json::value_t::object:
+            return "table";
+        case nlohmann::json::value_t::array:
+            return "table";
+        case nlohmann::json::value_t::string:
+            return "string";
+        case nlohmann::json::value_t::boolean:
+            return "boolean";
+        case nlohmann::json::value_t::null:
+            return "nil";
+        default:
+            return "number";
     }
 }
 
@@ -50,7 +56,8 @@ void dumpInto(std::string& out, const nlohmann::json& value, int depth) {
     } else if (value.is_array()) {
         for (std::size_t i = 0; i < value.size(); ++i) entry(std::to_string(i + 1), value[i]);
     } else {
-        out += indent + typeName(value) + " " + (value.is_string() ? value.get<std::string>() : value.dump()) + "\n";
+        out += indent + typeName(value) + " " +
+               (value.is_string() ? value.get<std::string>() : value.dump()) + "\n";
     }
 }
 
@@ -73,12 +80,15 @@ void triggerVungle(App& app) {
     auto& lib = adLibrary(app);
     // The plate stays where it is.
     if (adsAreOn(app) && bannerModuleLoaded(app) && lib.canHide()) lib.hide();
-    lib.init("vungle", app.options.vungleAppId, [&app](const engine::AdEvent& e) { functionAdListener(app, e); });
+    lib.init("vungle", app.options.vungleAppId,
+             [&app](const engine::AdEvent& e) { functionAdListener(app, e); });
     lib.setCurrentProvider("vungle");
     showVungleAd(app);
 }
 
-void showVungleAd(App& app) { adLibrary(app).show("interstitial"); }
+void showVungleAd(App& app) {
+    adLibrary(app).show("interstitial");
+}
 
 void showVungleCancelButton(App& app) {
     // A second video asked for while one loads: one cancel button, the latest.

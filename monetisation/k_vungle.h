@@ -5,9 +5,8 @@
 // while the video loads, and the callback pays once for every "adEnd". The banner is hidden
 // for the video and the banner network made current again afterwards (ads on only).
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace engine {
 struct AdEvent;

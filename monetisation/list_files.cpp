@@ -203,7 +203,8 @@ engine::ObjectPtr loadIcon(App& app, const std::string& id, double w, double h) 
     return app.runtime.newImage(nullptr, app.files.path(id + ".png", engine::BaseDir::Documents), w, h);
 }
 
-void downloadPicture(App& app, const std::string& name, const std::string& url, std::function<void(bool)> done) {
+void downloadPicture(App& app, const std::string& name, const std::string& url,
+                     std::function<void(bool)> done) {
     if (!engine::Files::isSafeName(name) || url.empty()) {
         done(false);
         return;

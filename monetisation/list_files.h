@@ -33,13 +33,13 @@ struct Config {
     const char* cacheFile;
     const char* killSwitchKey;
     const char* lastCheckKey;
-    const char* category;        // of the debug events
-    const char* arrayErrorEvent; // a set-up from the cache finds no usable list
-    double interval;             // seconds between downloads
-    bool noCacheHeader;          // the request asks caches not to answer
-    bool testActivatedAtSetUp;   // a cache that switches the feature off draws nothing
-    bool updatesBanner;          // storing honours `shouldupdatebanner`
-    bool verbose;                // writes the log lines of the older carousel
+    const char* category;         // of the debug events
+    const char* arrayErrorEvent;  // a set-up from the cache finds no usable list
+    double interval;              // seconds between downloads
+    bool noCacheHeader;           // the request asks caches not to answer
+    bool testActivatedAtSetUp;    // a cache that switches the feature off draws nothing
+    bool updatesBanner;           // storing honours `shouldupdatebanner`
+    bool verbose;                 // writes the log lines of the older carousel
     ListState& (*state)(App&);
     void (*draw)(App&);
 };
@@ -66,7 +66,8 @@ engine::ObjectPtr loadIcon(App& app, const std::string& id, double w, double h);
 // Downloads `url` to "<id>.png" in the documents directory; `done` hears whether it worked.
 void downloadIcon(App& app, const std::string& id, const std::string& url, std::function<void(bool)> done);
 // Downloads a picture to `name` in the documents directory.
-void downloadPicture(App& app, const std::string& name, const std::string& url, std::function<void(bool)> done);
+void downloadPicture(App& app, const std::string& name, const std::string& url,
+                     std::function<void(bool)> done);
 
 }  // namespace list_files
 

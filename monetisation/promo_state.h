@@ -54,7 +54,7 @@ struct RatePromptState {
 // A list file (more-apps index or carousel index) as a module holds it.
 struct ListState {
     bool firstCall = true;
-    bool made = false;  // a button or container was made in this run
+    bool made = false;                   // a button or container was made in this run
     std::optional<nlohmann::json> list;  // the decoded index in force, usable or not
     double lastCheck = 0;
 };

@@ -82,7 +82,9 @@ void showFullScreenNagFrontFunc(App& app, std::optional<int> n) {
     if (countedCall(o.currentRevMobNagScreenPosFront, every)) showFullScreen(app);
 }
 
-void showFullScreenNagFront(App& app) { showFullScreenNagFrontFunc(app); }
+void showFullScreenNagFront(App& app) {
+    showFullScreenNagFrontFunc(app);
+}
 
 void showPopup(App& app) {
     // Nothing else starts the client in this app; a popup asked for by a promotion does.
@@ -108,7 +110,8 @@ void load(App& app) {
         h.rvmbStarter = [&app](const std::string& ios, const std::string& android) {
             rvmb::starter(app, ios, android);
         };
-    if (!h.rvmbShowFullScreen) h.rvmbShowFullScreen = [&app](bool force) { return rvmb::showFullScreen(app, force); };
+    if (!h.rvmbShowFullScreen)
+        h.rvmbShowFullScreen = [&app](bool force) { return rvmb::showFullScreen(app, force); };
     if (!h.showRevMobPopup) h.showRevMobPopup = [&app] { rvmb::showPopup(app); };
 }
 

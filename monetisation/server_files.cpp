@@ -42,9 +42,13 @@ std::optional<json> decode(App& app, std::string_view text) {
     return j;
 }
 
-const json* member(const json& obj, std::string_view key) { return json_fields::member(obj, key); }
+const json* member(const json& obj, std::string_view key) {
+    return json_fields::member(obj, key);
+}
 
-std::optional<std::string> text(const json* v) { return json_fields::text(v, kMaxTextBytes); }
+std::optional<std::string> text(const json* v) {
+    return json_fields::text(v, kMaxTextBytes);
+}
 
 std::optional<std::string> textField(const json& obj, std::string_view key) {
     return text(member(obj, key));
@@ -56,7 +60,9 @@ std::optional<std::string> localised(const json& obj, std::string_view field, co
     return textField(obj, base + "_en");
 }
 
-std::optional<double> number(const json* v) { return json_fields::number(v); }
+std::optional<double> number(const json* v) {
+    return json_fields::number(v);
+}
 
 bool flagSet(const json& obj, std::string_view key) {
     auto t = textField(obj, key);
@@ -72,7 +78,8 @@ std::vector<std::string> lookupKeys(App& app) {
     return {edition + "_" + app.language, edition, product + "_" + app.language, product};
 }
 
-std::optional<std::string> lookup(const json& file, std::string_view table, const std::vector<std::string>& keys) {
+std::optional<std::string> lookup(const json& file, std::string_view table,
+                                  const std::vector<std::string>& keys) {
     const json* t = member(file, table);
     if (!t || !t->is_object()) return std::nullopt;
     for (const auto& k : keys)
@@ -115,8 +122,8 @@ bool switchedOff(App& app, const std::string& key) {
 bool isSafeFileId(std::string_view id) {
     if (id.empty() || id.size() > 64 || id.front() == '.') return false;
     for (char c : id) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                        c == '-' || c == '.';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '-' || c == '.';
         if (!ok) return false;
     }
     return id.find("..") == std::string_view::npos;
@@ -127,7 +134,8 @@ bool remainderIsZero(double a, double b) {
     return a - std::floor(a / b) * b == 0;
 }
 
-void fetchIndex(App& app, const IndexSource& source, double& lastCheck, std::function<void(const std::string&)> onBody) {
+void fetchIndex(App& app, const IndexSource& source, double& lastCheck,
+                std::function<void(const std::string&)> onBody) {
     const double now = std::floor(app.epochNow());
     lastCheck = lastCheckFromBag(app, source.lastCheckKey, now);
     if (!(lastCheck + source.interval < now)) {
@@ -144,13 +152,14 @@ void fetchIndex(App& app, const IndexSource& source, double& lastCheck, std::fun
     req.maxBytes = kMaxIndexBytes;
     req.timeoutMs = kTimeoutMs;
     const char* category = source.category;
-    app.http.request(std::move(req), [&app, category, onBody = std::move(onBody)](const engine::Http::Response& r) {
-        if (r.isError || r.status < 200 || r.status >= 300) {
-            trackEvent(app, "connectionerror", category);
-            return;
-        }
-        onBody(r.body);
-    });
+    app.http.request(std::move(req),
+                     [&app, category, onBody = std::move(onBody)](const engine::Http::Response& r) {
+                         if (r.isError || r.status < 200 || r.status >= 300) {
+                             trackEvent(app, "connectionerror", category);
+                             return;
+                         }
+                         onBody(r.body);
+                     });
 }
 
 OpenedIndex openIndex(App& app, const std::string& body, const char* dateMarker, const char* category) {
@@ -195,7 +204,7 @@ std::optional<std::string> promotionLink(App& app, const json& entry) {
     const std::string& lang = app.language;
     if (app.isAndroid) {
         for (const std::string& key : {"androidLink_" + lang, std::string("androidLink_en"),
-                                      std::string("androidLink"), std::string("link_en")})
+                                       std::string("androidLink"), std::string("link_en")})
             if (auto t = textField(entry, key)) return t;
         return std::nullopt;
     }

@@ -44,7 +44,8 @@ const nlohmann::json* member(const nlohmann::json& obj, std::string_view key);
 std::optional<std::string> text(const nlohmann::json* v);
 std::optional<std::string> textField(const nlohmann::json& obj, std::string_view key);
 // `field` + "_" + language, else `field` + "_en".
-std::optional<std::string> localised(const nlohmann::json& obj, std::string_view field, const std::string& language);
+std::optional<std::string> localised(const nlohmann::json& obj, std::string_view field,
+                                     const std::string& language);
 // A finite number, or a text that reads wholly as one (surrounding blanks allowed).
 std::optional<double> number(const nlohmann::json* v);
 // Flags of the files are the text "true"; a JSON boolean never counts.
@@ -83,13 +84,14 @@ struct IndexSource {
     const char* indexIos;
     const char* indexAndroid;
     const char* lastCheckKey;
-    double interval;           // seconds between downloads
+    double interval;  // seconds between downloads
     const char* category;
     const char* tooSoonEvent;  // a check within the interval
 };
 // The rate limit (the time stamp `lastCheck` and the bag's copy), then the index download;
 // `onBody` hears the body of a 2xx answer only (an error page is no index).
-void fetchIndex(App& app, const IndexSource& source, double& lastCheck, std::function<void(const std::string&)> onBody);
+void fetchIndex(App& app, const IndexSource& source, double& lastCheck,
+                std::function<void(const std::string&)> onBody);
 
 // How a downloaded index compares with the date marker on disk.
 enum class IndexNews {

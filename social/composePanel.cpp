@@ -87,7 +87,8 @@ void addPanelBox(App& app, ComposePanel& panel) {
     }
     const double bx = kPanelWidth / 2 - 10 - 33;
     const double by = -kPanelHeight / 2 + 8 + 31.5 / 2;
-    panel.cancelButton = makeButton(app, panel, "uiCancelar.png", "fbalert_cancel", "composeCancel", -bx, by, false);
+    panel.cancelButton =
+        makeButton(app, panel, "uiCancelar.png", "fbalert_cancel", "composeCancel", -bx, by, false);
     panel.postButton = makeButton(app, panel, "uiEnviar.png", "fbalert_post", "composePost", bx, by, true);
 }
 

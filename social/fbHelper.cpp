@@ -1,13 +1,13 @@
 #include "social/fbHelper.h"
 
-#include <cmath>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
-#include "engine/files/files.h"
 #include "engine/display/images.h"
+#include "engine/files/files.h"
 #include "engine/files/json.h"
 #include "engine/net/http.h"
 #include "engine/runtime.h"

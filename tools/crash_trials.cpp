@@ -16,16 +16,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <algorithm>
 #include <map>
 #include <memory>
-#include <set>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -114,7 +114,8 @@ Model readBox(engine::Storage& storage) {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: crash-trials [--layer storage|game] [--trials N] [--max-delay-ms MS] [--seed S] [--dir DIR]\n");
+                 "usage: crash-trials [--layer storage|game] [--trials N] [--max-delay-ms MS] [--seed S] "
+                 "[--dir DIR]\n");
 }
 
 // The game layer: what the player has, as the checker expects it.
@@ -211,7 +212,8 @@ int runGameChild(const std::string& dir, long long start) {
 bool readGame(const std::string& dir, GameModel& out, std::string& why) {
     auto app = openGame(dir);
     std::string report;
-    if (!app->db.readable() || !app->storage->movedAside().empty() || !app->storage->integrityCheck(&report)) {
+    if (!app->db.readable() || !app->storage->movedAside().empty() ||
+        !app->storage->integrityCheck(&report)) {
         why = "store damaged: " + app->storage->lastError() + " " + report;
         return false;
     }
@@ -245,7 +247,8 @@ bool readGame(const std::string& dir, GameModel& out, std::string& why) {
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0) return runChild(argv[2], std::atoll(argv[3]));
-    if (argc == 4 && std::strcmp(argv[1], "--game-child") == 0) return runGameChild(argv[2], std::atoll(argv[3]));
+    if (argc == 4 && std::strcmp(argv[1], "--game-child") == 0)
+        return runGameChild(argv[2], std::atoll(argv[3]));
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     bool gameLayer = false;
@@ -278,8 +281,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
             gameLayer = layer == "game";
-        }
-        else {
+        } else {
             usage();
             return 2;
         }
@@ -399,7 +401,8 @@ int main(int argc, char** argv) {
                 gameModel = std::move(ahead);
                 next = last + 2;
             } else {
-                std::fprintf(stderr, "trial %d: the game's store or settings lost changes up to %lld\n", trial, last);
+                std::fprintf(stderr, "trial %d: the game's store or settings lost changes up to %lld\n",
+                             trial, last);
                 ++lost;
                 gameModel = std::move(actual);
                 next = last + 2;

@@ -12,7 +12,6 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,6 +21,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,9 +46,11 @@ std::string drawPicture(const Person& p, TTF_Font* font) {
     const Uint32 fill = SDL_MapRGBA(s->format, p.colour.r, p.colour.g, p.colour.b, 255);
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 100; ++x)
-            if ((x - 49.5) * (x - 49.5) + (y - 49.5) * (y - 49.5) <= 49.0 * 49.0) px[y * (s->pitch / 4) + x] = fill;
+            if ((x - 49.5) * (x - 49.5) + (y - 49.5) * (y - 49.5) <= 49.0 * 49.0)
+                px[y * (s->pitch / 4) + x] = fill;
     if (font) {
-        if (SDL_Surface* t = TTF_RenderUTF8_Blended(font, p.initials.c_str(), SDL_Color{255, 255, 255, 255})) {
+        if (SDL_Surface* t =
+                TTF_RenderUTF8_Blended(font, p.initials.c_str(), SDL_Color{255, 255, 255, 255})) {
             SDL_Rect at{(100 - t->w) / 2, (100 - t->h) / 2, t->w, t->h};
             SDL_BlitSurface(t, nullptr, s, &at);
             SDL_FreeSurface(t);
@@ -113,7 +115,8 @@ int main(int argc, char** argv) {
     {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         const bool ttf = TTF_Init() == 0;
-        TTF_Font* font = ttf ? TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 38) : nullptr;
+        TTF_Font* font =
+            ttf ? TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 38) : nullptr;
         for (const auto& p : people) pictures[p.id] = drawPicture(p, font);
         if (font) TTF_CloseFont(font);
         if (ttf) TTF_Quit();
@@ -141,7 +144,8 @@ int main(int argc, char** argv) {
     });
     server.Get("/me/friends", [&](const httplib::Request&, httplib::Response& res) {
         json data = json::array();
-        for (std::size_t i = 1; i < people.size(); ++i) data.push_back({{"id", people[i].id}, {"name", people[i].name}});
+        for (std::size_t i = 1; i < people.size(); ++i)
+            data.push_back({{"id", people[i].id}, {"name", people[i].name}});
         sendJson(res, {{"data", data}});
     });
     server.Get(R"(/([A-Za-z0-9_-]+)/picture)", [&](const httplib::Request& req, httplib::Response& res) {
@@ -160,9 +164,11 @@ int main(int argc, char** argv) {
         }
         std::lock_guard<std::mutex> lock(mutex);
         std::vector<Person> sorted = people;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const Person& a, const Person& b) { return a.score > b.score; });
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const Person& a, const Person& b) { return a.score > b.score; });
         json data = json::array();
-        for (const auto& p : sorted) data.push_back({{"user", {{"id", p.id}, {"name", p.name}}}, {"score", p.score}});
+        for (const auto& p : sorted)
+            data.push_back({{"user", {{"id", p.id}, {"name", p.name}}}, {"score", p.score}});
         sendJson(res, {{"data", data}});
     });
     // The player's score post.
@@ -183,7 +189,8 @@ int main(int argc, char** argv) {
     server.Post("/me/photos", [&](const httplib::Request&, httplib::Response& res) {
         std::lock_guard<std::mutex> lock(mutex);
         ++posts;
-        sendJson(res, {{"id", "photo_" + std::to_string(posts)}, {"post_id", me.id + "_" + std::to_string(posts)}});
+        sendJson(res, {{"id", "photo_" + std::to_string(posts)},
+                       {"post_id", me.id + "_" + std::to_string(posts)}});
     });
     server.Post("/me/apprequests", [&](const httplib::Request&, httplib::Response& res) {
         json to = json::array();
@@ -191,10 +198,11 @@ int main(int argc, char** argv) {
         sendJson(res, {{"request", "7001"}, {"to", to}});
     });
     // Achievements and story posts ("<id>/achievements", "<id>/<namespace>:<action>").
-    server.Post(R"(/([A-Za-z0-9_-]+)/([A-Za-z0-9_.:-]+))", [&](const httplib::Request&, httplib::Response& res) {
-        std::lock_guard<std::mutex> lock(mutex);
-        sendJson(res, {{"id", "story_" + std::to_string(++posts)}});
-    });
+    server.Post(R"(/([A-Za-z0-9_-]+)/([A-Za-z0-9_.:-]+))",
+                [&](const httplib::Request&, httplib::Response& res) {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    sendJson(res, {{"id", "story_" + std::to_string(++posts)}});
+                });
 
     // One request per connection, so stopping never waits for an idle keep-alive.
     server.set_keep_alive_max_count(1);

@@ -6,11 +6,11 @@
 // Prints "Listening on http://127.0.0.1:PORT" once it listens (--port 0 picks a free port).
 
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -33,7 +33,9 @@ int main(int argc, char** argv) {
     httplib::Server server;
     server.Post("/json/1.3/registerDevice", [](const httplib::Request& req, httplib::Response& res) {
         const auto body = nlohmann::json::parse(req.body, nullptr, false);
-        const auto* r = body.is_object() && body.contains("request") && body["request"].is_object() ? &body["request"] : nullptr;
+        const auto* r = body.is_object() && body.contains("request") && body["request"].is_object()
+                            ? &body["request"]
+                            : nullptr;
         auto field = [r](const char* k) {
             return r && r->contains(k) && (*r)[k].is_string() ? (*r)[k].get<std::string>() : std::string("?");
         };
@@ -43,7 +45,8 @@ int main(int argc, char** argv) {
         } else {
             std::printf("registered device %s (application %s, language %s)\n", field("push_token").c_str(),
                         field("application").c_str(), field("language").c_str());
-            res.set_content(R"({"status_code":200,"status_message":"OK","response":null})", "application/json");
+            res.set_content(R"({"status_code":200,"status_message":"OK","response":null})",
+                            "application/json");
         }
         std::fflush(stdout);
     });

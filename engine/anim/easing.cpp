@@ -11,24 +11,42 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kBack = 1.70158;
 }  // namespace
 
-double linear(double t) { return t; }
-double inQuad(double t) { return t * t; }
-double outQuad(double t) { return t * (2 - t); }
-double inOutQuad(double t) { return t < 0.5 ? 2 * t * t : -1 + (4 - 2 * t) * t; }
-double inCubic(double t) { return t * t * t; }
+double linear(double t) {
+    return t;
+}
+double inQuad(double t) {
+    return t * t;
+}
+double outQuad(double t) {
+    return t * (2 - t);
+}
+double inOutQuad(double t) {
+    return t < 0.5 ? 2 * t * t : -1 + (4 - 2 * t) * t;
+}
+double inCubic(double t) {
+    return t * t * t;
+}
 double outCubic(double t) {
     const double u = t - 1;
     return u * u * u + 1;
 }
-double inOutCubic(double t) { return t < 0.5 ? 4 * t * t * t : 1 + 4 * (t - 1) * (t - 1) * (t - 1); }
-double inExpo(double t) { return t <= 0 ? 0 : std::pow(2, 10 * (t - 1)); }
-double outExpo(double t) { return t >= 1 ? 1 : 1 - std::pow(2, -10 * t); }
+double inOutCubic(double t) {
+    return t < 0.5 ? 4 * t * t * t : 1 + 4 * (t - 1) * (t - 1) * (t - 1);
+}
+double inExpo(double t) {
+    return t <= 0 ? 0 : std::pow(2, 10 * (t - 1));
+}
+double outExpo(double t) {
+    return t >= 1 ? 1 : 1 - std::pow(2, -10 * t);
+}
 double inOutExpo(double t) {
     if (t <= 0) return 0;
     if (t >= 1) return 1;
     return t < 0.5 ? std::pow(2, 20 * t - 10) / 2 : (2 - std::pow(2, -20 * t + 10)) / 2;
 }
-double inBack(double t) { return t * t * ((kBack + 1) * t - kBack); }
+double inBack(double t) {
+    return t * t * ((kBack + 1) * t - kBack);
+}
 double outBack(double t) {
     const double u = t - 1;
     return u * u * ((kBack + 1) * u + kBack) + 1;
@@ -63,10 +81,18 @@ double outBounce(double t) {
     t -= 2.625 / d;
     return n * t * t + 0.984375;
 }
-double inBounce(double t) { return 1 - outBounce(1 - t); }
-double inSine(double t) { return 1 - std::cos(t * kPi / 2); }
-double outSine(double t) { return std::sin(t * kPi / 2); }
-double inOutSine(double t) { return -(std::cos(kPi * t) - 1) / 2; }
+double inBounce(double t) {
+    return 1 - outBounce(1 - t);
+}
+double inSine(double t) {
+    return 1 - std::cos(t * kPi / 2);
+}
+double outSine(double t) {
+    return std::sin(t * kPi / 2);
+}
+double inOutSine(double t) {
+    return -(std::cos(kPi * t) - 1) / 2;
+}
 
 Easing byName(const char* name) {
     struct Entry {

@@ -14,17 +14,22 @@ TimerId Timers::add(Timer t) {
 
 TimerId Timers::performWithDelay(double delayMs, std::function<void()> fn, int iterations, WeakObject owner) {
     const bool bound = !owner.expired();
-    return add(Timer{delayMs, now_ + delayMs, iterations, std::move(fn), std::move(owner), bound, false, {}, 0});
+    return add(
+        Timer{delayMs, now_ + delayMs, iterations, std::move(fn), std::move(owner), bound, false, {}, 0});
 }
 
 TimerId Timers::packageTimer(double delayMs, std::function<void()> fn, std::string name, int iterations) {
-    return add(Timer{delayMs, now_ + delayMs, iterations, std::move(fn), {}, false, true, std::move(name), 0});
+    return add(
+        Timer{delayMs, now_ + delayMs, iterations, std::move(fn), {}, false, true, std::move(name), 0});
 }
 
-void Timers::cancel(TimerId id) { timers_.erase(id); }
+void Timers::cancel(TimerId id) {
+    timers_.erase(id);
+}
 
 void Timers::cancelPackage() {
-    for (auto it = timers_.begin(); it != timers_.end();) it = it->second.package ? timers_.erase(it) : std::next(it);
+    for (auto it = timers_.begin(); it != timers_.end();)
+        it = it->second.package ? timers_.erase(it) : std::next(it);
 }
 
 void Timers::cancelPackage(const std::string& name) {

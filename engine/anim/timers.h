@@ -15,9 +15,10 @@ using TimerId = std::uint64_t;
 // on a later pass, even when it is already due. A timer bound to an object does nothing once
 // that object is removed.
 class Timers {
-public:
+  public:
     // iterations: 1 = one-shot, 0 = forever.
-    TimerId performWithDelay(double delayMs, std::function<void()> fn, int iterations = 1, WeakObject owner = {});
+    TimerId performWithDelay(double delayMs, std::function<void()> fn, int iterations = 1,
+                             WeakObject owner = {});
     void cancel(TimerId id);
     bool active(TimerId id) const { return timers_.count(id) != 0; }
 
@@ -32,7 +33,7 @@ public:
     int fireDue(double now, std::uint64_t pass);
     std::size_t size() const { return timers_.size(); }
 
-private:
+  private:
     struct Timer {
         double delay;
         double deadline;

@@ -15,12 +15,18 @@ std::array<std::optional<double>, kProps> targetsOf(const Tween& t) {
 
 std::optional<double> Transitions::get(const DisplayObject& o, Prop p) {
     switch (p) {
-        case Prop::X: return o.x;
-        case Prop::Y: return o.y;
-        case Prop::XScale: return o.xScale;
-        case Prop::YScale: return o.yScale;
-        case Prop::Rotation: return o.rotation;
-        case Prop::Alpha: return o.alpha;
+        case Prop::X:
+            return o.x;
+        case Prop::Y:
+            return o.y;
+        case Prop::XScale:
+            return o.xScale;
+        case Prop::YScale:
+            return o.yScale;
+        case Prop::Rotation:
+            return o.rotation;
+        case Prop::Alpha:
+            return o.alpha;
         case Prop::Width:
         case Prop::Height: {
             const bool w = p == Prop::Width;
@@ -29,28 +35,45 @@ std::optional<double> Transitions::get(const DisplayObject& o, Prop p) {
             if (auto* i = dynamic_cast<const Image*>(&o)) return w ? i->width : i->height;
             return std::nullopt;
         }
-        case Prop::Count: break;
+        case Prop::Count:
+            break;
     }
     return std::nullopt;
 }
 
 void Transitions::set(DisplayObject& o, Prop p, double v) {
     switch (p) {
-        case Prop::X: o.x = v; break;
-        case Prop::Y: o.y = v; break;
-        case Prop::XScale: o.xScale = v; break;
-        case Prop::YScale: o.yScale = v; break;
-        case Prop::Rotation: o.rotation = v; break;
-        case Prop::Alpha: o.alpha = v < 0 ? 0 : (v > 1 ? 1 : v); break;
+        case Prop::X:
+            o.x = v;
+            break;
+        case Prop::Y:
+            o.y = v;
+            break;
+        case Prop::XScale:
+            o.xScale = v;
+            break;
+        case Prop::YScale:
+            o.yScale = v;
+            break;
+        case Prop::Rotation:
+            o.rotation = v;
+            break;
+        case Prop::Alpha:
+            o.alpha = v < 0 ? 0 : (v > 1 ? 1 : v);
+            break;
         case Prop::Width:
         case Prop::Height: {
             const bool w = p == Prop::Width;
-            if (auto* r = dynamic_cast<RectShape*>(&o)) (w ? r->width : r->height) = v;
-            else if (auto* rr = dynamic_cast<RoundedRectShape*>(&o)) (w ? rr->width : rr->height) = v;
-            else if (auto* i = dynamic_cast<Image*>(&o)) (w ? i->width : i->height) = v;
+            if (auto* r = dynamic_cast<RectShape*>(&o))
+                (w ? r->width : r->height) = v;
+            else if (auto* rr = dynamic_cast<RoundedRectShape*>(&o))
+                (w ? rr->width : rr->height) = v;
+            else if (auto* i = dynamic_cast<Image*>(&o))
+                (w ? i->width : i->height) = v;
             break;
         }
-        case Prop::Count: break;
+        case Prop::Count:
+            break;
     }
 }
 
@@ -83,10 +106,16 @@ TransitionId Transitions::add(const ObjectPtr& obj, Tween&& tween, bool reverse)
     return id;
 }
 
-TransitionId Transitions::to(const ObjectPtr& obj, Tween tween) { return add(obj, std::move(tween), false); }
-TransitionId Transitions::from(const ObjectPtr& obj, Tween tween) { return add(obj, std::move(tween), true); }
+TransitionId Transitions::to(const ObjectPtr& obj, Tween tween) {
+    return add(obj, std::move(tween), false);
+}
+TransitionId Transitions::from(const ObjectPtr& obj, Tween tween) {
+    return add(obj, std::move(tween), true);
+}
 
-void Transitions::cancel(TransitionId id) { items_.erase(id); }
+void Transitions::cancel(TransitionId id) {
+    items_.erase(id);
+}
 
 void Transitions::cancelAll(const DisplayObject* obj) {
     for (auto it = items_.begin(); it != items_.end();)

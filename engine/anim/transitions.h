@@ -18,8 +18,8 @@ enum class Prop { X, Y, XScale, YScale, Rotation, Alpha, Width, Height, Count };
 // The values a transition moves to (or, for `from`, starts from). Unset fields are left alone.
 struct Tween {
     std::optional<double> x, y, xScale, yScale, rotation, alpha, width, height;
-    double time = 500;   // ms
-    double delay = 0;    // ms
+    double time = 500;  // ms
+    double delay = 0;   // ms
     Easing easing = easing::linear;
     std::function<void()> onComplete;
     std::function<void()> onStart;
@@ -29,7 +29,7 @@ struct Tween {
 // not even its completion. A later transition on the same property of the same object takes
 // that property over from the earlier one.
 class Transitions {
-public:
+  public:
     TransitionId to(const ObjectPtr& obj, Tween tween);
     // Sets the given values at once and animates back to the object's current ones.
     TransitionId from(const ObjectPtr& obj, Tween tween);
@@ -50,7 +50,7 @@ public:
     static std::optional<double> get(const DisplayObject& o, Prop p);
     static void set(DisplayObject& o, Prop p, double v);
 
-private:
+  private:
     struct Track {
         bool on = false;
         double from = 0, to = 0;

@@ -75,7 +75,8 @@ struct Audio::Mixer {
         if (!m->library) return nullptr;
         bool ok = true;
         auto fn = [&](auto& slot, const char* name) {
-            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(SDL_LoadFunction(m->library, name));
+            slot =
+                reinterpret_cast<std::remove_reference_t<decltype(slot)>>(SDL_LoadFunction(m->library, name));
             ok = ok && slot;
         };
         fn(m->AllocateChannels, "Mix_AllocateChannels");
@@ -106,7 +107,6 @@ Audio::Audio(Dispatcher& dispatcher) : dispatcher_(dispatcher), state_(std::make
 Audio::~Audio() {
     close();
 }
-
 
 bool Audio::open() {
     if (open_) return true;

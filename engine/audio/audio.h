@@ -99,7 +99,7 @@ class Audio {
     int reserved_ = 0;
     bool ambientMix_ = false;
     std::map<std::string, SoundId> byPath_;
-    std::vector<void*> chunks_;  // SoundId - 1 -> Mix_Chunk* (null: not decoded or not decodable)
+    std::vector<void*> chunks_;       // SoundId - 1 -> Mix_Chunk* (null: not decoded or not decodable)
     std::vector<std::string> paths_;  // SoundId - 1 -> file
     std::deque<AudioRequest> requests_;
 };

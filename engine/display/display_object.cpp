@@ -8,24 +8,36 @@ namespace engine {
 
 const char* toString(TouchPhase phase) {
     switch (phase) {
-        case TouchPhase::Began: return "began";
-        case TouchPhase::Moved: return "moved";
-        case TouchPhase::Ended: return "ended";
-        case TouchPhase::Cancelled: return "cancelled";
+        case TouchPhase::Began:
+            return "began";
+        case TouchPhase::Moved:
+            return "moved";
+        case TouchPhase::Ended:
+            return "ended";
+        case TouchPhase::Cancelled:
+            return "cancelled";
     }
     return "?";
 }
 
 const char* DisplayObject::typeName() const {
     switch (kind_) {
-        case Kind::Group: return "group";
-        case Kind::Rect: return "rect";
-        case Kind::RoundedRect: return "roundedRect";
-        case Kind::Circle: return "circle";
-        case Kind::Image: return "image";
-        case Kind::Text: return "text";
-        case Kind::Container: return "container";
-        case Kind::ScrollView: return "scrollView";
+        case Kind::Group:
+            return "group";
+        case Kind::Rect:
+            return "rect";
+        case Kind::RoundedRect:
+            return "roundedRect";
+        case Kind::Circle:
+            return "circle";
+        case Kind::Image:
+            return "image";
+        case Kind::Text:
+            return "text";
+        case Kind::Container:
+            return "container";
+        case Kind::ScrollView:
+            return "scrollView";
     }
     return "?";
 }
@@ -33,16 +45,25 @@ const char* DisplayObject::typeName() const {
 static Point namedPoint(const Rect& b, RefPoint p) {
     if (b.empty) return {0, 0};
     switch (p) {
-        case RefPoint::TopLeft: return {b.xMin, b.yMin};
-        case RefPoint::TopCenter: return {b.centerX(), b.yMin};
-        case RefPoint::TopRight: return {b.xMax, b.yMin};
-        case RefPoint::CenterLeft: return {b.xMin, b.centerY()};
+        case RefPoint::TopLeft:
+            return {b.xMin, b.yMin};
+        case RefPoint::TopCenter:
+            return {b.centerX(), b.yMin};
+        case RefPoint::TopRight:
+            return {b.xMax, b.yMin};
+        case RefPoint::CenterLeft:
+            return {b.xMin, b.centerY()};
         case RefPoint::Default:
-        case RefPoint::Center: return {b.centerX(), b.centerY()};
-        case RefPoint::CenterRight: return {b.xMax, b.centerY()};
-        case RefPoint::BottomLeft: return {b.xMin, b.yMax};
-        case RefPoint::BottomCenter: return {b.centerX(), b.yMax};
-        case RefPoint::BottomRight: return {b.xMax, b.yMax};
+        case RefPoint::Center:
+            return {b.centerX(), b.centerY()};
+        case RefPoint::CenterRight:
+            return {b.xMax, b.centerY()};
+        case RefPoint::BottomLeft:
+            return {b.xMin, b.yMax};
+        case RefPoint::BottomCenter:
+            return {b.centerX(), b.yMax};
+        case RefPoint::BottomRight:
+            return {b.xMax, b.yMax};
     }
     return {0, 0};
 }
@@ -89,7 +110,9 @@ Affine DisplayObject::worldTransform() const {
     return m;
 }
 
-Rect DisplayObject::contentBounds() const { return worldTransform().apply(localBounds()); }
+Rect DisplayObject::contentBounds() const {
+    return worldTransform().apply(localBounds());
+}
 
 double DisplayObject::worldAlpha() const {
     double a = alpha;
@@ -136,7 +159,9 @@ Group::~Group() {
     for (auto& c : children_) c->parent_ = nullptr;
 }
 
-void Group::insert(const ObjectPtr& child) { insert(static_cast<std::size_t>(-1), child); }
+void Group::insert(const ObjectPtr& child) {
+    insert(static_cast<std::size_t>(-1), child);
+}
 
 void Group::insert(std::size_t index, const ObjectPtr& child) {
     if (!child || child.get() == this) return;
@@ -158,7 +183,8 @@ std::size_t Group::indexOf(const DisplayObject* child) const {
 }
 
 void Group::detach(DisplayObject* child) {
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const ObjectPtr& c) { return c.get() == child; });
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [&](const ObjectPtr& c) { return c.get() == child; });
     if (it == children_.end()) return;
     ObjectPtr keep = *it;  // the caller may be running inside this child's handler
     children_.erase(it);
@@ -180,7 +206,11 @@ Rect Group::localBounds() const {
 }
 
 Text::Text(const TextMeasurer* measurer, std::string text, std::string font, double size)
-    : DisplayObject(Kind::Text), measurer_(measurer), text_(std::move(text)), font_(std::move(font)), size_(size) {
+    : DisplayObject(Kind::Text),
+      measurer_(measurer),
+      text_(std::move(text)),
+      font_(std::move(font)),
+      size_(size) {
     measure();
 }
 
@@ -223,7 +253,8 @@ std::shared_ptr<RectShape> newRect(Group* parent, double x, double y, double w, 
     return place(std::make_shared<RectShape>(w, h), parent, x, y);
 }
 
-std::shared_ptr<RoundedRectShape> newRoundedRect(Group* parent, double x, double y, double w, double h, double r) {
+std::shared_ptr<RoundedRectShape> newRoundedRect(Group* parent, double x, double y, double w, double h,
+                                                 double r) {
     return place(std::make_shared<RoundedRectShape>(w, h, r), parent, x, y);
 }
 

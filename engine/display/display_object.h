@@ -39,15 +39,15 @@ struct TouchEvent {
     double x = 0, y = 0;            // content coordinates
     double xStart = 0, yStart = 0;  // where the touch began
     int id = 0;
-    double time = 0;                 // virtual ms
-    DisplayObject* target = nullptr; // the object whose listener is being called
+    double time = 0;                  // virtual ms
+    DisplayObject* target = nullptr;  // the object whose listener is being called
 };
 
 // Returns true to swallow the touch, false to pass it to what lies beneath.
 using TouchListener = std::function<bool(const TouchEvent&)>;
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
-public:
+  public:
     enum class Kind { Group, Rect, RoundedRect, Circle, Image, Text, Container, ScrollView };
 
     explicit DisplayObject(Kind kind) : kind_(kind) {}
@@ -103,10 +103,10 @@ public:
     // Visible on screen: visible with alpha above 0 along the whole chain to the root.
     bool isShown() const;
 
-protected:
+  protected:
     virtual void markRemoved();
 
-private:
+  private:
     friend class Group;
     Kind kind_;
     RefPoint refPoint_ = RefPoint::Default;
@@ -136,7 +136,7 @@ std::shared_ptr<T> alive(const std::weak_ptr<T>& w) {
 }
 
 class Group : public DisplayObject {
-public:
+  public:
     Group() : DisplayObject(Kind::Group) {}
     // Children that outlive the group (held elsewhere) must not point back at it.
     ~Group() override;
@@ -154,11 +154,11 @@ public:
 
     Rect localBounds() const override;
 
-protected:
+  protected:
     explicit Group(Kind kind) : DisplayObject(kind) {}
     void markRemoved() override;
 
-private:
+  private:
     friend class DisplayObject;
     void detach(DisplayObject* child);
     std::vector<ObjectPtr> children_;
@@ -178,7 +178,8 @@ struct RectShape : Shape {
 };
 
 struct RoundedRectShape : Shape {
-    RoundedRectShape(double w, double h, double r) : Shape(Kind::RoundedRect), width(w), height(h), radius(r) {}
+    RoundedRectShape(double w, double h, double r)
+        : Shape(Kind::RoundedRect), width(w), height(h), radius(r) {}
     double width, height, radius;
     Rect localBounds() const override { return Rect::centered(width, height); }
 };
@@ -190,7 +191,8 @@ struct CircleShape : Shape {
 };
 
 struct Image : DisplayObject {
-    Image(std::string file, double w, double h) : DisplayObject(Kind::Image), path(std::move(file)), width(w), height(h) {}
+    Image(std::string file, double w, double h)
+        : DisplayObject(Kind::Image), path(std::move(file)), width(w), height(h) {}
     std::string path;  // absolute file path
     double width, height;
     Rect localBounds() const override { return Rect::centered(width, height); }
@@ -208,7 +210,7 @@ struct Text : DisplayObject {
     Color color = kWhite;
     Rect localBounds() const override { return Rect::centered(width_, height_); }
 
-private:
+  private:
     void measure();
     const TextMeasurer* measurer_;
     std::string text_, font_;
@@ -218,18 +220,18 @@ private:
 
 // Clips its children to a width x height box centred on its origin.
 class Container : public Group {
-public:
+  public:
     Container(double w, double h) : Group(Kind::Container), width(w), height(h) {}
     double width, height;
     Rect localBounds() const override { return Rect::centered(width, height); }
 
-protected:
+  protected:
     Container(Kind kind, double w, double h) : Group(kind), width(w), height(h) {}
 };
 
 // Measures a string's rendered size in content points.
 class TextMeasurer {
-public:
+  public:
     virtual ~TextMeasurer() = default;
     virtual Point measure(const std::string& font, double size, const std::string& text) const = 0;
 };
@@ -237,7 +239,8 @@ public:
 // Factories. The object is centred on (x, y) and, when a parent is given, inserted on top of it.
 std::shared_ptr<Group> newGroup(Group* parent = nullptr);
 std::shared_ptr<RectShape> newRect(Group* parent, double x, double y, double w, double h);
-std::shared_ptr<RoundedRectShape> newRoundedRect(Group* parent, double x, double y, double w, double h, double radius);
+std::shared_ptr<RoundedRectShape> newRoundedRect(Group* parent, double x, double y, double w, double h,
+                                                 double radius);
 std::shared_ptr<CircleShape> newCircle(Group* parent, double x, double y, double radius);
 std::shared_ptr<Container> newContainer(Group* parent, double w, double h);
 

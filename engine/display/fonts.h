@@ -14,7 +14,7 @@ namespace engine {
 // Font names as the game uses them ("k_appfont", "Curse Casual JVE", "system", ...) mapped to
 // font files by config/fonts.json. Measuring works without a window.
 class Fonts : public TextMeasurer {
-public:
+  public:
     explicit Fonts(const std::string& resourceDir);
     ~Fonts() override;
 
@@ -24,7 +24,7 @@ public:
     // The file a font name resolves to ("" when none).
     std::string fileFor(const std::string& font) const;
 
-private:
+  private:
     std::map<std::string, std::vector<std::string>> files_;
     std::vector<std::string> fallback_;
     mutable std::map<std::pair<std::string, int>, TTF_Font*> open_;

@@ -17,7 +17,9 @@ struct Rect {
     double height() const { return empty ? 0 : yMax - yMin; }
     double centerX() const { return (xMin + xMax) / 2; }
     double centerY() const { return (yMin + yMax) / 2; }
-    bool contains(Point p) const { return !empty && p.x >= xMin && p.x <= xMax && p.y >= yMin && p.y <= yMax; }
+    bool contains(Point p) const {
+        return !empty && p.x >= xMin && p.x <= xMax && p.y >= yMin && p.y <= yMax;
+    }
 
     void include(Point p) {
         if (empty) {
@@ -45,8 +47,8 @@ struct Affine {
 
     Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Affine operator*(const Affine& o) const {  // this after o
-        return {a * o.a + c * o.b,        b * o.a + d * o.b,        a * o.c + c * o.d,
-                b * o.c + d * o.d,        a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     Affine inverse() const {
         double det = a * d - b * c;

@@ -1,9 +1,9 @@
 #include "engine/files/files.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -249,7 +249,8 @@ long leftoverPid(const std::string& name) {
         const std::string rest = name.substr(at + std::strlen(mark));
         const auto dash = rest.find('-');
         if (dash == std::string::npos || dash == 0 || dash + 1 >= rest.size()) continue;
-        if (rest.find_first_not_of("0123456789-") != std::string::npos || rest.find('-', dash + 1) != std::string::npos)
+        if (rest.find_first_not_of("0123456789-") != std::string::npos ||
+            rest.find('-', dash + 1) != std::string::npos)
             continue;
         return std::atol(rest.substr(0, dash).c_str());
     }
@@ -284,7 +285,8 @@ InstanceLock::InstanceLock(const fs::path& documentsDir) {
     struct stat st {};
     if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
         why_ = "cannot use the lock file " + file.string() +
-               (fd_ < 0 ? std::string(": ") + std::strerror(errno) : std::string(": not a plain file; remove it"));
+               (fd_ < 0 ? std::string(": ") + std::strerror(errno)
+                        : std::string(": not a plain file; remove it"));
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
         return;
@@ -292,7 +294,8 @@ InstanceLock::InstanceLock(const fs::path& documentsDir) {
     while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         busy_ = errno == EWOULDBLOCK;
-        why_ = busy_ ? "another copy of the game is already running with the documents folder " + documentsDir.string()
+        why_ = busy_ ? "another copy of the game is already running with the documents folder " +
+                           documentsDir.string()
                      : "cannot lock " + file.string() + ": " + std::strerror(errno);
         ::close(fd_);
         fd_ = -1;

@@ -19,7 +19,8 @@ inline constexpr std::size_t kDefaultMaxFileBytes = 64u * 1024u * 1024u;
 // missing, without ever blocking. `why` gets the errno of a failure (EFBIG when too large,
 // ENOENT when there is nothing, 0 on success).
 [[nodiscard]] std::optional<std::string> readFile(const std::filesystem::path& path,
-                                                  std::size_t maxBytes = kDefaultMaxFileBytes, int* why = nullptr);
+                                                  std::size_t maxBytes = kDefaultMaxFileBytes,
+                                                  int* why = nullptr);
 // Opens a plain file for reading (no link followed, never blocking on a pipe); -1 otherwise.
 int openRegularFile(const std::filesystem::path& path);
 // True when nothing is there or a plain file (not a link, directory, pipe ...).

@@ -18,7 +18,7 @@ struct JsonLimits {
 // counted by a flat scan, so a very deep text costs no recursion), and any invalid text,
 // including invalid UTF-8 inside strings. On failure `error`, when given, says why.
 [[nodiscard]] std::optional<nlohmann::json> parseJson(std::string_view text, const JsonLimits& limits = {},
-                                                    std::string* error = nullptr);
+                                                      std::string* error = nullptr);
 
 // Never throws; invalid UTF-8 in strings is written as U+FFFD. indent < 0: compact.
 std::string toJson(const nlohmann::json& value, int indent = -1);

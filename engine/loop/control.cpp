@@ -103,7 +103,8 @@ double ControlRegistry::number(const Args& args, std::size_t i, const char* what
     return v;
 }
 
-double ControlRegistry::number(const Args& args, std::size_t i, const char* what, double lo, double hi, bool whole) {
+double ControlRegistry::number(const Args& args, std::size_t i, const char* what, double lo, double hi,
+                               bool whole) {
     const double v = number(args, i, what);
     if (v < lo || v > hi || (whole && v != std::floor(v)))
         throw std::invalid_argument(std::string(what) + " is out of range (" + std::to_string(lo) + " to " +
@@ -175,7 +176,8 @@ void addStandardCommands(ControlRegistry& reg, ControlContext ctx) {
                 throw std::invalid_argument("PHASE is began, moved, ended or cancelled");
             const double x = ControlRegistry::number(a, 1, "X", -kMaxCoordinate, kMaxCoordinate),
                          y = ControlRegistry::number(a, 2, "Y", -kMaxCoordinate, kMaxCoordinate);
-            const int id = a.size() > 3 ? static_cast<int>(ControlRegistry::number(a, 3, "ID", 0, 1e6, true)) : 0;
+            const int id =
+                a.size() > 3 ? static_cast<int>(ControlRegistry::number(a, 3, "ID", 0, 1e6, true)) : 0;
             return ok({{"handled", rt->touch(phase, x, y, id)}});
         },
         "touch began|moved|ended|cancelled X Y [ID]");

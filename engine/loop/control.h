@@ -36,7 +36,8 @@ class ControlRegistry {
     static double number(const Args& args, std::size_t i, const char* what);
     // A number within [lo, hi]; `whole` also refuses a fraction. Anything else is an error
     // answer, never a conversion out of range.
-    static double number(const Args& args, std::size_t i, const char* what, double lo, double hi, bool whole = false);
+    static double number(const Args& args, std::size_t i, const char* what, double lo, double hi,
+                         bool whole = false);
     static const std::string& word(const Args& args, std::size_t i, const char* what);
 
   private:

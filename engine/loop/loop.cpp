@@ -72,7 +72,8 @@ void Loop::run() {
     auto last = start;
     // When the next frame is due: frames keep to a 60 Hz schedule from the first one.
     auto frameDue = start;
-    const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(kFrameMs));
+    const auto frame =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(kFrameMs));
     SDL_Event ev;
     while (!quit_) {
         while (!quit_ && SDL_PollEvent(&ev)) handle(ev);

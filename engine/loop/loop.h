@@ -34,7 +34,8 @@ class Loop {
 
     // Called after every present with the frame's number (from 1).
     std::function<void(std::uint64_t frame, double drawMs)> onPresent;
-    std::function<void()> onFirstFrame;  // once, after the first frame is shown  // drawMs: drawing and showing it
+    std::function<void()>
+        onFirstFrame;  // once, after the first frame is shown  // drawMs: drawing and showing it
     // Called for each SDL event before the loop handles it; true means it was consumed.
     std::function<bool(const SDL_Event&)> onEvent;
     const LoopStats& stats() const { return stats_; }

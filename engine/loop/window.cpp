@@ -95,7 +95,8 @@ void Window::present(Runtime& runtime) {
         // In the window's own pixel format: scaling between two formats makes SDL convert the
         // whole frame into a fresh buffer at every present.
         Uint32 format = SDL_GetWindowPixelFormat(window_);
-        if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_BYTESPERPIXEL(format) != 4) format = SDL_PIXELFORMAT_ARGB8888;
+        if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_BYTESPERPIXEL(format) != 4)
+            format = SDL_PIXELFORMAT_ARGB8888;
         frame_ = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, profile_.pixelWidth,
                                    profile_.pixelHeight);
         if (frame_) SDL_SetTextureScaleMode(frame_, SDL_ScaleModeLinear);

@@ -57,8 +57,8 @@ class Window {
     SDL_Texture* frame_ = nullptr;  // the screen at the device's pixel size, when the window differs
     bool frameShown_ = false;       // the window shows all of frame_ already
     bool software_ = false;
-    Resampler scaler_;                  // frame to window, for the software renderer
-    std::vector<std::uint32_t> source_; // frame pixels being scaled
+    Resampler scaler_;                   // frame to window, for the software renderer
+    std::vector<std::uint32_t> source_;  // frame pixels being scaled
 };
 
 }  // namespace engine

@@ -42,19 +42,21 @@ std::string unescaped(std::string_view s) {
     return out;
 }
 
-nlohmann::json error(const std::string& text) { return {{"error", text}}; }
+nlohmann::json error(const std::string& text) {
+    return {{"error", text}};
+}
 
 nlohmann::json describe(const NativeUI::PanelInfo& p, std::size_t queued) {
-    return {{"open", true},         {"id", p.id},     {"kind", toString(p.kind)}, {"title", p.title},
-            {"message", p.message}, {"buttons", p.buttons}, {"content", p.content}, {"queued", queued}};
+    return {{"open", true},         {"id", p.id},           {"kind", toString(p.kind)}, {"title", p.title},
+            {"message", p.message}, {"buttons", p.buttons}, {"content", p.content},     {"queued", queued}};
 }
 
 }  // namespace
 
 const std::vector<std::string>& nativeControlCommands() {
-    static const std::vector<std::string> names = {"alert",   "alert-answer",    "alert-cancel",    "composer",
-                                                   "composer-finish", "textbox", "type", "keyboard-delete",
-                                                   "keyboard-submit", "urls"};
+    static const std::vector<std::string> names = {
+        "alert",   "alert-answer", "alert-cancel",    "composer",        "composer-finish",
+        "textbox", "type",         "keyboard-delete", "keyboard-submit", "urls"};
     return names;
 }
 
@@ -104,7 +106,8 @@ std::optional<nlohmann::json> runNativeControl(NativeUI& ui, std::string_view na
         return nlohmann::json{{"focused", true}, {"text", box->text()}, {"multiline", box->multiline()}};
     }
     if ((name == "type" || name == "keyboard-delete" || name == "keyboard-submit") && ui.openPanel())
-        return error(std::string("a native ") + toString(ui.openPanel()->kind) + " is open and holds the keyboard");
+        return error(std::string("a native ") + toString(ui.openPanel()->kind) +
+                     " is open and holds the keyboard");
     if (name == "type") {
         // The text is everything after the command word, spaces included.
         std::string_view raw = args;
@@ -119,7 +122,8 @@ std::optional<nlohmann::json> runNativeControl(NativeUI& ui, std::string_view na
             if (!v || *v < 0) return error("keyboard-delete takes a count");
             n = *v;
         }
-        if (!ui.deleteBackward(static_cast<std::size_t>(n))) return error("no editable text box has the keyboard focus");
+        if (!ui.deleteBackward(static_cast<std::size_t>(n)))
+            return error("no editable text box has the keyboard focus");
         return nlohmann::json{{"ok", true}, {"text", ui.keyboardFocus()->text()}};
     }
     if (name == "keyboard-submit") {
@@ -160,7 +164,8 @@ void addNativeCommands(ControlRegistry& registry, NativeUI& ui) {
     }
 }
 
-void connectNativeUI(NativeUI& ui, ControlRegistry* controls, std::function<bool(const SDL_Event&)>* windowEvents) {
+void connectNativeUI(NativeUI& ui, ControlRegistry* controls,
+                     std::function<bool(const SDL_Event&)>* windowEvents) {
     if (controls) addNativeCommands(*controls, ui);
     if (!windowEvents) return;
     auto previous = std::move(*windowEvents);

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 union SDL_Event;
 
@@ -38,6 +37,7 @@ void addNativeCommands(ControlRegistry& registry, NativeUI& ui);
 // keyboard (text input, Backspace and Return go to a focused text box before anything else
 // sees them; a handler already in the hook still gets the rest). Either may be null. After
 // the NativeUI is gone the keyboard hook passes everything on.
-void connectNativeUI(NativeUI& ui, ControlRegistry* controls, std::function<bool(const SDL_Event&)>* windowEvents);
+void connectNativeUI(NativeUI& ui, ControlRegistry* controls,
+                     std::function<bool(const SDL_Event&)>* windowEvents);
 
 }  // namespace engine

@@ -42,14 +42,16 @@ std::string htmlToPlain(const std::string& html) {
             const std::size_t end = html.find('>', i);
             if (end == std::string::npos) break;
             std::string tag = html.substr(i + 1, end - i - 1);
-            std::transform(tag.begin(), tag.end(), tag.begin(), [](unsigned char c) { return std::tolower(c); });
+            std::transform(tag.begin(), tag.end(), tag.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
             if (tag.rfind("br", 0) == 0 || tag == "/p" || tag == "/div") out += '\n';
             i = end;
             continue;
         }
         if (html[i] == '&') {
-            static const std::pair<const char*, const char*> entities[] = {
-                {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "}};
+            static const std::pair<const char*, const char*> entities[] = {{"&amp;", "&"}, {"&lt;", "<"},
+                                                                           {"&gt;", ">"},  {"&quot;", "\""},
+                                                                           {"&#39;", "'"}, {"&nbsp;", " "}};
             bool matched = false;
             for (const auto& [name, text] : entities) {
                 const std::string_view n(name);
@@ -69,9 +71,12 @@ std::string htmlToPlain(const std::string& html) {
 
 const char* baseDirName(BaseDir d) {
     switch (d) {
-        case BaseDir::Resource: return "resource";
-        case BaseDir::Documents: return "documents";
-        case BaseDir::Temporary: return "temporary";
+        case BaseDir::Resource:
+            return "resource";
+        case BaseDir::Documents:
+            return "documents";
+        case BaseDir::Temporary:
+            return "temporary";
     }
     return "?";
 }
@@ -80,11 +85,16 @@ const char* baseDirName(BaseDir d) {
 
 const char* toString(PanelKind kind) {
     switch (kind) {
-        case PanelKind::Alert: return "alert";
-        case PanelKind::Mail: return "mail";
-        case PanelKind::Sms: return "sms";
-        case PanelKind::Tweet: return "twitter";
-        case PanelKind::Rating: return "rate";
+        case PanelKind::Alert:
+            return "alert";
+        case PanelKind::Mail:
+            return "mail";
+        case PanelKind::Sms:
+            return "sms";
+        case PanelKind::Tweet:
+            return "twitter";
+        case PanelKind::Rating:
+            return "rate";
     }
     return "?";
 }
@@ -161,10 +171,12 @@ void NativeUI::buildView(Panel& panel) {
     plate->alpha = 0.4;
     plate->addTouchListener([](const TouchEvent&) { return true; });
 
-    const auto titleLines =
-        info.title.empty() ? std::vector<std::string>{} : wrapText(runtime_, kTitleFont, kTitleSize, info.title, kTextWidth);
-    auto messageLines = info.message.empty() ? std::vector<std::string>{}
-                                              : wrapText(runtime_, kFont, kMessageSize, info.message, kTextWidth);
+    const auto titleLines = info.title.empty()
+                                ? std::vector<std::string>{}
+                                : wrapText(runtime_, kTitleFont, kTitleSize, info.title, kTextWidth);
+    auto messageLines = info.message.empty()
+                            ? std::vector<std::string>{}
+                            : wrapText(runtime_, kFont, kMessageSize, info.message, kTextWidth);
     if (messageLines.size() > kMaxMessageLines) {
         messageLines.resize(kMaxMessageLines);
         messageLines.back() += "…";
@@ -206,7 +218,8 @@ void NativeUI::buildView(Panel& panel) {
     for (std::size_t i = 0; i < nButtons; ++i) {
         const double w = sideBySide ? kPanelWidth / 2 : kPanelWidth;
         const double bx = sideBySide ? cx - kPanelWidth / 4 + kPanelWidth / 2 * static_cast<double>(i) : cx;
-        const double by = buttonsTop + kButtonHeight / 2 + (sideBySide ? 0 : kButtonHeight * static_cast<double>(i));
+        const double by =
+            buttonsTop + kButtonHeight / 2 + (sideBySide ? 0 : kButtonHeight * static_cast<double>(i));
         if (i == 0 || !sideBySide) {
             auto rule = newRect(view.get(), cx, by - kButtonHeight / 2, kPanelWidth, 0.5);
             rule->fill = kRule;
@@ -225,7 +238,8 @@ void NativeUI::buildView(Panel& panel) {
         label->color = kButtonInk;
         // A label wider than its button is narrowed to fit.
         const double room = w - 16;
-        if (label->contentWidth() > room && label->contentWidth() > 0) label->xScale = label->yScale = room / label->contentWidth();
+        if (label->contentWidth() > room && label->contentWidth() > 0)
+            label->xScale = label->yScale = room / label->contentWidth();
         std::weak_ptr<DisplayObject> padRef = pad;
         const int index = static_cast<int>(i);
         pad->addTouchListener([this, alive, id, index, padRef](const TouchEvent& ev) {
@@ -238,7 +252,8 @@ void NativeUI::buildView(Panel& panel) {
             } else if (ev.phase == TouchPhase::Ended) {
                 if (p) p->alpha = 0;
                 // Only the panel in front answers, and only once.
-                if (!panels_.empty() && panels_.front().info.id == id && panels_.front().view) finishFront(index);
+                if (!panels_.empty() && panels_.front().info.id == id && panels_.front().view)
+                    finishFront(index);
             }
             runtime_.markDirty();
             return true;
@@ -272,8 +287,8 @@ void NativeUI::finishFront(int button) {
     showFront();
 }
 
-PanelId NativeUI::showAlert(const std::string& title, const std::string& message, std::vector<std::string> buttons,
-                            AlertListener onComplete) {
+PanelId NativeUI::showAlert(const std::string& title, const std::string& message,
+                            std::vector<std::string> buttons, AlertListener onComplete) {
     if (buttons.empty()) buttons.push_back("OK");
     Panel p;
     p.info.kind = PanelKind::Alert;
@@ -305,11 +320,16 @@ bool NativeUI::cancelAlert(PanelId id) {
 bool NativeUI::isAvailable(PanelKind kind) const {
     const DeviceProfile& p = runtime_.profile();
     switch (kind) {
-        case PanelKind::Alert: return true;
-        case PanelKind::Mail: return p.hasMail;
-        case PanelKind::Sms: return p.hasSms;
-        case PanelKind::Tweet: return p.hasTwitter;
-        case PanelKind::Rating: return p.hasRatingPopup;
+        case PanelKind::Alert:
+            return true;
+        case PanelKind::Mail:
+            return p.hasMail;
+        case PanelKind::Sms:
+            return p.hasSms;
+        case PanelKind::Tweet:
+            return p.hasTwitter;
+        case PanelKind::Rating:
+            return p.hasRatingPopup;
     }
     return false;
 }
@@ -323,14 +343,18 @@ bool NativeUI::showMailComposer(MailOptions o, ComposerListener onComplete) {
     nlohmann::json attachments = nlohmann::json::array();
     std::vector<std::string> names;
     for (const auto& a : o.attachments) {
-        attachments.push_back({{"baseDir", baseDirName(a.baseDir)}, {"filename", a.filename}, {"type", a.type}});
+        attachments.push_back(
+            {{"baseDir", baseDirName(a.baseDir)}, {"filename", a.filename}, {"type", a.type}});
         names.push_back(a.filename);
     }
     for (auto& s : o.to) s = utf8Sanitize(s);
     o.subject = utf8Sanitize(o.subject);
     o.body = utf8Sanitize(o.body);
-    p.info.content = {{"to", o.to},           {"subject", o.subject},       {"body", o.body},
-                      {"isHtml", o.isHtml},   {"attachments", attachments}};
+    p.info.content = {{"to", o.to},
+                      {"subject", o.subject},
+                      {"body", o.body},
+                      {"isHtml", o.isHtml},
+                      {"attachments", attachments}};
     std::string text = "To: " + joined(o.to, ", ") + "\nSubject: " + o.subject + "\n\n" +
                        (o.isHtml ? htmlToPlain(o.body) : o.body);
     if (!names.empty()) text += "\n\nAttachment: " + joined(names, ", ");
@@ -401,7 +425,9 @@ const NativeUI::PanelInfo* NativeUI::openComposer() const {
     return p && p->kind != PanelKind::Alert ? p : nullptr;
 }
 
-std::size_t NativeUI::queuedPanels() const { return panels_.empty() ? 0 : panels_.size() - 1; }
+std::size_t NativeUI::queuedPanels() const {
+    return panels_.empty() ? 0 : panels_.size() - 1;
+}
 
 bool NativeUI::answerAlert(int index) {
     const PanelInfo* p = openAlert();
@@ -579,7 +605,8 @@ bool NativeUI::handleSdlEvent(const SDL_Event& event) {
             }
             // Plain keys arrive as text input; swallow their key events so that the app's
             // key shortcuts do not fire while the user types.
-            if (sym >= SDLK_SPACE && sym < SDLK_DELETE && (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) == 0)
+            if (sym >= SDLK_SPACE && sym < SDLK_DELETE &&
+                (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) == 0)
                 return true;
             return false;
         }
@@ -590,10 +617,16 @@ bool NativeUI::handleSdlEvent(const SDL_Event& event) {
 
 // ---------------------------------------------------------------- URLs
 
-bool NativeUI::canOpenURL(const std::string& url) const { return system_.canOpenUrl(url); }
+bool NativeUI::canOpenURL(const std::string& url) const {
+    return system_.canOpenUrl(url);
+}
 
-bool NativeUI::openURL(const std::string& url) { return system_.openUrl(url); }
+bool NativeUI::openURL(const std::string& url) {
+    return system_.openUrl(url);
+}
 
-const std::vector<std::string>& NativeUI::requestedUrls() const { return system_.openedUrls(); }
+const std::vector<std::string>& NativeUI::requestedUrls() const {
+    return system_.openedUrls();
+}
 
 }  // namespace engine

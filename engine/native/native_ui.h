@@ -4,11 +4,10 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/display/display_object.h"
 #include "engine/files/files.h"
@@ -72,10 +71,10 @@ const char* toString(PanelKind kind);
 // Every panel is modal: a dim plate over the whole screen swallows touches, and only one
 // panel is open at a time; later ones wait in a queue and open when the one in front ends.
 // Panels live in one top-level layer ("nativeUI") that the runtime keeps above everything
-// the app puts on the stage, also what it adds after the panel opened. Answers reach their listener on a later tick, never from inside the call that
-// showed the panel or from inside the tap that answered it.
+// the app puts on the stage, also what it adds after the panel opened. Answers reach their listener on a
+// later tick, never from inside the call that showed the panel or from inside the tap that answered it.
 class NativeUI {
-public:
+  public:
     NativeUI(Runtime& runtime, SystemServices& system);
     ~NativeUI();
     NativeUI(const NativeUI&) = delete;
@@ -155,7 +154,7 @@ public:
     // Puts the panel layer back on top of the stage.
     void raise();
 
-private:
+  private:
     struct Panel {
         PanelInfo info;
         AlertListener alertDone;

@@ -14,10 +14,14 @@ constexpr double kCaretWidth = 1.5;
 
 const char* toString(TextInputPhase phase) {
     switch (phase) {
-        case TextInputPhase::Began: return "began";
-        case TextInputPhase::Editing: return "editing";
-        case TextInputPhase::Submitted: return "submitted";
-        case TextInputPhase::Ended: return "ended";
+        case TextInputPhase::Began:
+            return "began";
+        case TextInputPhase::Editing:
+            return "editing";
+        case TextInputPhase::Submitted:
+            return "submitted";
+        case TextInputPhase::Ended:
+            return "ended";
     }
     return "?";
 }

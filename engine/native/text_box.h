@@ -48,7 +48,7 @@ std::vector<std::string> wrapText(const Runtime& runtime, const std::string& fon
 // NativeUI::newTextBox, which also routes typing to it. The caret does not blink, so an idle
 // screen with a focused box still needs no frames.
 class TextBox : public Container {
-public:
+  public:
     TextBox(Runtime& runtime, double width, double height, TextBoxOptions options);
 
     const std::string& text() const { return text_; }
@@ -70,7 +70,7 @@ public:
     // The lines currently drawn, for tests and the control channel.
     const std::vector<std::string>& lines() const { return lines_; }
 
-private:
+  private:
     friend class NativeUI;
     void setFocused(bool on);
     void layout();

@@ -217,7 +217,8 @@ void Http::Impl::start(std::unique_ptr<Transfer> t) {
 
     if (!req.downloadPath.empty()) {
         t->tempPath = req.downloadPath + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(t->id);
-        t->fd = ::open(t->tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+        t->fd = ::open(t->tempPath.c_str(),
+                       O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
         struct stat st {};
         if (t->fd >= 0 && (::fstat(t->fd, &st) != 0 || !S_ISREG(st.st_mode))) {
             ::close(t->fd);

@@ -3,8 +3,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <cmath>
 #include <bit>
+#include <cmath>
 #include <functional>
 #include <numbers>
 #include <unordered_map>
@@ -166,8 +166,10 @@ std::uint64_t mix(std::uint64_t h, Color c) {
                       static_cast<std::uint64_t>(c.b) << 8 | static_cast<std::uint64_t>(c.a));
 }
 std::uint64_t mix(std::uint64_t h, const SDL_Rect& r) {
-    return mix(mix(h, static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.x)) << 32 | static_cast<std::uint32_t>(r.y)),
-               static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.w)) << 32 | static_cast<std::uint32_t>(r.h));
+    return mix(
+        mix(h, static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.x)) << 32 |
+                   static_cast<std::uint32_t>(r.y)),
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.w)) << 32 | static_cast<std::uint32_t>(r.h));
 }
 
 long long area(const SDL_Rect& r) {
@@ -494,7 +496,8 @@ const DisplayObject* Renderer::findCover(const DisplayObject& obj, const Affine&
     const Point p = m.apply(Point{local.xMin, local.yMin}), q = m.apply(Point{local.xMax, local.yMax});
     const SDL_Rect dst = roundRect(Rect{p.x, p.y, q.x, q.y, false});
     const SDL_Rect& area = clip_.on ? clip_.rect : bounds_;
-    if (dst.x > area.x || dst.y > area.y || dst.x + dst.w < area.x + area.w || dst.y + dst.h < area.y + area.h)
+    if (dst.x > area.x || dst.y > area.y || dst.x + dst.w < area.x + area.w ||
+        dst.y + dst.h < area.y + area.h)
         return nullptr;
     // Opaque only once its pixels are known; the cover itself is decoded now.
     const ImageTexture tex = imageTexture(img.path, false, false);
@@ -1040,7 +1043,8 @@ void Renderer::drawImage(const Image& img, const Affine& m, double alpha) {
         const double x0 = std::min(p.x, q.x), x1 = std::max(p.x, q.x), y0 = std::min(p.y, q.y),
                      y1 = std::max(p.y, q.y);
         const Point corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-        if (SDL_Texture* scaled = scaledFor(std::make_tuple(img.path, m.a < 0, m.d < 0), tex.texture, corners))
+        if (SDL_Texture* scaled =
+                scaledFor(std::make_tuple(img.path, m.a < 0, m.d < 0), tex.texture, corners))
             texturedQuad(scaled, corners, c, tex.opaque);
         else
             texturedQuad(tex.texture, corners, c, tex.opaque);
@@ -1095,7 +1099,8 @@ SDL_Texture* Renderer::scaledPicture(const std::tuple<std::string, bool, bool>& 
     // target's format (without either) and blends that: doing the first step here once gives
     // the same pixels.
     // With its alpha even where the target has none: it is blended from there.
-    const Uint32 format = SDL_ISPIXELFORMAT_ALPHA(format_) ? format_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+    const Uint32 format =
+        SDL_ISPIXELFORMAT_ALPHA(format_) ? format_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
     SDL_Texture* out = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!out) return nullptr;
     flush();
@@ -1166,10 +1171,10 @@ void Renderer::drawText(const Text& text, const Affine& m, double alpha) {
                               m.apply(Point{w / 2, h / 2}), m.apply(Point{-w / 2, h / 2})};
     // The whole-pixel font size leaves the glyphs a little off their on-screen size: they are
     // scaled once for it, as pictures are.
-    if (SDL_Texture* scaled = scaledFor(std::make_tuple("\x01" + text.font() + "\x01" + std::to_string(px) + "\x01" +
-                                                           text.text(),
-                                                       false, false),
-                                        t->texture, corners))
+    if (SDL_Texture* scaled = scaledFor(
+            std::make_tuple("\x01" + text.font() + "\x01" + std::to_string(px) + "\x01" + text.text(), false,
+                            false),
+            t->texture, corners))
         texturedQuad(scaled, corners, c);
     else
         texturedQuad(t->texture, corners, c);

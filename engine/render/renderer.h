@@ -128,10 +128,12 @@ class Renderer {
     ImageTexture imageTexture(const std::string& path, bool flipX, bool flipY);
     // The picture already scaled to w x h target pixels, made the way SDL's own scaled copy
     // makes it at each draw; nullptr where that is not possible.
-    SDL_Texture* scaledPicture(const std::tuple<std::string, bool, bool>& key, SDL_Texture* tex, int w, int h);
+    SDL_Texture* scaledPicture(const std::tuple<std::string, bool, bool>& key, SDL_Texture* tex, int w,
+                               int h);
     // The scaled copy of `tex` (a picture, or a text's glyphs) to draw over `corners` instead
     // of it, where that gives the same pixels; nullptr: draw `tex` itself.
-    SDL_Texture* scaledFor(const std::tuple<std::string, bool, bool>& key, SDL_Texture* tex, const Point corners[4]);
+    SDL_Texture* scaledFor(const std::tuple<std::string, bool, bool>& key, SDL_Texture* tex,
+                           const Point corners[4]);
     TextTexture* textTexture(const std::string& font, int pixelSize, const std::string& text);
     SDL_Texture* maskScratch(int w, int h, bool target);
     ShapeSprite* shapeSprite(double w, double h, double radius, double stroke, SDL_Color fill,
@@ -154,10 +156,11 @@ class Renderer {
         std::uint64_t lastUsed = 0;
     };
     std::map<std::tuple<std::string, bool, bool, int, int, Uint32>, ScaledPicture> scaled_;
-    std::map<std::tuple<std::string, bool, bool, int, int, Uint32>, std::uint64_t> scaledSeen_;  // sizes drawn once, when
+    std::map<std::tuple<std::string, bool, bool, int, int, Uint32>, std::uint64_t>
+        scaledSeen_;  // sizes drawn once, when
     std::size_t scaledBytes_ = 0;
     bool software_ = false;
-    Uint32 format_ = 0;        // the current target's pixel format
+    Uint32 format_ = 0;               // the current target's pixel format
     SDL_Rect frameClip_{0, 0, 0, 0};  // the clip without the repainted area's
     std::uint64_t imagesGeneration_ = 0;
     std::map<std::tuple<std::string, int, std::string>, TextTexture> texts_;
@@ -168,8 +171,8 @@ class Renderer {
     bool hidden_ = false;                   // walking nodes that lie under the cover
     std::vector<std::string> inTree_;       // pictures any node of the tree shows, sorted
     std::uint64_t frame_ = 0;
-    std::vector<Shown> shown_;               // the last frame's leaves (partial redraw)
-    SDL_Texture* shownTarget_ = nullptr;     // and where, at what size, over which viewport
+    std::vector<Shown> shown_;            // the last frame's leaves (partial redraw)
+    SDL_Texture* shownTarget_ = nullptr;  // and where, at what size, over which viewport
     SDL_Rect shownBounds_{0, 0, 0, 0}, shownViewport_{0, 0, 0, 0};
     std::vector<SDL_Rect> painted_;
     bool paintedAll_ = true;

@@ -10,14 +10,17 @@ namespace {
 inline std::uint32_t lerp(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
     const std::uint32_t v = 256 - w;
     const std::uint32_t rb = (((a & 0xff00ffu) * v + (b & 0xff00ffu) * w + 0x800080u) >> 8) & 0xff00ffu;
-    const std::uint32_t ag = (((a >> 8) & 0xff00ffu) * v + ((b >> 8) & 0xff00ffu) * w + 0x800080u) & 0xff00ff00u;
+    const std::uint32_t ag =
+        (((a >> 8) & 0xff00ffu) * v + ((b >> 8) & 0xff00ffu) * w + 0x800080u) & 0xff00ff00u;
     return rb | ag;
 }
 
 }  // namespace
 
 Resampler::Resampler(int srcWidth, int srcHeight, int outWidth, int outHeight)
-    : sw_(std::max(1, srcWidth)), sh_(std::max(1, srcHeight)), col_(taps(sw_, std::max(1, outWidth))),
+    : sw_(std::max(1, srcWidth)),
+      sh_(std::max(1, srcHeight)),
+      col_(taps(sw_, std::max(1, outWidth))),
       row_(taps(sh_, std::max(1, outHeight))) {}
 
 std::vector<Resampler::Tap> Resampler::taps(int src, int out) {

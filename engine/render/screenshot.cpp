@@ -79,11 +79,13 @@ bool savePng(const RgbImage& image, const std::string& path, std::string* error)
         // "sub" filter is many times faster than the default and only slightly larger.
         png_set_compression_level(png, 1);
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height),
+                     8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                     PNG_FILTER_TYPE_BASE);
         png_write_info(png, info);
         for (int y = 0; y < image.height; ++y)
-            png_write_row(png, image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 3);
+            png_write_row(png, image.pixels.data() +
+                                   static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 3);
         png_write_end(png, nullptr);
     } else {
         ok = false;

@@ -110,7 +110,8 @@ struct HouseAds::Impl : std::enable_shared_from_this<Impl> {
 
     void log(std::string line) {
         calls.push_back(std::move(line));
-        if (calls.size() > kKeptCalls) calls.erase(calls.begin(), calls.begin() + (calls.size() - kKeptCalls));
+        if (calls.size() > kKeptCalls)
+            calls.erase(calls.begin(), calls.begin() + (calls.size() - kKeptCalls));
     }
     AdNetworkSwitches& sw(const std::string& name) { return switches[name]; }
 
@@ -153,7 +154,8 @@ struct HouseAds::Impl : std::enable_shared_from_this<Impl> {
         l.insert(0, bannerView);
         bannerView->name = "houseBanner";
         const HouseGame& game = houseGame(creative);
-        auto bg = newRect(bannerView.get(), info.x + info.width / 2, info.y + info.height / 2, info.width, info.height);
+        auto bg = newRect(bannerView.get(), info.x + info.width / 2, info.y + info.height / 2, info.width,
+                          info.height);
         bg->fill = game.colour;
         const double cy = info.y + info.height / 2;
         const double iconSize = info.height - 10;
@@ -353,7 +355,8 @@ struct HouseAds::Impl : std::enable_shared_from_this<Impl> {
             displayInterstitial(provider, req.unit.empty() ? p.readyUnit : req.unit);
             return;
         }
-        loadInterstitial(provider, req, [this, provider, unit = req.unit] { displayInterstitial(provider, unit); });
+        loadInterstitial(provider, req,
+                         [this, provider, unit = req.unit] { displayInterstitial(provider, unit); });
     }
 
     bool videoDownloaded(const Provider& p) const {
@@ -387,8 +390,9 @@ struct HouseAds::Impl : std::enable_shared_from_this<Impl> {
                     self->emitLib(provider, e);
                 }
             };
-            const auto id = openFront({"video", provider, ""}, "Video ad", "A house video is playing",
-                                      [ended] { ended(false); }, [ended] { ended(false); }, kScreenW, kScreenH);
+            const auto id = openFront(
+                {"video", provider, ""}, "Video ad", "A house video is playing", [ended] { ended(false); },
+                [ended] { ended(false); }, kScreenW, kScreenH);
             emitLib(provider, {provider, "adStart"});
             emitLib(provider, {provider, "adView"});
             if (owner && owner->videoLengthMs > 0)
@@ -463,12 +467,17 @@ struct HouseAds::Impl : std::enable_shared_from_this<Impl> {
         j["providers"] = nlohmann::json::array();
         for (const auto& [name, p] : providers) j["providers"].push_back(name);
         if (bannerInfo)
-            j["banner"] = {{"provider", bannerInfo->provider}, {"unit", bannerInfo->unit}, {"x", bannerInfo->x},
-                           {"y", bannerInfo->y},           {"width", bannerInfo->width}, {"height", bannerInfo->height}};
+            j["banner"] = {{"provider", bannerInfo->provider},
+                           {"unit", bannerInfo->unit},
+                           {"x", bannerInfo->x},
+                           {"y", bannerInfo->y},
+                           {"width", bannerInfo->width},
+                           {"height", bannerInfo->height}};
         else
             j["banner"] = nullptr;
         if (front)
-            j["front"] = {{"kind", front->info.kind}, {"network", front->info.network}, {"unit", front->info.unit}};
+            j["front"] = {
+                {"kind", front->info.kind}, {"network", front->info.network}, {"unit", front->info.unit}};
         else
             j["front"] = nullptr;
         j["networks"] = nlohmann::json::object();
@@ -486,7 +495,7 @@ struct HouseAds::Impl : std::enable_shared_from_this<Impl> {
 namespace {
 
 class HouseLibrary final : public AdLibrary {
-public:
+  public:
     explicit HouseLibrary(HouseAds::Impl& impl) : s(impl) {}
 
     void init(const std::string& provider, const std::string& appId, AdListener listener) override {
@@ -546,14 +555,14 @@ public:
         return it->second.interstitialReady;
     }
 
-private:
+  private:
     HouseAds::Impl& s;
 };
 
 // --- the full-screen network -----------------------------------------------------------------
 
 class HouseFullScreenAd final : public FullScreenAd, public std::enable_shared_from_this<HouseFullScreenAd> {
-public:
+  public:
     HouseFullScreenAd(std::weak_ptr<HouseAds::Impl> impl, AdListener listener)
         : impl_(std::move(impl)), listener_(std::move(listener)) {}
     bool received() const override { return received_; }
@@ -568,15 +577,17 @@ public:
             if (!self) return;
             auto impl = self->impl_.lock();
             self->frontId_ = 0;
-            if (std::string(type) == "adClicked") call(self->listener_, {impl ? impl->fsName() : "", "adClicked"});
+            if (std::string(type) == "adClicked")
+                call(self->listener_, {impl ? impl->fsName() : "", "adClicked"});
             call(self->listener_, {impl ? impl->fsName() : "", "adClosed"});
             if (impl && impl->fsCloseHook) {
                 const auto hook = impl->fsCloseHook;
                 hook();
             }
         };
-        frontId_ = s->openFront({"fullscreen", net, ""}, "House ad", "Full screen", [done] { done("adClosed"); },
-                                [done] { done("adClicked"); });
+        frontId_ = s->openFront(
+            {"fullscreen", net, ""}, "House ad", "Full screen", [done] { done("adClosed"); },
+            [done] { done("adClicked"); });
         s->log(net + " fullscreen shown");
         call(listener_, {net, "adDisplayed"});
         return true;
@@ -597,7 +608,7 @@ public:
         call(listener_, {net, "adReceived"});
     }
 
-private:
+  private:
     std::weak_ptr<HouseAds::Impl> impl_;
     AdListener listener_;
     bool received_ = false;
@@ -605,7 +616,7 @@ private:
 };
 
 class HouseFullScreenBanner final : public FullScreenBanner {
-public:
+  public:
     HouseFullScreenBanner(std::weak_ptr<HouseAds::Impl> impl, double x, double y, double w, double h)
         : impl_(std::move(impl)), x_(x), y_(y), w_(w), h_(h) {}
     ~HouseFullScreenBanner() override { release(); }
@@ -635,7 +646,7 @@ public:
         redraw();
     }
 
-private:
+  private:
     void redraw() {
         auto s = impl_.lock();
         if (!s || !received_ || released_) return;
@@ -654,7 +665,7 @@ private:
 };
 
 class HouseFullScreenClient final : public FullScreenAdClient {
-public:
+  public:
     explicit HouseFullScreenClient(HouseAds::Impl& impl) : s(impl) {}
     void start(const std::map<std::string, std::string>& appIds) override {
         if (s.fsStarted) {
@@ -719,25 +730,29 @@ public:
             }
             const std::string net = s.fsName();
             call(listener, {net, "adReceived"});
-            s.openFront({"popup", net, ""}, "Try this app!", "Tap to have a look", [listener, net] {
-                call(listener, {net, "adClosed"});
-            }, [listener, net] {
-                call(listener, {net, "adClicked"});
-                call(listener, {net, "adClosed"});
-            }, 260, 170);
+            s.openFront(
+                {"popup", net, ""}, "Try this app!", "Tap to have a look",
+                [listener, net] {
+                    call(listener, {net, "adClosed"});
+                },
+                [listener, net] {
+                    call(listener, {net, "adClicked"});
+                    call(listener, {net, "adClosed"});
+                },
+                260, 170);
             call(listener, {net, "adDisplayed"});
         });
     }
     void setCloseHook(std::function<void()> hook) override { s.fsCloseHook = std::move(hook); }
 
-private:
+  private:
     HouseAds::Impl& s;
 };
 
 // --- the interstitial network ----------------------------------------------------------------
 
 class HouseInterstitialClient final : public InterstitialAdClient {
-public:
+  public:
     explicit HouseInterstitialClient(HouseAds::Impl& impl) : s(impl) {}
     void create(const std::string& appId, const std::string& signature, InterstitialDelegate delegate,
                 const std::string& appBundle) override {
@@ -762,7 +777,7 @@ public:
             s.icLoad(true);
     }
 
-private:
+  private:
     HouseAds::Impl& s;
 };
 
@@ -791,16 +806,28 @@ HouseAds::~HouseAds() {
     if (impl_->layer) impl_->layer->removeSelf();
 }
 
-AdLibrary& HouseAds::library() { return *library_; }
-FullScreenAdClient& HouseAds::fullScreen() { return *fullScreen_; }
-InterstitialAdClient& HouseAds::interstitials() { return *interstitials_; }
-AdNetworkSwitches& HouseAds::network(const std::string& name) { return impl_->sw(name); }
-std::optional<HouseAds::BannerInfo> HouseAds::banner() const { return impl_->bannerInfo; }
+AdLibrary& HouseAds::library() {
+    return *library_;
+}
+FullScreenAdClient& HouseAds::fullScreen() {
+    return *fullScreen_;
+}
+InterstitialAdClient& HouseAds::interstitials() {
+    return *interstitials_;
+}
+AdNetworkSwitches& HouseAds::network(const std::string& name) {
+    return impl_->sw(name);
+}
+std::optional<HouseAds::BannerInfo> HouseAds::banner() const {
+    return impl_->bannerInfo;
+}
 std::optional<HouseAds::FrontInfo> HouseAds::front() const {
     if (!impl_->front) return std::nullopt;
     return impl_->front->info;
 }
-bool HouseAds::closeFront() { return impl_->closeFront(); }
+bool HouseAds::closeFront() {
+    return impl_->closeFront();
+}
 bool HouseAds::click() {
     if (impl_->front) return impl_->clickFront();
     if (!impl_->bannerInfo) return false;
@@ -809,13 +836,19 @@ bool HouseAds::click() {
     impl_->emitLib(provider, {provider, "banner", "clicked"});
     return true;
 }
-const std::vector<std::string>& HouseAds::calls() const { return impl_->calls; }
+const std::vector<std::string>& HouseAds::calls() const {
+    return impl_->calls;
+}
 int HouseAds::count(std::string_view prefix) const {
     return static_cast<int>(std::count_if(impl_->calls.begin(), impl_->calls.end(),
                                           [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
 }
-nlohmann::json HouseAds::describe() const { return impl_->describe(); }
-ObjectPtr HouseAds::layer() const { return impl_->layer; }
+nlohmann::json HouseAds::describe() const {
+    return impl_->describe();
+}
+ObjectPtr HouseAds::layer() const {
+    return impl_->layer;
+}
 
 // --- control commands ------------------------------------------------------------------------
 
@@ -849,12 +882,14 @@ std::optional<bool> onOff(const std::string& s) {
     return std::nullopt;
 }
 
-nlohmann::json failure(const std::string& text) { return {{"error", text}}; }
+nlohmann::json failure(const std::string& text) {
+    return {{"error", text}};
+}
 
 }  // namespace
 
 const std::vector<std::string>& adControlCommands() {
-    static const std::vector<std::string> names = {"ads",      "ads-close",   "ads-click", "ads-fill",
+    static const std::vector<std::string> names = {"ads",       "ads-close",   "ads-click", "ads-fill",
                                                    "ads-error", "ads-latency", "ads-video"};
     return names;
 }
@@ -877,7 +912,8 @@ std::optional<nlohmann::json> runAdControl(HouseAds& ads, std::string_view name,
         return nlohmann::json{{"ok", true}, {"network", w[0]}, {"fill", s.fill}, {"error", s.error}};
     }
     if (name == "ads-latency") {
-        if (w.size() != 2 || !milliseconds(w[1])) return failure("ads-latency needs NETWORK MS (0 to 3600000)");
+        if (w.size() != 2 || !milliseconds(w[1]))
+            return failure("ads-latency needs NETWORK MS (0 to 3600000)");
         ads.network(w[0]).latencyMs = *milliseconds(w[1]);
         return nlohmann::json{{"ok", true}, {"network", w[0]}, {"latencyMs", ads.network(w[0]).latencyMs}};
     }
@@ -886,7 +922,8 @@ std::optional<nlohmann::json> runAdControl(HouseAds& ads, std::string_view name,
             return failure("ads-video needs MS_DOWNLOAD MS_LENGTH (0 to 3600000)");
         ads.videoDownloadMs = *milliseconds(w[0]);
         ads.videoLengthMs = *milliseconds(w[1]);
-        return nlohmann::json{{"ok", true}, {"downloadMs", ads.videoDownloadMs}, {"lengthMs", ads.videoLengthMs}};
+        return nlohmann::json{
+            {"ok", true}, {"downloadMs", ads.videoDownloadMs}, {"lengthMs", ads.videoLengthMs}};
     }
     return std::nullopt;
 }
@@ -919,9 +956,12 @@ void addAdCommands(ControlRegistry& registry, std::weak_ptr<HouseAds> ads) {
 // --- web popup -------------------------------------------------------------------------------
 
 WebPopup::WebPopup(Runtime& runtime) : runtime_(runtime) {}
-WebPopup::~WebPopup() { close(); }
+WebPopup::~WebPopup() {
+    close();
+}
 
-void WebPopup::show(double x, double y, double width, double height, const std::string& url, UrlListener listener) {
+void WebPopup::show(double x, double y, double width, double height, const std::string& url,
+                    UrlListener listener) {
     close();
     box_ = {x, y, width, height};
     url_ = url;
@@ -935,7 +975,8 @@ void WebPopup::show(double x, double y, double width, double height, const std::
     bg->addTouchListener([](const TouchEvent&) { return true; });
     std::string shown = url;
     if (auto slash = shown.find_last_of('/'); slash != std::string::npos) shown = shown.substr(slash + 1);
-    if (auto t = runtime_.newText(view_.get(), shown.substr(0, 40), x + width / 2, y + height / 2, "system", 12))
+    if (auto t =
+            runtime_.newText(view_.get(), shown.substr(0, 40), x + width / 2, y + height / 2, "system", 12))
         t->color = kBlack;
     runtime_.markDirty();
 }
@@ -946,7 +987,9 @@ void WebPopup::close() {
     listener_ = nullptr;
 }
 
-bool WebPopup::isOpen() const { return view_ && view_->exists(); }
+bool WebPopup::isOpen() const {
+    return view_ && view_->exists();
+}
 
 bool WebPopup::navigate(const std::string& url) {
     if (!isOpen()) return false;

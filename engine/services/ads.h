@@ -17,13 +17,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/display/display_object.h"
 
@@ -67,7 +66,7 @@ struct AdRequest {
 };
 
 class AdLibrary {
-public:
+  public:
     virtual ~AdLibrary() = default;
     // Initialises a provider with its id and listener and makes it the current one. Again for
     // a provider already initialised: new id and listener, nothing else lost.
@@ -91,7 +90,7 @@ public:
 
 // One full screen asked for: it loads hidden and is shown when told.
 class FullScreenAd {
-public:
+  public:
     virtual ~FullScreenAd() = default;
     virtual bool received() const = 0;
     virtual bool shown() const = 0;
@@ -101,7 +100,7 @@ public:
 };
 
 class FullScreenBanner {
-public:
+  public:
     virtual ~FullScreenBanner() = default;
     virtual bool received() const = 0;
     virtual void release() = 0;
@@ -114,7 +113,7 @@ public:
 };
 
 class FullScreenAdClient {
-public:
+  public:
     virtual ~FullScreenAdClient() = default;
     // App ids by platform name ("iPhone OS", "Android"). Ignored when the client has already
     // started since the app last came to the foreground.
@@ -143,7 +142,7 @@ struct InterstitialDelegate {
 };
 
 class InterstitialAdClient {
-public:
+  public:
     virtual ~InterstitialAdClient() = default;
     virtual void create(const std::string& appId, const std::string& signature, InterstitialDelegate delegate,
                         const std::string& appBundle) = 0;
@@ -163,7 +162,7 @@ struct AdNetworkSwitches {
 // The house-ad stand-in of all networks. Its pictures lie in one layer on the stage, raised
 // to the front whenever it shows something; a network panel (alert) kept on top stays above.
 class HouseAds {
-public:
+  public:
     // Network names of the switches: any provider name of the library ("admob", "vungle", ...),
     // "fullscreen" and "interstitials".
     static constexpr std::string_view kFullScreen = "fullscreen";
@@ -210,7 +209,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::shared_ptr<Impl> impl_;
     std::unique_ptr<AdLibrary> library_;
     std::unique_ptr<FullScreenAdClient> fullScreen_;
@@ -234,7 +233,7 @@ void addAdCommands(ControlRegistry& registry, std::weak_ptr<HouseAds> ads);
 // or address it was given; every address it is asked to go to is offered to its listener
 // first, which says whether to load it in the box.
 class WebPopup {
-public:
+  public:
     using UrlListener = std::function<bool(const std::string& url)>;
     explicit WebPopup(Runtime& runtime);
     ~WebPopup();
@@ -254,7 +253,7 @@ public:
     const Box& box() const { return box_; }
     int shows() const { return shows_; }
 
-private:
+  private:
     Runtime& runtime_;
     std::shared_ptr<Group> view_;
     UrlListener listener_;

@@ -65,7 +65,8 @@ bool Analytics::append(const std::string& text) {
     std::string line = std::to_string(seconds) + "\t" + text + "\n";
     // Appended only to a plain file of our own: a link is not followed (the outside stays
     // untouched) and a pipe in its place neither blocks nor takes the line.
-    int fd = ::open(logPath_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    int fd =
+        ::open(logPath_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

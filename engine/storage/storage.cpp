@@ -1,16 +1,15 @@
 #include "engine/storage/storage.h"
 
-#include "engine/files/files.h"
-
 #include <sqlite3.h>
-
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <set>
 #include <ctime>
+#include <set>
 #include <system_error>
+
+#include "engine/files/files.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -136,7 +135,8 @@ std::vector<std::array<std::string, 3>> Storage::salvage(const std::string& path
     std::vector<std::array<std::string, 3>> rows;
     if (path.empty()) return rows;
     sqlite3* old = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &old, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &old, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr) ==
+        SQLITE_OK) {
         sqlite3_stmt* s = nullptr;
         if (sqlite3_prepare_v2(old, "SELECT box, key, value FROM kv", -1, &s, nullptr) == SQLITE_OK) {
             // A scan walks the pages as they lie, so it reads rows a key lookup would miss;
@@ -159,9 +159,9 @@ Storage::~Storage() {
 
 bool Storage::open(std::string* why, bool* corrupt) {
     *corrupt = false;
-    int rc = sqlite3_open_v2(file_.c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
-                             nullptr);
+    int rc = sqlite3_open_v2(
+        file_.c_str(), &db_,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     auto failed = [&](int code) {
         *why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         *corrupt = isCorruption(code);
@@ -176,10 +176,11 @@ bool Storage::open(std::string* why, bool* corrupt) {
     if (rc != SQLITE_OK && !readOnly(rc)) return failed(rc);
     rc = sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failed(rc);
-    rc = sqlite3_exec(db_,
-                      "CREATE TABLE IF NOT EXISTS kv(box TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL,"
-                      " PRIMARY KEY(box, key)) WITHOUT ROWID;",
-                      nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(
+        db_,
+        "CREATE TABLE IF NOT EXISTS kv(box TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL,"
+        " PRIMARY KEY(box, key)) WITHOUT ROWID;",
+        nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK && !readOnly(rc)) return failed(rc);
 
     // The full check: rows out of key order pass the quick one, and then a lookup finds
@@ -349,7 +350,8 @@ bool Storage::retry() {
     return flushPending() && problem_.empty();
 }
 
-std::optional<std::optional<std::string>> Storage::pendingValue(const std::string& box, std::string_view key) const {
+std::optional<std::optional<std::string>> Storage::pendingValue(const std::string& box,
+                                                                std::string_view key) const {
     auto it = pending_.find(Slot{box, std::string(key)});
     if (it != pending_.end()) {
         if (it->second.op == Op::Remove) return std::optional<std::string>();

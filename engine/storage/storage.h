@@ -113,7 +113,8 @@ class Storage {
     // One change from a box: straight to the file, or to memory when it will not take it.
     bool change(const std::string& box, const std::string& key, Op op, const std::string& value);
     bool changeClear(const std::string& box);
-    std::optional<std::optional<std::string>> pendingValue(const std::string& box, std::string_view key) const;
+    std::optional<std::optional<std::string>> pendingValue(const std::string& box,
+                                                           std::string_view key) const;
 
     int depth_ = 0;          // nesting of `transaction`
     bool inMemory_ = false;  // the open transaction goes to memory

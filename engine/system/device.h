@@ -16,7 +16,7 @@ struct DeviceProfile {
     std::string interfaceLanguage;  // preferred UI language, two letters ("" when the platform gives none)
     std::string localeLanguage;     // locale language, two letters ("" when the platform gives none)
     bool simulator = false;
-    bool hasMail = true;        // composers and the store's rating popup available on this device
+    bool hasMail = true;  // composers and the store's rating popup available on this device
     bool hasSms = true;
     bool hasTwitter = true;
     bool hasRatingPopup = true;

@@ -11,7 +11,7 @@ namespace engine {
 // Hands work from worker threads (web requests, ...) to the main thread. Only the main
 // thread runs what is posted, in the order it was posted.
 class Dispatcher {
-public:
+  public:
     // Any thread.
     void post(std::function<void()> fn);
     // Main thread: runs everything posted so far (not what those calls post in turn);
@@ -24,7 +24,7 @@ public:
     // It must be thread-safe and must not post.
     void setWakeup(std::function<void()> fn);
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<std::function<void()>> queue_;

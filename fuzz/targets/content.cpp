@@ -2,12 +2,13 @@
 // order ("content_master.json"), a NUL byte, then the riddles. Both are loaded and the first
 // riddles of the English category are played from the main menu's controller.
 
+#include "game/content.h"
+
 #include <cstddef>
 #include <cstdint>
 
 #include "framework/k_db.h"
 #include "fuzz/fuzz_game.h"
-#include "game/content.h"
 #include "game/main.h"
 #include "game/main_play.h"
 

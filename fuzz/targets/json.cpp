@@ -1,11 +1,11 @@
 // Bounded JSON: any text is refused or read, never thrown at or crashed on; whatever is read
 // writes out again as text that reads back to the same value, within the same bounds.
 
+#include "engine/files/json.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-
-#include "engine/files/json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

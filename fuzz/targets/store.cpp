@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t start = 0;
     for (const char* item : items) {
         const auto nl = rest.find('\n', start);
-        const std::string value(rest.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+        const std::string value(
+            rest.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
         if (auto key = db.keyName(item)) db.store(*key, value);
         if (nl == std::string_view::npos) break;
         start = nl + 1;

@@ -8,13 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
 
@@ -61,8 +60,8 @@ std::optional<Size> pixelSize(const std::string& data) {
             if (uint8_t(data[i]) != 0xFF) return std::nullopt;
             const uint8_t marker = uint8_t(data[i + 1]);
             const size_t len = (size_t(uint8_t(data[i + 2])) << 8) | uint8_t(data[i + 3]);
-            const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                             marker != 0xCC;
+            const bool sof =
+                marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
             if (sof) {
                 const int h = (uint8_t(data[i + 5]) << 8) | uint8_t(data[i + 6]);
                 const int w = (uint8_t(data[i + 7]) << 8) | uint8_t(data[i + 8]);
@@ -83,8 +82,7 @@ bool looksLikeMp3(const std::string& data) {
 std::set<std::string> manifestPaths() {
     std::set<std::string> out;
     for (const char* kind : {"images", "sounds"})
-        for (const auto& e : manifest().value(kind, nlohmann::json::array()))
-            out.insert(e.value("path", ""));
+        for (const auto& e : manifest().value(kind, nlohmann::json::array())) out.insert(e.value("path", ""));
     return out;
 }
 
@@ -119,10 +117,11 @@ TEST(Assets, PicturesAreTwiceTheirSizeInPoints) {
 // The code builds these names from a prefix and a type, language or state; each must ship.
 TEST(Assets, EveryMemberOfTheNamedFamiliesShips) {
     const auto have = manifestPaths();
-    std::vector<std::string> want = {"images/bgr.png", "Default.png", "Default-568h@2x.png",
-                                     "k_options/loader.png", "k_language/highlight.png",
-                                     "images/spark_glow.png", "images/logo_kelvaro.png",
-                                     "k_ads/adplate.png", "k_promo/fade.png", "sound.mp3"};
+    std::vector<std::string> want = {"images/bgr.png",           "Default.png",
+                                     "Default-568h@2x.png",      "k_options/loader.png",
+                                     "k_language/highlight.png", "images/spark_glow.png",
+                                     "images/logo_kelvaro.png",  "k_ads/adplate.png",
+                                     "k_promo/fade.png",         "sound.mp3"};
     const std::map<std::string, std::vector<std::string>> families = {
         {"images/hint_%.png", {"key", "reveal", "bomb"}},
         {"images/hintshare_%.png", {"shop", "free"}},
@@ -137,8 +136,8 @@ TEST(Assets, EveryMemberOfTheNamedFamiliesShips) {
         {"k_language/corner/%.png", {"en", "da", "sv"}},
         {"sound/%.mp3",
          {"pop_effect", "buttonpress", "game_started", "tile_pressed", "tileback", "correct_word",
-          "win_screen", "wrong_word", "reveal_letter", "final_screen", "correct_screen",
-          "category_locked", "photo_flick", "ka_ching", "pushsound"}},
+          "win_screen", "wrong_word", "reveal_letter", "final_screen", "correct_screen", "category_locked",
+          "photo_flick", "ka_ching", "pushsound"}},
     };
     for (const auto& [pattern, members] : families) {
         const auto at = pattern.find('%');

@@ -268,8 +268,7 @@ TEST(RiddleEntries, FillerIsTwentyLettersOfTheAlphabet) {
 // Riddles still waiting for a native reader's rewrite. The fairness checks below
 // skip them; the list only ever shrinks, and an entry that no longer breaks a
 // rule is itself reported so that it gets removed.
-const std::set<std::pair<std::string, std::string>> kAwaitingRewrite = {
-};
+const std::set<std::pair<std::string, std::string>> kAwaitingRewrite = {};
 
 bool awaitingRewrite(const std::string& lang, const std::string& key) {
     return kAwaitingRewrite.count({lang, key}) > 0;
@@ -302,7 +301,8 @@ struct Token {
 // starts a sentence when only spaces, quotes or brackets stand between it and
 // the start of the text or a full stop, question or exclamation mark.
 std::vector<Token> tokens(const std::u32string& text) {
-    static const std::u32string kOpeners = U" \t\n\"'(\u00ab\u00bb\u201c\u201d\u201e\u2018\u2019-\u2013\u2014";
+    static const std::u32string kOpeners =
+        U" \t\n\"'(\u00ab\u00bb\u201c\u201d\u201e\u2018\u2019-\u2013\u2014";
     std::vector<Token> out;
     bool atStart = true;
     for (size_t i = 0; i < text.size();) {
@@ -403,8 +403,8 @@ TEST(RiddleFairness, AnswersDifferByMoreThanWordOrder) {
             std::sort(words.begin(), words.end());
             auto [it, fresh] = firstKey.emplace(words, key);
             if (!fresh)
-                ADD_FAILURE() << tag(lang, key) << "answer \"" << *word << "\" has the words of the answer of "
-                              << it->second;
+                ADD_FAILURE() << tag(lang, key) << "answer \"" << *word
+                              << "\" has the words of the answer of " << it->second;
         }
     }
 }
@@ -480,7 +480,8 @@ TEST(RiddleFairness, CapitalisedWordsAreListedProperNouns) {
             }
             if (awaitingRewrite(lang, key)) continue;
             if (!unlisted.empty())
-                ADD_FAILURE() << tag(lang, key) << "capitalised inside a sentence but not a listed proper noun: "
+                ADD_FAILURE() << tag(lang, key)
+                              << "capitalised inside a sentence but not a listed proper noun: "
                               << join(unlisted);
         }
         // A name nobody uses any more only widens what the check lets through.

@@ -1,10 +1,10 @@
+#include "app/app_config.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include "app/app_config.h"
 
 namespace {
 

@@ -160,7 +160,9 @@ TEST_F(FilesTest, OneInstanceLockPerDocumentsFolder) {
     const pid_t child = ::fork();
     if (child == 0) {
         engine::InstanceLock second(docs);
-        ::_exit(!second.held() && second.busy() && second.why().find("already running") != std::string::npos ? 0 : 1);
+        ::_exit(!second.held() && second.busy() && second.why().find("already running") != std::string::npos
+                    ? 0
+                    : 1);
     }
     int status = 0;
     ::waitpid(child, &status, 0);

@@ -118,7 +118,9 @@ TEST(NativeAlert, CancelReportsCancelledForOpenAndQueuedAlerts) {
     std::vector<std::pair<int, AlertResult>> results;
     auto first = f.ui->showAlert("One", "", {"A"}, [&](const AlertResult& r) { results.push_back({1, r}); });
     auto second = f.ui->showAlert("Two", "", {"B"}, [&](const AlertResult& r) { results.push_back({2, r}); });
-    auto third = f.ui->showAlert("Three", "", {"C"}, [&](const AlertResult& r) { results.push_back({3, r}); });
+    auto third = f.ui->showAlert("Three", "", {"C"}, [&](const AlertResult& r) {
+        results.push_back({3, r});
+    });
 
     EXPECT_TRUE(f.ui->cancelAlert(second));  // still queued
     EXPECT_TRUE(f.ui->cancelAlert(first));   // open
@@ -181,7 +183,7 @@ TEST(NativeAlert, SwallowsTouchesMeantForTheAppAndStaysOnTop) {
     // Drawn by the app after the native layer was made: an alert still opens above it.
     f.ui->showAlert("Hello", "", {"OK"});
     EXPECT_EQ(f.runtime->stage().children().back(), f.ui->layerPtr());
-    f.tapAt(160, 40);  // over the app's button, outside the panel
+    f.tapAt(160, 40);   // over the app's button, outside the panel
     f.tapAt(160, 284);  // on the panel, between its texts
     EXPECT_EQ(appTouches, 0);
 
@@ -264,11 +266,16 @@ TEST(NativeComposer, RefusedWhenTheProfileLacksTheService) {
                           {PanelKind::Rating, &DeviceProfile::hasRatingPopup}};
     auto show = [](NativeUI& ui, PanelKind kind, ComposerListener fn) {
         switch (kind) {
-            case PanelKind::Mail: return ui.showMailComposer({{""}, "Check it out!", "<b>Hi</b>", true, {}}, fn);
-            case PanelKind::Sms: return ui.showSmsComposer({{}, "Get the app"}, fn);
-            case PanelKind::Tweet: return ui.showTweetComposer({"Tweet text", {"https://example.org/t"}, ""}, fn);
-            case PanelKind::Rating: return ui.showRatingPopup("123456", fn);
-            default: return false;
+            case PanelKind::Mail:
+                return ui.showMailComposer({{""}, "Check it out!", "<b>Hi</b>", true, {}}, fn);
+            case PanelKind::Sms:
+                return ui.showSmsComposer({{}, "Get the app"}, fn);
+            case PanelKind::Tweet:
+                return ui.showTweetComposer({"Tweet text", {"https://example.org/t"}, ""}, fn);
+            case PanelKind::Rating:
+                return ui.showRatingPopup("123456", fn);
+            default:
+                return false;
         }
     };
     for (const auto& c : cases) {
@@ -352,7 +359,8 @@ TEST(NativeComposer, MailKeepsItsFieldsAndShowsAPlainPreview) {
 TEST(NativeTextBox, ReportsInputPhasesInOrder) {
     NativeFixture f;
     std::vector<std::string> seen;
-    auto box = f.ui->newTextBox(&f.runtime->stage(), 160, 100, 300, 130, {true, "Hello", "system", 16, false});
+    auto box =
+        f.ui->newTextBox(&f.runtime->stage(), 160, 100, 300, 130, {true, "Hello", "system", 16, false});
     box->setListener([&](const TextInputEvent& e) {
         std::string line = toString(e.phase);
         if (e.phase == TextInputPhase::Editing) line += " " + e.text;
@@ -537,8 +545,9 @@ TEST(StandardControl, NumbersOutOfRangeGetAnErrorAnswer) {
     ControlContext ctx;
     ctx.runtime = f.runtime.get();
     addStandardCommands(registry, ctx);
-    for (const char* line : {"touch began 1 1 1e300", "touch began 1 1 -1", "touch began 1 1 2.5", "touch began 1e300 1",
-                             "touch ended 1 -1e300", "tap 1e300 1", "tap 1 nan", "advance 1e300", "advance -1"})
+    for (const char* line :
+         {"touch began 1 1 1e300", "touch began 1 1 -1", "touch began 1 1 2.5", "touch began 1e300 1",
+          "touch ended 1 -1e300", "tap 1e300 1", "tap 1 nan", "advance 1e300", "advance -1"})
         EXPECT_TRUE(registry.handle(line).contains("error")) << line;
     EXPECT_FALSE(registry.handle("touch began 10 10 3").contains("error"));
     EXPECT_FALSE(registry.handle("touch ended 10 10 3").contains("error"));

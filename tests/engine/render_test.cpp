@@ -221,14 +221,20 @@ TEST(Render, RepaintingWhatChangedGivesTheFullFrame) {
     std::vector<DisplayObject*> shapes, texts, images, groups;
     walk(rt.stage(), [&](DisplayObject& o, int) {
         switch (o.kind()) {
-            case DisplayObject::Kind::Text: texts.push_back(&o); break;
-            case DisplayObject::Kind::Image: images.push_back(&o); break;
+            case DisplayObject::Kind::Text:
+                texts.push_back(&o);
+                break;
+            case DisplayObject::Kind::Image:
+                images.push_back(&o);
+                break;
             case DisplayObject::Kind::Group:
             case DisplayObject::Kind::Container:
             case DisplayObject::Kind::ScrollView:
                 if (&o != &rt.stage()) groups.push_back(&o);
                 break;
-            default: shapes.push_back(&o); break;
+            default:
+                shapes.push_back(&o);
+                break;
         }
     });
     ASSERT_FALSE(shapes.empty() || texts.empty() || images.empty() || groups.empty());
@@ -291,7 +297,8 @@ TEST(Render, RepaintingWhatChangedGivesTheFullFrame) {
         auto dot = newCircle(&rt.stage(), 20, 20, 4);
         part.draw(rt, vp);
         SDL_RenderFlush(partSdl);
-        EXPECT_EQ(static_cast<const Uint32*>(partSurface->pixels)[1105 * (partSurface->pitch / 4) + 605], 0xff123456u);
+        EXPECT_EQ(static_cast<const Uint32*>(partSurface->pixels)[1105 * (partSurface->pitch / 4) + 605],
+                  0xff123456u);
         part.invalidate();
         EXPECT_EQ(same(), 0);
     }
@@ -307,7 +314,8 @@ TEST(Render, ScalingPartsOfAFrameGivesTheWholeFramesPixels) {
     struct Case {
         int sw, sh, ow, oh;
     };
-    for (const Case c : {Case{640, 1136, 519, 922}, Case{64, 48, 29, 31}, Case{30, 20, 77, 45}, Case{5, 5, 5, 5}}) {
+    for (const Case c :
+         {Case{640, 1136, 519, 922}, Case{64, 48, 29, 31}, Case{30, 20, 77, 45}, Case{5, 5, 5, 5}}) {
         SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " to " + std::to_string(c.ow) + "x" +
                      std::to_string(c.oh));
         std::vector<std::uint32_t> src(static_cast<std::size_t>(c.sw * c.sh));
@@ -315,12 +323,14 @@ TEST(Render, ScalingPartsOfAFrameGivesTheWholeFramesPixels) {
         for (auto& p : src) p = seed = seed * 1664525u + 1013904223u;
         const Resampler scaler(c.sw, c.sh, c.ow, c.oh);
         std::vector<std::uint32_t> whole(static_cast<std::size_t>(c.ow * c.oh)), parts(whole.size(), 0);
-        scaler.scale(src.data(), c.sw, SDL_Rect{0, 0, c.sw, c.sh}, whole.data(), c.ow, SDL_Rect{0, 0, c.ow, c.oh});
+        scaler.scale(src.data(), c.sw, SDL_Rect{0, 0, c.sw, c.sh}, whole.data(), c.ow,
+                     SDL_Rect{0, 0, c.ow, c.oh});
         // Where the source is one colour, so is the output (weights add up to one).
         std::vector<std::uint32_t> flat(src.size(), 0xff336699u), flatOut(whole.size());
         scaler.scale(flat.data(), c.sw, SDL_Rect{0, 0, c.sw, c.sh}, flatOut.data(), c.ow,
                      SDL_Rect{0, 0, c.ow, c.oh});
-        EXPECT_TRUE(std::all_of(flatOut.begin(), flatOut.end(), [](std::uint32_t p) { return p == 0xff336699u; }));
+        EXPECT_TRUE(
+            std::all_of(flatOut.begin(), flatOut.end(), [](std::uint32_t p) { return p == 0xff336699u; }));
         // Changed source areas, each re-scaled from only the source pixels it says it needs,
         // must agree exactly with the whole output; the whole source reaches all of it.
         for (int step = 0; step < 60; ++step) {
@@ -354,8 +364,9 @@ TEST(Render, ScalingPartsOfAFrameGivesTheWholeFramesPixels) {
         for (int yy = 0; yy < c.oh; ++yy)
             for (int xx = 0; xx < c.ow; ++xx) {
                 const SDL_Point p{xx, yy};
-                if (!SDL_PointInRect(&p, &reach)) differ += again[static_cast<std::size_t>(yy * c.ow + xx)] !=
-                                                            whole[static_cast<std::size_t>(yy * c.ow + xx)];
+                if (!SDL_PointInRect(&p, &reach))
+                    differ += again[static_cast<std::size_t>(yy * c.ow + xx)] !=
+                              whole[static_cast<std::size_t>(yy * c.ow + xx)];
             }
         EXPECT_EQ(differ, 0);
     }
@@ -391,9 +402,10 @@ TEST(Render, PicturesScaledOnceGiveTheSamePixelsAsScalingAtEachDraw) {
                 SDL_RenderFlush(eachSdl);
                 int differ = 0;
                 for (int y = 0; y < h; ++y)
-                    differ += std::memcmp(static_cast<const char*>(onceSurface->pixels) + y * onceSurface->pitch,
-                                          static_cast<const char*>(eachSurface->pixels) + y * eachSurface->pitch,
-                                          static_cast<std::size_t>(w) * 4) != 0;
+                    differ +=
+                        std::memcmp(static_cast<const char*>(onceSurface->pixels) + y * onceSurface->pitch,
+                                    static_cast<const char*>(eachSurface->pixels) + y * eachSurface->pitch,
+                                    static_cast<std::size_t>(w) * 4) != 0;
                 EXPECT_EQ(differ, 0);
                 rt.stage().x -= 37.3;
                 rt.stage().y += 11.1;

@@ -139,7 +139,9 @@ TEST_F(StorageTest, ADamagedDatabaseIsKeptAsideAndAFreshOneStarts) {
     EXPECT_LT(storage.salvaged(), 500u);
     for (const auto& k : storage.box("snd").keys()) {
         const int i = std::stoi(k.substr(3));
-        EXPECT_EQ(storage.box("snd").retrieve(k).value_or(""), std::string(300, static_cast<char>('a' + i % 26))) << k;
+        EXPECT_EQ(storage.box("snd").retrieve(k).value_or(""),
+                  std::string(300, static_cast<char>('a' + i % 26)))
+            << k;
     }
     EXPECT_TRUE(storage.box("snd").store("coins", "1"));
     EXPECT_TRUE(storage.integrityCheck());
@@ -205,8 +207,12 @@ TEST_F(StorageTest, WhatIsNoPlainFileIsNeitherFollowedNorReplaced) {
         {"folder", [&] { fs::create_directories(file_); }},
         {"pipe", [&] { ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0); }},
         {"link out", [&] { fs::create_symlink(outside, file_); }},
-        {"link to a store", [&] {
-             { Storage s(outside); static_cast<void>(s.box("snd").store("coins", "5")); }
+        {"link to a store",
+         [&] {
+             {
+                 Storage s(outside);
+                 static_cast<void>(s.box("snd").store("coins", "5"));
+             }
              fs::create_symlink(outside, file_);
          }},
         {"journal link", [&] { fs::create_symlink(outside, file_.string() + "-wal"); }},
@@ -281,7 +287,10 @@ TEST_F(StorageTest, ANewerFormatIsReadButNeverReplacedAndChangesWaitInMemory) {
 }
 
 TEST_F(StorageTest, ReadModifyWriteTransactionsOfFourProcessesLoseNothing) {
-    { Storage storage(file_); static_cast<void>(storage.box("snd").store("coins", "0")); }
+    {
+        Storage storage(file_);
+        static_cast<void>(storage.box("snd").store("coins", "0"));
+    }
     constexpr int kProcesses = 4, kSteps = 150;
     std::vector<pid_t> children;
     for (int p = 0; p < kProcesses; ++p) {

@@ -90,7 +90,8 @@ TEST(Options, AMissingSettingsFileLeavesLinksEmptyAndStartsAnyway) {
 // The tests' settings keep up with the shipped ones, and every address in them is on the
 // loopback interface, so no test asks a name server.
 TEST(Options, TestSettingsHaveEveryShippedKeyAndOnlyLoopbackAddresses) {
-    const auto shipped = nlohmann::json::parse(readAll(std::string(RIDDLE_SOURCE_DIR) + "/config/settings.json"));
+    const auto shipped =
+        nlohmann::json::parse(readAll(std::string(RIDDLE_SOURCE_DIR) + "/config/settings.json"));
     const auto test = nlohmann::json::parse(readAll(loopbackSettings()));
     for (const auto& [section, values] : shipped.items()) {
         if (!values.is_object()) continue;
@@ -106,7 +107,8 @@ TEST(Options, TestSettingsHaveEveryShippedKeyAndOnlyLoopbackAddresses) {
             if (!value.is_string()) continue;
             const std::string v = value.get<std::string>();
             if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) continue;
-            EXPECT_EQ(v.compare(v.find("://") + 3, 10, "127.0.0.1:"), 0) << section << "." << key << " = " << v;
+            EXPECT_EQ(v.compare(v.find("://") + 3, 10, "127.0.0.1:"), 0)
+                << section << "." << key << " = " << v;
         }
     }
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -141,7 +140,8 @@ TEST(PropertyBag, AFileThatCannotBeReadIsKeptAsideBeforeDefaultsAreWritten) {
     const std::string huge = "language=sv\n" + std::string(PropertyBag::kMaxFileBytes + 10, 'a');
     const std::vector<Case> cases = {
         {"too large", [&](const std::filesystem::path& f) { writeAll(f, huge); }, huge},
-        {"a folder", [](const std::filesystem::path& f) { std::filesystem::create_directories(f / "inside"); }, ""},
+        {"a folder",
+         [](const std::filesystem::path& f) { std::filesystem::create_directories(f / "inside"); }, ""},
         {"a pipe", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, ""},
     };
     for (const auto& c : cases) {
@@ -175,8 +175,9 @@ TEST(PropertyBag, TwoBagsOnOneFileKeepEachOthersChanges) {
     EXPECT_TRUE(b.propertyBag.setProperty("language", "da"));
     EXPECT_TRUE(a.propertyBag.setProperty("laststart", 1700000000));
     EXPECT_TRUE(b.propertyBag.setProperty("laststartpromo", 1700000001));
-    EXPECT_EQ(linesOf(h.file("s.cfg")), (std::multiset<std::string>{"language=da", "laststart=1700000000",
-                                                                     "laststartpromo=1700000001", "sound=false"}));
+    EXPECT_EQ(linesOf(h.file("s.cfg")),
+              (std::multiset<std::string>{"language=da", "laststart=1700000000", "laststartpromo=1700000001",
+                                          "sound=false"}));
     // Each sees the other's entries after its next write.
     EXPECT_EQ(a.propertyBag.getProperty("language"), PropValue("da"));
     EXPECT_EQ(b.propertyBag.getProperty("sound"), PropValue(false));

@@ -35,8 +35,8 @@ std::string programPath() {
 
 // Starts the program with `language` as the desktop's language, reading `inFd` (when not -1)
 // or the file `in`, writing to the files `out` and `err`.
-pid_t spawn(const std::vector<std::string>& args, const std::string& language, int inFd, const std::string& in,
-            const std::string& out, const std::string& err = "/dev/null") {
+pid_t spawn(const std::vector<std::string>& args, const std::string& language, int inFd,
+            const std::string& in, const std::string& out, const std::string& err = "/dev/null") {
     const pid_t pid = fork();
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
@@ -156,7 +156,9 @@ TEST(Program, ASecondCopyOnTheSameDocumentsSaysSoAndLeavesThemAlone) {
     const std::string firstOut = (dir / "first.txt").string();
     const pid_t first = spawn(args, "en_GB", input[0], "", firstOut);
     close(input[0]);
-    auto say = [&](const std::string& line) { ASSERT_EQ(write(input[1], line.data(), line.size()), (ssize_t)line.size()); };
+    auto say = [&](const std::string& line) {
+        ASSERT_EQ(write(input[1], line.data(), line.size()), (ssize_t)line.size());
+    };
     // Its first answer: it runs and holds the folder.
     say("state\n");
     for (int i = 0; i < 500 && readAll(firstOut).find('\n') == std::string::npos; ++i) usleep(10000);
@@ -164,7 +166,8 @@ TEST(Program, ASecondCopyOnTheSameDocumentsSaysSoAndLeavesThemAlone) {
 
     auto listing = [&] {
         std::map<std::string, std::string> all;
-        for (const auto& e : fs::directory_iterator(docs)) all[e.path().filename().string()] = readAll(e.path());
+        for (const auto& e : fs::directory_iterator(docs))
+            all[e.path().filename().string()] = readAll(e.path());
         return all;
     };
     const auto before = listing();
@@ -174,7 +177,8 @@ TEST(Program, ASecondCopyOnTheSameDocumentsSaysSoAndLeavesThemAlone) {
     int status = 0;
     waitpid(second, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
-    EXPECT_NE(readAll(err).find("another copy of the game is already running"), std::string::npos) << readAll(err);
+    EXPECT_NE(readAll(err).find("another copy of the game is already running"), std::string::npos)
+        << readAll(err);
     EXPECT_TRUE(readAll(dir / "second-out.txt").empty());
     EXPECT_EQ(listing(), before);
 

@@ -37,7 +37,10 @@ struct ConfigHarness : ServerSide, Harness {
 };
 
 json container(const std::string& first) {
-    return {{"order", {first, "p2", "p3"}}, {"id_" + first, first + "-id"}, {"id_p2", "p2-id"}, {"id_p3", "p3-id"}};
+    return {{"order", {first, "p2", "p3"}},
+            {"id_" + first, first + "-id"},
+            {"id_p2", "p2-id"},
+            {"id_p3", "p3-id"}};
 }
 
 TEST(AdsConfig, TheContainerIsChosenByEditionAndLanguageFirst) {
@@ -85,7 +88,8 @@ TEST(AdsConfig, AContainerStartsTheProvidersTheNetworksAndTheRotation) {
     h.server.put("/ads1_ios.txt", json{{"k71", c}}.dump());
     App& app = h.launch();
     h.fetch();
-    for (const char* init : {"p1 init p1-id", "p2 init p2-id", "p3 init p3-id"}) EXPECT_EQ(h.ads().count(init), 1);
+    for (const char* init : {"p1 init p1-id", "p2 init p2-id", "p3 init p3-id"})
+        EXPECT_EQ(h.ads().count(init), 1);
     EXPECT_EQ(h.ads().count("fullscreen start Android=rm-and,iPhone OS=rm-ios"), 1);
     EXPECT_EQ(h.ads().count("interstitials create cb-ios " + app.options.appBundle + " signed"), 1);
     EXPECT_EQ(h.ads().count("interstitials start"), 1);
@@ -168,11 +172,20 @@ TEST(AdsConfig, TwoDownloadsWithin5sAndTheFailuresLeaveTheAdsAsTheyWere) {
     const std::vector<Case> cases = {
         {"missing", [&] { h.server.drop("/ads1_ios.txt"); }, "connectionerror"},
         {"not json", [&] { h.server.put("/ads1_ios.txt", "{order:"); }, "nocorrectnewfile"},
-        {"no container", [&] { h.server.put("/ads1_ios.txt", json{{"k72", container("p2")}}.dump()); },
+        {"no container",
+         [&] {
+             h.server.put("/ads1_ios.txt", json{{"k72", container("p2")}}.dump());
+         },
          "nocontainer"},
-        {"no order", [&] { h.server.put("/ads1_ios.txt", json{{"k71", {{"id_p2", "x"}}}}.dump()); },
+        {"no order",
+         [&] {
+             h.server.put("/ads1_ios.txt", json{{"k71", {{"id_p2", "x"}}}}.dump());
+         },
          "missingOrder"},
-        {"order not a list", [&] { h.server.put("/ads1_ios.txt", json{{"k71", {{"order", "p2"}}}}.dump()); },
+        {"order not a list",
+         [&] {
+             h.server.put("/ads1_ios.txt", json{{"k71", {{"order", "p2"}}}}.dump());
+         },
          "missingOrder"},
     };
     for (const auto& c : cases) {

@@ -25,7 +25,7 @@ using Strings = std::vector<std::string>;
 // The ad networks' hosts on a loopback server: it keeps every request and answers what the
 // test put under a path (anything else is a 404).
 class NetworkServer {
-public:
+  public:
     struct Seen {
         std::string method, path, query, body;
         httplib::Headers headers;
@@ -67,7 +67,7 @@ public:
         return seen_;
     }
 
-private:
+  private:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
@@ -178,10 +178,16 @@ TEST(AdsMediation, TheConfigurationSetsUpTheNetworksAndSkipsDisabledOnes) {
         {"adDelay", 20},
         {"useWebView", true},
         {"networks",
-         {{{"name", "bannerpool_admob"}, {"weight", 70}, {"backfillpriority", 2}, {"networkParams", {{"publisherId", "pub-1"}}}},
+         {{{"name", "bannerpool_admob"},
+           {"weight", 70},
+           {"backfillpriority", 2},
+           {"networkParams", {{"publisherId", "pub-1"}}}},
           {{"name", "bannerpool_inmobi"}, {"enabled", false}, {"weight", 30}},
           {{"name", "bannerpool_unknown"}, {"weight", 10}},
-          {{"name", "bannerpool_inmobi"}, {"weight", 30}, {"backfillpriority", 1}, {"networkParams", {{"clientKey", "site-9"}}}}}},
+          {{"name", "bannerpool_inmobi"},
+           {"weight", 30},
+           {"backfillpriority", 1},
+           {"networkParams", {{"clientKey", "site-9"}}}}}},
     };
     h.net.put("/ads.json", config.dump());
     h.net.put("/bad.json", "{networks");
@@ -208,7 +214,8 @@ TEST(AdsMediation, TheConfigurationSetsUpTheNetworksAndSkipsDisabledOnes) {
 
     // The full-screen network's banner in place of the mediation.
     auto& other = bannerPool(app);
-    EXPECT_TRUE(other.applyConfiguration({{"isRevMobAds", true}, {"revMobIdiOS", "rm"}, {"networks", config["networks"]}}));
+    EXPECT_TRUE(other.applyConfiguration(
+        {{"isRevMobAds", true}, {"revMobIdiOS", "rm"}, {"networks", config["networks"]}}));
     EXPECT_TRUE(other.networks.empty());
     EXPECT_TRUE(app.options.isRevMobAds);
     EXPECT_TRUE(app.adModules->revMobBanner);
@@ -259,10 +266,15 @@ TEST(AdsMediation, TheLocalServersSampleFilesSetUpTheNetworksThatAreAsked) {
 TEST(AdsMediation, TheBannerNetworksRequestAndItsPageInThePopup) {
     PoolHarness h;
     App& app = h.launch();
-    h.net.put("/mads/gma", "<html><head><meta name=\"viewport\" content=\"width=device-width\"></head><body>ad</body></html>");
+    h.net.put(
+        "/mads/gma",
+        "<html><head><meta name=\"viewport\" content=\"width=device-width\"></head><body>ad</body></html>");
     auto& pool = bannerPool(app);
     pool.applyConfiguration(
-        {{"networks", {{{"name", "bannerpool_admob"}, {"weight", 100}, {"networkParams", {{"publisherId", "pub-1"}, {"appIdentifier", "com.kelvaro.tallowick"}}}}}}});
+        {{"networks",
+          {{{"name", "bannerpool_admob"},
+            {"weight", 100},
+            {"networkParams", {{"publisherId", "pub-1"}, {"appIdentifier", "com.kelvaro.tallowick"}}}}}}});
     pool.start();
     h.settle();
     auto seen = h.net.seen();
@@ -273,7 +285,8 @@ TEST(AdsMediation, TheBannerNetworksRequestAndItsPageInThePopup) {
     ASSERT_TRUE(pool.popup.isOpen());
     EXPECT_NE(pool.popup.url().find("webview.html?"), std::string::npos);
     const auto page = readAll(app.files.temporaryDir() / "webview.html");
-    EXPECT_NE(page.find("<head>" + pool.viewportMetaTagForPlatform() + "<meta charset=\"UTF-8\"/>"), std::string::npos);
+    EXPECT_NE(page.find("<head>" + pool.viewportMetaTagForPlatform() + "<meta charset=\"UTF-8\"/>"),
+              std::string::npos);
     EXPECT_NE(page.find("name=\"viewport-disabled\""), std::string::npos);
     EXPECT_TRUE(pool.networks[0]->usesPopup);
 
@@ -286,13 +299,15 @@ TEST(AdsMediation, TheBannerNetworksRequestAndItsPageInThePopup) {
     const std::vector<Case> cases = {
         {"file:///tmp/webview.html", true, false},
         {h.net.host() + "/landing", true, false},
-        {"gmsg://mobileads.google.com/click?u=" + urlEncode(h.net.host() + "/clicked") + "&amp;x=1", false, false},
+        {"gmsg://mobileads.google.com/click?u=" + urlEncode(h.net.host() + "/clicked") + "&amp;x=1", false,
+         false},
         {"market://details?id=x", true, false},
         {"https://elsewhere.example/page", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
-        if (!pool.popup.isOpen()) pool.popup.show(0, 518, 320, 50, "file:///x", admob->customWebPopupListener());
+        if (!pool.popup.isOpen())
+            pool.popup.show(0, 518, 320, 50, "file:///x", admob->customWebPopupListener());
         const auto before = app.system.openedUrls().size();
         EXPECT_EQ(pool.popup.navigate(c.url), c.loads);
         app.runtime.advance(10);
@@ -320,11 +335,13 @@ TEST(AdsMediation, TheBannerNetworksQueryCountsItsRequests) {
     BannerPoolAdmob admob(app, pool);
     admob.init({{"publisherId", "pub-1"}});
     const std::string first = admob.requestUrl();
-    EXPECT_EQ(first, h.net.host() +
-                         "/mads/gma?u_audio=1&hl=en&preqs=1&app_name=com%2Eyourcompany%2Eyourapp&u_h=480&cap_bs=1"
-                         "&u_so=p&u_w=320&ptime=1&js=afma-sdk-i-v5.0.5&slotname=pub%2D1&platform=iPhone&submodel=armv7"
-                         "&u_sd=2&format=320x50_mb&output=html&region=mobile_app&u_tz=-120&ex=1&client_sdk=1&askip=1"
-                         "&caps=SdkAdmobApiForAds&jsv=3");
+    EXPECT_EQ(
+        first,
+        h.net.host() +
+            "/mads/gma?u_audio=1&hl=en&preqs=1&app_name=com%2Eyourcompany%2Eyourapp&u_h=480&cap_bs=1"
+            "&u_so=p&u_w=320&ptime=1&js=afma-sdk-i-v5.0.5&slotname=pub%2D1&platform=iPhone&submodel=armv7"
+            "&u_sd=2&format=320x50_mb&output=html&region=mobile_app&u_tz=-120&ex=1&client_sdk=1&askip=1"
+            "&caps=SdkAdmobApiForAds&jsv=3");
     app.runtime.advance(2500);
     const std::string second = admob.requestUrl();
     EXPECT_NE(second.find("&preqs=2&"), std::string::npos);
@@ -352,10 +369,13 @@ TEST(AdsMediation, TheBannerNetworksQueryCountsItsRequests) {
 TEST(AdsMediation, TheSecondNetworkPostsAFormAndItsAnswerBecomesAPage) {
     PoolHarness h;
     App& app = h.launch();
-    h.net.put("/showad.asm", "<Ad><ImageURL>http://img.example/a.png</ImageURL><AdURL>http://go.example/?a=1&b=\"2\"</AdURL></Ad>");
+    h.net.put("/showad.asm",
+              "<Ad><ImageURL>http://img.example/a.png</ImageURL><AdURL>http://go.example/?a=1&b=\"2\"</"
+              "AdURL></Ad>");
     auto& pool = bannerPool(app);
     pool.applyConfiguration(
-        {{"networks", {{{"name", "bannerpool_inmobi"}, {"weight", 100}, {"networkParams", {{"clientKey", "site-9"}}}}}}});
+        {{"networks",
+          {{{"name", "bannerpool_inmobi"}, {"weight", 100}, {"networkParams", {{"clientKey", "site-9"}}}}}}});
     pool.start();
     h.settle();
     auto seen = h.net.seen();
@@ -368,11 +388,14 @@ TEST(AdsMediation, TheSecondNetworkPostsAFormAndItsAnswerBecomesAPage) {
     EXPECT_EQ(header("X-Inmobi-Phone-Useragent"), pool.getUserAgentString());
     EXPECT_EQ(header("Mk-Banner-Size"), "9");
     EXPECT_EQ(seen[0].body.rfind("mk-siteid=site%2D9&u-id=", 0), 0u);
-    EXPECT_NE(seen[0].body.find("&mk-carrier=&mk-version=pr-SPEC-ATATA-20090521&h-user-agent=inmobi%5Fiossdk%3D3%2E0%2E2+%28iPhone"), std::string::npos);
+    EXPECT_NE(seen[0].body.find("&mk-carrier=&mk-version=pr-SPEC-ATATA-20090521&h-user-agent=inmobi%5Fiossdk%"
+                                "3D3%2E0%2E2+%28iPhone"),
+              std::string::npos);
     EXPECT_NE(seen[0].body.find("&d-localization=en_US&d-netType=wifi&mk-ad-slot=9"), std::string::npos);
     ASSERT_TRUE(pool.popup.isOpen());
     const auto page = readAll(app.files.temporaryDir() / "webview.html");
-    EXPECT_NE(page.find("<a href=\"http://go.example/?a=1&amp;b=&quot;2&quot;\"><img src=\"http://img.example/a.png\"/></a>"),
+    EXPECT_NE(page.find("<a href=\"http://go.example/?a=1&amp;b=&quot;2&quot;\"><img "
+                        "src=\"http://img.example/a.png\"/></a>"),
               std::string::npos);
     // Test mode asks the sandbox; an answer without both parts is no ad.
     auto& inmobi = static_cast<BannerPoolInmobi&>(*pool.networks[0]);
@@ -389,17 +412,20 @@ TEST(AdsMediation, ViewportTagPerPlatform) {
         bool dontScale;
         std::string content;
     };
-    for (const auto& c : {Case{"android-phone", false, "width=320, initial-scale=1, minimum-scale=1, maximum-scale=2, user-scalable=no"},
-                          Case{"ipad", false, "width=320, initial-scale=2.4, minimum-scale=2.4, maximum-scale=2.4"},
-                          Case{"ipad-retina", false, "width=320, initial-scale=2.4, minimum-scale=2.4, maximum-scale=2.4"},
-                          Case{"ipad", true, "width=160, initial-scale=1, minimum-scale=1, maximum-scale=1"},
-                          Case{"iphone5", false, "width=320, user-scalable=no"}}) {
+    for (const auto& c :
+         {Case{"android-phone", false,
+               "width=320, initial-scale=1, minimum-scale=1, maximum-scale=2, user-scalable=no"},
+          Case{"ipad", false, "width=320, initial-scale=2.4, minimum-scale=2.4, maximum-scale=2.4"},
+          Case{"ipad-retina", false, "width=320, initial-scale=2.4, minimum-scale=2.4, maximum-scale=2.4"},
+          Case{"ipad", true, "width=160, initial-scale=1, minimum-scale=1, maximum-scale=1"},
+          Case{"iphone5", false, "width=320, user-scalable=no"}}) {
         SCOPED_TRACE(c.device);
         PoolHarness h;
         App& app = h.launch(c.device);
         auto& pool = bannerPool(app);
         pool.dontScaleOnIPAD = c.dontScale;
-        EXPECT_EQ(pool.viewportMetaTagForPlatform(), "<meta name=\"viewport\" content=\"" + c.content + "\"/>");
+        EXPECT_EQ(pool.viewportMetaTagForPlatform(),
+                  "<meta name=\"viewport\" content=\"" + c.content + "\"/>");
     }
 }
 

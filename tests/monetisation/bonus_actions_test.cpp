@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/storage/storage.h"
-
 #include "bonus_fixture.h"
+#include "engine/storage/storage.h"
 #include "game/main_bonus.h"
 
 namespace riddle::test {
@@ -66,7 +65,8 @@ TEST(BonusActions, LinksAndTheRatingPayAtOnceWithTheCoinsASecondLater) {
         EXPECT_EQ(app.db.getCoins(), before + c.amount);
         {  // on disk already, as a second reader (a restart after a kill) sees it
             engine::Storage disk(engine::Storage::defaultPath(h.documents));
-            EXPECT_EQ(hidden::decode(disk.box("snd").retrieve(*app.db.keyName("coins"))).value, before + c.amount);
+            EXPECT_EQ(hidden::decode(disk.box("snd").retrieve(*app.db.keyName("coins"))).value,
+                      before + c.amount);
         }
         h.advance(999);
         EXPECT_EQ(soundsNamed(app, "ka_ching"), 0);

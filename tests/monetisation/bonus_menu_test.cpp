@@ -56,7 +56,6 @@ TEST(HintsMenu, OnTheMainMenuItListsTheBuiltInActionsWithTheirAmountsLabelsAndTi
     EXPECT_GT(m->txt->contentBounds().yMin, 60);
     EXPECT_EQ(m->bonusbtns[0]->pricetxt->text(), "Invite 10 friends");
     EXPECT_EQ(h.row("twitter")->pricetxt->text(), "Tweet about Riddlewit");
-
 }
 
 TEST(HintsMenu, TheFileDecidesRowsLabelsAmountsAndTintsWithTheBuiltInsBehind) {

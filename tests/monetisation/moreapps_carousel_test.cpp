@@ -22,9 +22,10 @@ json row(const std::string& name, const std::string& id, json extra = json::obje
 json mcList(json extra = json::object()) {
     json j = {{"date", "d1"},
               {"order", {"k72", "k73", "k74"}},
-              {"apps", {{"k72", row("Wordwhirl", "k72")},
-                        {"k73", row("Tilequest", "k73", {{"newtext_en", "NEW"}})},
-                        {"k74", row("Numberknot", "k74")}}},
+              {"apps",
+               {{"k72", row("Wordwhirl", "k72")},
+                {"k73", row("Tilequest", "k73", {{"newtext_en", "NEW"}})},
+                {"k74", row("Numberknot", "k74")}}},
               {"headline_en", "Check these out"}};
     j.update(extra);
     return j;
@@ -34,7 +35,8 @@ struct Carousel : PromoHarness {
     explicit Carousel(const std::optional<json>& list = mcList(), const std::string& file = "/mc.txt")
         : indexFile(file) {
         if (list) server.put(indexFile, withRoot(*list));
-        for (const char* id : {"k72", "k73", "k74"}) server.put(std::string("/img/") + id + ".png", picture());
+        for (const char* id : {"k72", "k73", "k74"})
+            server.put(std::string("/img/") + id + ".png", picture());
     }
     void serve(const json& list) { server.put(indexFile, withRoot(list)); }
     CarouselContainer& make() {
@@ -123,9 +125,13 @@ TEST(MoreAppsCarousel, TheRowOrderAndLinksFollowProductLanguageAndPlatform) {
     const std::vector<Case> cases = {
         {"iphone5", "da", {"k74"}, {"https://k74.example/"}},
         {"iphone5", "sv", {"k73"}, {"http://127.0.0.1:9/go/more-apps/kelvaro"}},
-        {"iphone5", "en", {"k72", "k73", "k74"},
+        {"iphone5",
+         "en",
+         {"k72", "k73", "k74"},
          {"https://k72.example/", "http://127.0.0.1:9/go/more-apps/kelvaro", "https://k74.example/"}},
-        {"android-phone", "en", {"k72", "k73", "k74"},
+        {"android-phone",
+         "en",
+         {"k72", "k73", "k74"},
          {"https://k72.example/", "http://127.0.0.1:9/go/more-apps/kelvaro", "https://k74.example/android"}},
     };
     for (const auto& c : cases) {
@@ -351,7 +357,8 @@ TEST(MoreAppsRotatingCarousel, ALongListMakesAtMostAHundredRows) {
     json order = json::array();
     for (int i = 0; i < 5000; ++i) order.push_back("k99");
     // No picture, so nothing is downloaded: only the rows count.
-    Rotating h(mcList({{"order", order}, {"apps", {{"k99", {{"name_en", "Plain"}, {"link_en", "https://k99.example/"}}}}}}));
+    Rotating h(mcList({{"order", order},
+                       {"apps", {{"k99", {{"name_en", "Plain"}, {"link_en", "https://k99.example/"}}}}}}));
     h.launch();
     auto& c = h.makeRotating();
     EXPECT_EQ(c.carousel->rows.size(), 100u);
@@ -362,9 +369,9 @@ TEST(MoreAppsRotatingCarousel, WritesItsLogLinesInTestBuilds) {
     h.releaseBuild = false;
     h.launch();
     h.makeRotating();
-    for (const char* line : {"IS FIRST CARO CREATION", "Showing carousel!", "Creating app:k72",
-                             "Getting CAROSEL online file!", "File does not exist! Let's get a new one!",
-                             "Updated file with new text!", "Using inputarray"})
+    for (const char* line :
+         {"IS FIRST CARO CREATION", "Showing carousel!", "Creating app:k72", "Getting CAROSEL online file!",
+          "File does not exist! Let's get a new one!", "Updated file with new text!", "Using inputarray"})
         EXPECT_TRUE(h.logged(line)) << line;
     createRotatingCarousel(*h.app);
     EXPECT_TRUE(h.logged("IS NOT FIRST CREATION"));

@@ -18,8 +18,10 @@ json app(const std::string& name, const std::string& id) {
 json maList(json extra = json::object()) {
     json j = {{"date", "d1"},
               {"order", {"k72", "k73", "k74"}},
-              {"apps", {{"k72", app("Wordwhirl", "k72")}, {"k73", app("Tilequest", "k73")},
-                        {"k74", app("Numberknot", "k74")}}},
+              {"apps",
+               {{"k72", app("Wordwhirl", "k72")},
+                {"k73", app("Tilequest", "k73")},
+                {"k74", app("Numberknot", "k74")}}},
               {"icontext_en", "More apps!"},
               {"icontext_da", "Flere apps!"},
               {"featured", "k72"}};
@@ -31,7 +33,8 @@ struct MoreApps : PromoHarness {
     explicit MoreApps(const std::optional<json>& list = maList(), const std::string& file = "/ma.txt")
         : indexFile(file) {
         if (list) server.put(indexFile, withRoot(*list));
-        for (const char* id : {"k72", "k73", "k74"}) server.put(std::string("/img/") + id + ".png", picture());
+        for (const char* id : {"k72", "k73", "k74"})
+            server.put(std::string("/img/") + id + ".png", picture());
         server.put("/img/banner.jpg", picture("tools/server-files/img/banner_en.jpg"));
     }
     void serve(const json& list) { server.put(indexFile, withRoot(list)); }
@@ -76,16 +79,36 @@ TEST(MoreAppsList, TheCheckStoresUsableDownloadsAndFallsBackToTheCache) {
         {"offline with a cache", std::nullopt, true, {"rechecking", "offlinefile"}, false, true},
         {"a first download", maList(), false, {"rechecking", "onlinefile", "noFileGetNewOne"}, true, true},
         {"a new date", maList(), true, {"rechecking", "onlinefile", "notSameValueInFiles"}, true, true},
-        {"no order", json{{"date", "x"}}, true,
-         {"rechecking", "onlinefile", "error_noCorrectNewFile", "offlinefile"}, false, true},
-        {"switched off for this app", maList({{"activated", {{"k71", "false"}}}}), false,
-         {"rechecking", "onlinefile", "error_deActivatedApp"}, false, false},
-        {"not switched on for this app", maList({{"activated", {{"k72", "true"}}}}), true,
-         {"rechecking", "onlinefile", "error_deActivatedApp"}, false, false},
-        {"switched on with a JSON boolean", maList({{"activated", {{"k71", true}}}}), false,
-         {"rechecking", "onlinefile", "error_deActivatedApp"}, false, false},
-        {"switched on", maList({{"activated", {{"k71", "true"}}}}), false,
-         {"rechecking", "onlinefile", "noFileGetNewOne"}, true, true},
+        {"no order",
+         json{{"date", "x"}},
+         true,
+         {"rechecking", "onlinefile", "error_noCorrectNewFile", "offlinefile"},
+         false,
+         true},
+        {"switched off for this app",
+         maList({{"activated", {{"k71", "false"}}}}),
+         false,
+         {"rechecking", "onlinefile", "error_deActivatedApp"},
+         false,
+         false},
+        {"not switched on for this app",
+         maList({{"activated", {{"k72", "true"}}}}),
+         true,
+         {"rechecking", "onlinefile", "error_deActivatedApp"},
+         false,
+         false},
+        {"switched on with a JSON boolean",
+         maList({{"activated", {{"k71", true}}}}),
+         false,
+         {"rechecking", "onlinefile", "error_deActivatedApp"},
+         false,
+         false},
+        {"switched on",
+         maList({{"activated", {{"k71", "true"}}}}),
+         false,
+         {"rechecking", "onlinefile", "noFileGetNewOne"},
+         true,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,8 +159,11 @@ TEST(MoreAppsList, DatesCompareAsValuesAndOnlyAStoredFileAppliesItsUpdateFlags) 
         const char* outcome;
     };
     const std::vector<Case> cases = {
-        {"d1", "d1", "sameValues"},   {5, 5, "sameValues"},     {5, "5", "notSameValueInFiles"},
-        {nullptr, nullptr, "sameValues"}, {json::object(), json::object(), "notSameValueInFiles"},
+        {"d1", "d1", "sameValues"},
+        {5, 5, "sameValues"},
+        {5, "5", "notSameValueInFiles"},
+        {nullptr, nullptr, "sameValues"},
+        {json::object(), json::object(), "notSameValueInFiles"},
         {5, 5.5, "notSameValueInFiles"},
     };
     for (const auto& c : cases) {
@@ -174,7 +200,8 @@ TEST(MoreAppsList, UpdateFlagsDeleteCachedIconsAndBannersOnlyAsTheText_true) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags.dump());
         MoreApps h(maList(c.flags));
-        for (const char* f : {"k72.png", "k73.png", "k74.png", "other.png", "kb_en.jpg", "kb_da.jpg", "kb_sv.jpg"})
+        for (const char* f :
+             {"k72.png", "k73.png", "k74.png", "other.png", "kb_en.jpg", "kb_da.jpg", "kb_sv.jpg"})
             writeAll(h.documents / f, picture());
         h.launch();
         h.make();
@@ -184,7 +211,8 @@ TEST(MoreAppsList, UpdateFlagsDeleteCachedIconsAndBannersOnlyAsTheText_true) {
             EXPECT_EQ(h.hasFile(f), !c.iconsGone) << f;
         }
         EXPECT_TRUE(h.hasFile("other.png"));
-        for (const char* f : {"kb_en.jpg", "kb_da.jpg", "kb_sv.jpg"}) EXPECT_EQ(h.hasFile(f), !c.bannersGone) << f;
+        for (const char* f : {"kb_en.jpg", "kb_da.jpg", "kb_sv.jpg"})
+            EXPECT_EQ(h.hasFile(f), !c.bannersGone) << f;
     }
 }
 
@@ -352,12 +380,13 @@ TEST(MoreAppsMenu, ListsTheAppsUnderTheBannerAndOpensARowsLink) {
         }
         // A second opening finds every picture cached.
         m->removeMe(*h.app);
-        const int before = h.server.hits("/img/banner.jpg") + h.server.hits("/img/k72.png") +
-                           h.server.hits("/img/k74.png");
+        const int before =
+            h.server.hits("/img/banner.jpg") + h.server.hits("/img/k72.png") + h.server.hits("/img/k74.png");
         m = h.open();
         ASSERT_TRUE(m);
-        EXPECT_EQ(h.server.hits("/img/banner.jpg") + h.server.hits("/img/k72.png") + h.server.hits("/img/k74.png"),
-                  before);
+        EXPECT_EQ(
+            h.server.hits("/img/banner.jpg") + h.server.hits("/img/k72.png") + h.server.hits("/img/k74.png"),
+            before);
 
         // A release on a row closes the menu and opens the row's store link.
         h.tap(*m->rows[0]->touchArea);
@@ -467,8 +496,8 @@ TEST(MoreAppsText, TheOneByteReductionOfAndroid) {
         {"Abc", "Abc"},
         {"Må", std::string("M\xE5")},
         {"a€b", "ab"},
-        {"ÿ!", "!"},                           // 255 is dropped
-        {"é\xC3", std::string("\xE9")},          // a character cut short at the end
+        {"ÿ!", "!"},                                   // 255 is dropped
+        {"é\xC3", std::string("\xE9")},                // a character cut short at the end
         {std::string("\x80z"), std::string("\x80z")},  // a stray continuation byte stands for itself
         {"\xF0\x9F\x98\x80 smile", " smile"},
     };
@@ -524,11 +553,14 @@ TEST(MoreAppsInTheGame, TheMainMenuShowsTheCachedButtonAndCarousel) {
     // Checked a moment ago: both lists come from their caches, the icons from the documents.
     writeAll(h.documents / "s.cfg", "laststart=1699999990\nlaststartmorecarousel=1699999995\n");
     writeAll(h.documents / "m.cfg", maList().dump());
-    json carousel = {{"date", "c"}, {"order", {"k72", "k73"}},
-                     {"apps", {{"k72", {{"name_en", "Wordwhirl"}, {"link_en", "https://k72.example/"}}},
-                               {"k73", {{"name_en", "Tilequest"}, {"link_en", "https://k73.example/"}}}}}};
+    json carousel = {{"date", "c"},
+                     {"order", {"k72", "k73"}},
+                     {"apps",
+                      {{"k72", {{"name_en", "Wordwhirl"}, {"link_en", "https://k72.example/"}}},
+                       {"k73", {{"name_en", "Tilequest"}, {"link_en", "https://k73.example/"}}}}}};
     writeAll(h.documents / "mc.cfg", carousel.dump());
-    for (const char* id : {"k72", "k73", "k74"}) writeAll(h.documents / (std::string(id) + ".png"), picture());
+    for (const char* id : {"k72", "k73", "k74"})
+        writeAll(h.documents / (std::string(id) + ".png"), picture());
     App& app = h.startGame();
     h.advance(1200);
     auto* menu = h.menu();

@@ -122,8 +122,9 @@ TEST(PromoAlert, TheActionButtonOpensRatesOrDoesNothingAndTheFirstButtonDismisse
 }
 
 TEST(PromoAlert, TextsAreLocalisedWithAnEnglishFallback) {
-    const json entry = {{"headline_en", "New!"},    {"headline_da", "Nyt!"},       {"textcontent_en", "Look"},
-                        {"button1_en", "Show me"}, {"button1_sv", "Visa mig"},    {"button2_en", "Not now"},
+    const json entry = {{"headline_en", "New!"},    {"headline_da", "Nyt!"},
+                        {"textcontent_en", "Look"}, {"button1_en", "Show me"},
+                        {"button1_sv", "Visa mig"}, {"button2_en", "Not now"},
                         {"link_en", "https://en/"}, {"androidLink_da", "https://da-android/"}};
     struct Case {
         const char* device;
@@ -140,12 +141,14 @@ TEST(PromoAlert, TextsAreLocalisedWithAnEnglishFallback) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.device) + " " + c.language);
         Alert h(alertIndex("d1", entry));
-        if (std::string(c.device) == "android-phone") h.server.put("/pa_android.txt", alertIndex("d1", entry).dump());
+        if (std::string(c.device) == "android-phone")
+            h.server.put("/pa_android.txt", alertIndex("d1", entry).dump());
         h.profile = profileNamed(c.device, c.language);
         h.launch();
         auto* a = h.alert();
         ASSERT_TRUE(a);
-        EXPECT_EQ((std::vector<std::string>{a->title, a->message, a->buttons.at(0), a->buttons.at(1)}), c.shown);
+        EXPECT_EQ((std::vector<std::string>{a->title, a->message, a->buttons.at(0), a->buttons.at(1)}),
+                  c.shown);
         h.answer(1);
         EXPECT_EQ(h.urls(), (std::vector<std::string>{c.url}));
     }

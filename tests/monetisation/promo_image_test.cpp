@@ -27,7 +27,8 @@ std::string served(PromoHarness& h, json index) {
 struct Promo : PromoHarness {
     // The index on the server and a date marker from an earlier index, so that the start-up
     // check takes the index as new.
-    explicit Promo(const json& index, const std::string& platformFile = "/pios.txt") : indexFile(platformFile) {
+    explicit Promo(const json& index, const std::string& platformFile = "/pios.txt")
+        : indexFile(platformFile) {
         server.put(indexFile, served(*this, index));
         for (const char* p : {"/img/p.png", "/img/a.png", "/img/b.png", "/img/c.png", "/img/da.png"})
             server.put(p, picture());
@@ -96,20 +97,31 @@ TEST(PromoImage, BadAnswersShowNothingAndOnlyAReadableAnswerReachesTheFrequencyS
         {"no file", [](PromoHarness&) {}, {"rechecking", "connectionerror"}, false},
         {"server down",
          [](PromoHarness& h) {
-             h.settingsFile = settingsPointingAt(h.root / "down", "http://127.0.0.1:" + std::to_string(closedPort()) + "/");
+             h.settingsFile = settingsPointingAt(h.root / "down",
+                                                 "http://127.0.0.1:" + std::to_string(closedPort()) + "/");
          },
-         {"rechecking", "connectionerror"}, false},
+         {"rechecking", "connectionerror"},
+         false},
         {"too large",
          [](PromoHarness& h) {
              h.server.put("/pios.txt", json{{"date", "x"}, {"pad", std::string(300 * 1024, 'x')}}.dump());
          },
-         {"rechecking", "connectionerror"}, false},
-        {"not JSON", [](PromoHarness& h) { h.server.put("/pios.txt", "<html>502</html>"); },
-         {"rechecking", "online", "nocorrectnewfile"}, true},
-        {"a list", [](PromoHarness& h) { h.server.put("/pios.txt", "[1,2]"); },
-         {"rechecking", "online", "nocorrectnewfile"}, true},
-        {"no date", [](PromoHarness& h) { h.server.put("/pios.txt", json{{"promopairs", {}}}.dump()); },
-         {"rechecking", "online", "nodate"}, true},
+         {"rechecking", "connectionerror"},
+         false},
+        {"not JSON",
+         [](PromoHarness& h) { h.server.put("/pios.txt", "<html>502</html>"); },
+         {"rechecking", "online", "nocorrectnewfile"},
+         true},
+        {"a list",
+         [](PromoHarness& h) { h.server.put("/pios.txt", "[1,2]"); },
+         {"rechecking", "online", "nocorrectnewfile"},
+         true},
+        {"no date",
+         [](PromoHarness& h) {
+             h.server.put("/pios.txt", json{{"promopairs", {}}}.dump());
+         },
+         {"rechecking", "online", "nodate"},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,14 +176,15 @@ TEST(PromoImage, AnOverlayOnShowStopsTheCount) {
 }
 
 TEST(PromoImage, ACampaignShowsItsPicturesInTurnEachDownloadedAfresh) {
-    json index = {{"date", "c1"},
-                  {"campaignpairs", {{"k71_free", "spring"}}},
-                  {"campaignfrequency", {{"spring", 2}}},
-                  {"campaigns", {{"spring", {"a", "b", "c"}}}},
-                  {"promotions",
-                   {{"a", {{"image_en", "@/img/a.png"}, {"link_en", "https://a.example/"}, {"current", "a"}}},
-                    {"b", {{"image_en", "@/img/b.png"}, {"link_en", "https://b.example/"}, {"current", "b"}}},
-                    {"c", {{"image_en", "@/img/c.png"}, {"link_en", "https://c.example/"}, {"current", "c"}}}}}};
+    json index = {
+        {"date", "c1"},
+        {"campaignpairs", {{"k71_free", "spring"}}},
+        {"campaignfrequency", {{"spring", 2}}},
+        {"campaigns", {{"spring", {"a", "b", "c"}}}},
+        {"promotions",
+         {{"a", {{"image_en", "@/img/a.png"}, {"link_en", "https://a.example/"}, {"current", "a"}}},
+          {"b", {{"image_en", "@/img/b.png"}, {"link_en", "https://b.example/"}, {"current", "b"}}},
+          {"c", {{"image_en", "@/img/c.png"}, {"link_en", "https://c.example/"}, {"current", "c"}}}}}};
     Promo h(index);
     h.launch();
     ASSERT_TRUE(h.overlay());
@@ -299,11 +312,15 @@ TEST(PromoImage, TheFreeOnlyFilterSkipsTheArrivalButNotTheFrequencyShows) {
 }
 
 TEST(PromoImage, AFullScreenAdEntryAsksTheFullScreenNetworkOncePerIndex) {
-    Promo h(singleIndex("d1", {{"isRevMob", "true"}, {"revMobIdiOS", "ios-id"}, {"revMobIdAndroid", "droid-id"},
+    Promo h(singleIndex("d1", {{"isRevMob", "true"},
+                               {"revMobIdiOS", "ios-id"},
+                               {"revMobIdAndroid", "droid-id"},
                                {"frequency", 2}}));
     std::vector<std::string> calls;
     h.start();
-    h.app->hooks.rvmbStarter = [&](const std::string& i, const std::string& a) { calls.push_back(i + "/" + a); };
+    h.app->hooks.rvmbStarter = [&](const std::string& i, const std::string& a) {
+        calls.push_back(i + "/" + a);
+    };
     h.app->hooks.rvmbShowFullScreen = [&](bool force) {
         calls.push_back(force ? "forced" : "unforced");
         return true;
@@ -348,8 +365,8 @@ TEST(PromoImage, TheCloseButtonCountsDownWhileThePictureCanBeTappedAtOnce) {
     EXPECT_FALSE(h.overlay());
     EXPECT_FALSE(app.options.promoImageIsShown);
     EXPECT_EQ(h.urls().back(), "https://go.kelvaro.example/p");
-    EXPECT_EQ(h.events("promo"), (Events{"promo_show", "promo_show_style_top", "promo_show_id_p", "promo_link",
-                                         "promo_link_style_top", "promo_link_id_p"}));
+    EXPECT_EQ(h.events("promo"), (Events{"promo_show", "promo_show_style_top", "promo_show_id_p",
+                                         "promo_link", "promo_link_style_top", "promo_link_id_p"}));
     h.advance(1999);
     EXPECT_EQ(app.db.getCoins(), coins);
     h.advance(1);
@@ -386,8 +403,8 @@ TEST(PromoImage, EachStyleHasItsPlaceCloseButtonAndEntrance) {
     struct Case {
         const char* style;
         bool shouldNotShowAds;
-        engine::Rect picture;     // after the entrance
-        double closeX, closeY;    // the close button's centre
+        engine::Rect picture;   // after the entrance
+        double closeX, closeY;  // the close button's centre
         bool backdrop;
     };
     const std::vector<Case> cases = {
@@ -395,7 +412,12 @@ TEST(PromoImage, EachStyleHasItsPlaceCloseButtonAndEntrance) {
         {"bottom", false, {0, 398, 320, 518, false}, 294, 398, false},
         {"big", false, {0, 0, 320, 518, false}, 298, 44, false},
         {"big", true, {0, 0, 320, 568, false}, 298, 44, false},
-        {"centre", false, {60, 224 * 518.0 / 568, 260, 344 * 518.0 / 568, false}, 298, 22 * 518.0 / 568, true},
+        {"centre",
+         false,
+         {60, 224 * 518.0 / 568, 260, 344 * 518.0 / 568, false},
+         298,
+         22 * 518.0 / 568,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.style) + (c.shouldNotShowAds ? " on the main menu" : ""));

@@ -89,8 +89,13 @@ TEST(RatePrompt, TheDefaultAsksEveryTenthCallAndAnUnreadableCounterCountsFromZer
         bool prompt;
     };
     const std::vector<Case> cases = {
-        {"9", "9", true}, {"8", "9", false}, {"abc", "1", false}, {"", "1", false},
-        {"3.5", "1", false}, {"-7", "1", false}, {"99999999999999999999", "1", false},
+        {"9", "9", true},
+        {"8", "9", false},
+        {"abc", "1", false},
+        {"", "1", false},
+        {"3.5", "1", false},
+        {"-7", "1", false},
+        {"99999999999999999999", "1", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);

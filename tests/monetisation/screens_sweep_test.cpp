@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -97,9 +97,10 @@ struct SweepGame : ServerSide, GameHarness {
         engine::walk(app->runtime.stage(), [&](engine::DisplayObject& o, int depth) {
             if (!o.isShown() || depth > 4) return;
             const auto b = o.contentBounds();
-            out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + testkit::describe(o).substr(0, 60) + " " +
-                   std::to_string(int(b.xMin)) + "," + std::to_string(int(b.yMin)) + " " + std::to_string(int(b.xMax)) +
-                   "," + std::to_string(int(b.yMax)) + "\n";
+            out += std::string(static_cast<std::size_t>(depth) * 2, ' ') +
+                   testkit::describe(o).substr(0, 60) + " " + std::to_string(int(b.xMin)) + "," +
+                   std::to_string(int(b.yMin)) + " " + std::to_string(int(b.xMax)) + "," +
+                   std::to_string(int(b.yMax)) + "\n";
         });
         return out;
     }
@@ -194,14 +195,16 @@ const std::vector<Screen>& screens() {
              g.advance(800);
              ASSERT_TRUE(g.find("promoOverlay"));
          },
-         false, {"p.cfg"}},
+         false,
+         {"p.cfg"}},
         {"promo_alert",
          [](SweepGame& g) {
              g.opensAtStart(g.app->hooks.showPromoAlert);
              g.advance(800);
              ASSERT_TRUE(g.app->options.promoAlertIsShown);
          },
-         false, {"pa.cfg"}},
+         false,
+         {"pa.cfg"}},
         {"rating",
          [](SweepGame& g) {
              offerRating(*g.app, 1);
@@ -232,7 +235,9 @@ struct Where {
     std::string device, language, screen;
 };
 // Names the case in test listings.
-void PrintTo(const Where& w, std::ostream* os) { *os << w.screen << " " << w.device << " " << w.language; }
+void PrintTo(const Where& w, std::ostream* os) {
+    *os << w.screen << " " << w.device << " " << w.language;
+}
 
 std::string caseName(const ::testing::TestParamInfo<Where>& i) {
     std::string n = i.param.screen + "_" + i.param.device + "_" + i.param.language;
@@ -258,10 +263,11 @@ TEST_P(Sweep, EveryControlTakesItsTouchAndEveryTextReads) {
     // RIDDLE_SWEEP_LOOK=1 prints the tree and keeps a picture of the screen, to look at.
     if (const char* look = std::getenv("RIDDLE_SWEEP_LOOK"); look && *look == '1') {
         std::cout << g.dumpTreeShort() << "\n";
-        const auto kept = fs::temp_directory_path() /
-                          ("riddle-sweep-" + where.screen + "-" + where.device + "-" + where.language + ".png");
+        const auto kept = fs::temp_directory_path() / ("riddle-sweep-" + where.screen + "-" + where.device +
+                                                       "-" + where.language + ".png");
         const auto& p = g.app->runtime.profile();
-        if (engine::savePng(engine::renderStage(g.app->runtime, p.pixelWidth / 2, p.pixelHeight / 2), kept.string()))
+        if (engine::savePng(engine::renderStage(g.app->runtime, p.pixelWidth / 2, p.pixelHeight / 2),
+                            kept.string()))
             std::cout << "picture kept at " << kept.string() << "\n";
     }
     auto result = testkit::sweep(g.app->runtime, opt);
@@ -279,7 +285,8 @@ TEST_P(SweepLook, AsStored) {
     bringUp(g, screen, true);
     g.settleAll();
     // The rank-up's sparkles twinkle on their own.
-    if (auto* w = dynamic_cast<WinGroup*>(g.find("winGroup")); w && w->sparkles) w->sparkles->isVisible = false;
+    if (auto* w = dynamic_cast<WinGroup*>(g.find("winGroup")); w && w->sparkles)
+        w->sparkles->isVisible = false;
     g.advance(0);
     EXPECT_TRUE(g.matchesGolden("screen_" + where.screen + "_" + where.device));
 }
@@ -288,7 +295,8 @@ std::vector<Where> everywhere() {
     std::vector<Where> out;
 #ifdef RIDDLE_SANITIZED
     // Under the sanitizers the sweep is about memory, not layout: a phone and a tablet do.
-    const std::vector<std::pair<std::string, std::string>> places = {{"iphone5", "en"}, {"ipad-retina", "sv"}};
+    const std::vector<std::pair<std::string, std::string>> places = {{"iphone5", "en"},
+                                                                     {"ipad-retina", "sv"}};
 #else
     std::vector<std::pair<std::string, std::string>> places;
     for (const auto& p : engine::deviceProfiles())

@@ -18,7 +18,7 @@ using Kind = engine::DisplayObject::Kind;
 
 constexpr double kW = engine::Runtime::kContentWidth;
 constexpr double kH = engine::Runtime::kContentHeight;
-constexpr double kSlack = 0.5;      // rounding of layouts
+constexpr double kSlack = 0.5;         // rounding of layouts
 constexpr double kCoveredText = 0.25;  // share of a text's box that may lie under opaque objects
 
 engine::Rect intersect(const engine::Rect& a, const engine::Rect& b) {
@@ -45,7 +45,9 @@ bool within(const DisplayObject* o, const DisplayObject* ancestor) {
     return false;
 }
 
-bool takesTouches(const DisplayObject& o) { return o.hasTouchListeners() || o.kind() == Kind::ScrollView; }
+bool takesTouches(const DisplayObject& o) {
+    return o.hasTouchListeners() || o.kind() == Kind::ScrollView;
+}
 
 // The object that a touch at the point would reach first: the first object with a handler on
 // the way up from the topmost hit.
@@ -58,9 +60,9 @@ DisplayObject* candidateAt(engine::Runtime& rt, double x, double y) {
 
 struct Entry {
     engine::WeakObject obj;
-    engine::Rect clip;      // of the containers above it; the screen when none
+    engine::Rect clip;  // of the containers above it; the screen when none
     bool inScrollView = false;
-    int order = 0;          // drawing order
+    int order = 0;  // drawing order
 };
 
 // Opacity of pictures, read once per file.
@@ -127,7 +129,8 @@ std::string describe(const DisplayObject& o) {
     for (const DisplayObject* p = &o; p && n < 4; p = p->parent(), ++n) {
         if (!out.empty()) out += " < ";
         std::string label = p->name.empty() ? p->typeName() : p->name;
-        if (p->kind() == Kind::Text) label += " \"" + static_cast<const engine::Text*>(p)->text().substr(0, 30) + "\"";
+        if (p->kind() == Kind::Text)
+            label += " \"" + static_cast<const engine::Text*>(p)->text().substr(0, 30) + "\"";
         out += label;
     }
     return out;
@@ -241,15 +244,17 @@ SweepResult sweep(engine::Runtime& rt, const SweepOptions& opt) {
             return most ? describe(*most) : std::string("nothing (the touch is not taken)");
         };
         if (own == 0) {
-            result.problems.push_back(describe(*c) + " at " + rectText(visible) + " is covered by " + coverer());
+            result.problems.push_back(describe(*c) + " at " + rectText(visible) + " is covered by " +
+                                      coverer());
             continue;
         }
-        const bool backdrop = visible.width() * visible.height() >= 0.5 * screenArea ||
-                              c->kind() == Kind::ScrollView;
+        const bool backdrop =
+            visible.width() * visible.height() >= 0.5 * screenArea || c->kind() == Kind::ScrollView;
         if (!backdrop) {
             DisplayObject* mid = candidateAt(rt, visible.centerX(), visible.centerY());
             if (!mid || !within(mid, c.get()))
-                result.problems.push_back(describe(*c) + " at " + rectText(visible) + ": its centre is covered by " +
+                result.problems.push_back(describe(*c) + " at " + rectText(visible) +
+                                          ": its centre is covered by " +
                                           (mid ? describe(*mid) : std::string("nothing")));
         }
         // The touch: at the own point nearest the middle of the own part.
@@ -316,10 +321,12 @@ SweepResult sweep(engine::Runtime& rt, const SweepOptions& opt) {
         ++result.texts;
         const engine::Rect& clip = shown[i].clip;
         // A list scrolls its texts in and out at the top and bottom, never at the sides.
-        const bool cut = b.xMin < clip.xMin - kSlack || b.xMax > clip.xMax + kSlack ||
-                         (!shown[i].inScrollView && (b.yMin < clip.yMin - kSlack || b.yMax > clip.yMax + kSlack));
+        const bool cut =
+            b.xMin < clip.xMin - kSlack || b.xMax > clip.xMax + kSlack ||
+            (!shown[i].inScrollView && (b.yMin < clip.yMin - kSlack || b.yMax > clip.yMax + kSlack));
         if (cut) {
-            result.problems.push_back(describe(*t) + " at " + rectText(b) + " is cut off at " + rectText(clip));
+            result.problems.push_back(describe(*t) + " at " + rectText(b) + " is cut off at " +
+                                      rectText(clip));
             continue;
         }
         // Opaque objects drawn later.
@@ -351,7 +358,8 @@ SweepResult sweep(engine::Runtime& rt, const SweepOptions& opt) {
                 }
             }
         if (total > 0 && covered > kCoveredText * total)
-            result.problems.push_back(describe(*t) + " at " + rectText(b) + " is covered by " + describe(*by));
+            result.problems.push_back(describe(*t) + " at " + rectText(b) + " is covered by " +
+                                      describe(*by));
     }
     return result;
 }
