@@ -12,16 +12,15 @@ namespace riddle::carousel_rows {
 
 using engine::ObjectPtr;
 using nlohmann::json;
-namespace sf = server_files;
 
 namespace {
 
 std::string rowLink(App& app, const json& entry) {
     const std::string& lang = app.language;
-    if (app.isAndroid && sf::textField(entry, "android_link_en"))
-        return *sf::localised(entry, "android_link", lang);
-    if (auto l = sf::localised(entry, "link", lang)) return *l;
-    return sf::setting(app, "carouselDefaultLink");
+    if (app.isAndroid && server_files::textField(entry, "android_link_en"))
+        return *server_files::localised(entry, "android_link", lang);
+    if (auto l = server_files::localised(entry, "link", lang)) return *l;
+    return server_files::setting(app, "carouselDefaultLink");
 }
 
 const json* rowOrder(App& app, const json& list) {
@@ -29,7 +28,7 @@ const json* rowOrder(App& app, const json& list) {
     const std::string& lang = app.language;
     for (const std::string& key :
          {"order_" + code + "_" + lang, "order_" + code, "order_" + lang, std::string("order")})
-        if (const json* o = sf::member(list, key); o && o->is_array()) return o;
+        if (const json* o = server_files::member(list, key); o && o->is_array()) return o;
     return nullptr;
 }
 
@@ -38,7 +37,7 @@ const json* rowOrder(App& app, const json& list) {
 bool openContainer(App& app, CarouselState& st, const std::shared_ptr<engine::Group>& container) {
     st.container = container;
     app.options.carouselContainer = container;
-    if (sf::switchedOff(app, k_morecarousel2::kKillSwitchKey)) {
+    if (server_files::switchedOff(app, k_morecarousel2::kKillSwitchKey)) {
         app.propertyBag.setProperty(k_morecarousel2::kLastCheckKey, 0);
         return false;
     }
@@ -52,14 +51,14 @@ void forEachApp(App& app, const json& list, bool verbose, const std::function<vo
     int rows = 0, examined = 0;
     for (const auto& v : order ? *order : json::array()) {
         if (rows >= list_files::kMaxRows || ++examined > list_files::kMaxEntriesExamined) break;
-        auto id = sf::text(&v);
+        auto id = server_files::text(&v);
         if (!id) continue;
         if (verbose) app.print("Creating app:" + *id);
         const json* entry = list_files::appEntry(list, *id);
         if (!entry) continue;
-        add(ListedApp{*id, *entry, sf::localised(*entry, "name", lang).value_or("Quiz App"),
-                      rowLink(app, *entry), sf::textField(*entry, "image"),
-                      sf::localised(*entry, "newtext", lang)});
+        add(ListedApp{*id, *entry, server_files::localised(*entry, "name", lang).value_or("Quiz App"),
+                      rowLink(app, *entry), server_files::textField(*entry, "image"),
+                      server_files::localised(*entry, "newtext", lang)});
         ++rows;
     }
 }

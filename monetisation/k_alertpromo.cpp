@@ -14,7 +14,6 @@
 namespace riddle {
 
 using nlohmann::json;
-namespace sf = server_files;
 
 namespace {
 
@@ -30,21 +29,21 @@ AlertPromoState& state(App& app) {
 }
 
 double totalTimesOf(const json& entry) {
-    return sf::number(sf::member(entry, "totaltimes")).value_or(k_alertpromo::kUnlimited);
+    return server_files::number(server_files::member(entry, "totaltimes")).value_or(k_alertpromo::kUnlimited);
 }
 
 std::string linkOf(App& app, const json& entry) {
-    if (auto link = sf::promotionLink(app, entry)) return *link;
-    return sf::setting(app, "alertPromoLink");
+    if (auto link = server_files::promotionLink(app, entry)) return *link;
+    return server_files::setting(app, "alertPromoLink");
 }
 
 void openAlert(App& app, const json& entry) {
     const std::string& lang = app.language;
-    const std::string title = sf::localised(entry, "headline", lang).value_or("Check it out!");
+    const std::string title = server_files::localised(entry, "headline", lang).value_or("Check it out!");
     const std::string message =
-        sf::localised(entry, "textcontent", lang).value_or("Check out more cool apps by Kelvaro!");
-    const std::string action = sf::localised(entry, "button1", lang).value_or("OK");
-    const std::string dismiss = sf::localised(entry, "button2", lang).value_or("Cancel");
+        server_files::localised(entry, "textcontent", lang).value_or("Check out more cool apps by Kelvaro!");
+    const std::string action = server_files::localised(entry, "button1", lang).value_or("OK");
+    const std::string dismiss = server_files::localised(entry, "button2", lang).value_or("Cancel");
     const std::string link = linkOf(app, entry);
 
     trackEvent(app, "show", kAlert);
@@ -94,13 +93,14 @@ void showEntry(App& app, const json& entry) {
 void frequencyStep(App& app) {
     auto& st = state(app);
     if (st.array && st.frequency) {
-        if (sf::remainderIsZero(st.currentRound, *st.frequency) && st.current)
-            if (const json* e = sf::promotionEntry(*st.array, *st.current)) showEntry(app, json(*e));
+        if (server_files::remainderIsZero(st.currentRound, *st.frequency) && st.current)
+            if (const json* e = server_files::promotionEntry(*st.array, *st.current))
+                showEntry(app, json(*e));
         st.currentRound += 1;
         return;
     }
     // Nothing in memory (a new run): resume from the cached index.
-    auto cached = sf::cachedPromotion(app, k_alertpromo::kFrequencyCache);
+    auto cached = server_files::cachedPromotion(app, k_alertpromo::kFrequencyCache);
     if (!cached) return;
     st.array = std::move(cached->index);
     st.current = cached->name;
@@ -114,17 +114,18 @@ void frequencyStep(App& app) {
 
 void onIndex(App& app, const std::string& body) {
     auto& st = state(app);
-    auto opened = sf::openIndex(app, body, k_alertpromo::kDateMarker, kDebug);
-    if (opened.news == sf::IndexNews::Unusable || opened.news == sf::IndexNews::SameDate) {
+    auto opened = server_files::openIndex(app, body, k_alertpromo::kDateMarker, kDebug);
+    if (opened.news == server_files::IndexNews::Unusable ||
+        opened.news == server_files::IndexNews::SameDate) {
         frequencyStep(app);
         return;
     }
     // A new date ends the alert in force, even when its marker could not be written.
     if (opened.hadMarker) st.clear();
-    if (opened.news != sf::IndexNews::New) return;
+    if (opened.news != server_files::IndexNews::New) return;
     const json* index = &opened.index;
 
-    auto name = sf::lookup(*index, "promopairs", sf::lookupKeys(app));
+    auto name = server_files::lookup(*index, "promopairs", server_files::lookupKeys(app));
     if (!name || *name == "none" || *name == "hide") {
         // The cache now holds an index without a shown alert, so no older alert comes back.
         debugEvent(app, "cancel_currentisHide");
@@ -132,13 +133,13 @@ void onIndex(App& app, const std::string& body) {
             debugEvent(app, "errorhandlingfile");
         return;
     }
-    const json* found = sf::promotionEntry(*index, *name);
+    const json* found = server_files::promotionEntry(*index, *name);
     if (!found) {
         debugEvent(app, "cancel_noimagespecified");
         return;
     }
     const json entry = *found;
-    auto frequency = sf::number(sf::member(entry, "frequency"));
+    auto frequency = server_files::number(server_files::member(entry, "frequency"));
     if (frequency) {
         st.array = *index;
         st.current = *name;
@@ -150,7 +151,7 @@ void onIndex(App& app, const std::string& body) {
             debugEvent(app, "errorhandlingfile");
         debugEvent(app, "frequencyexists");
     }
-    if (const char* cancel = sf::displayForCancel(app, entry)) {
+    if (const char* cancel = server_files::displayForCancel(app, entry)) {
         debugEvent(app, cancel);
         return;
     }
@@ -163,14 +164,14 @@ void onIndex(App& app, const std::string& body) {
 }  // namespace
 
 void showPromoAlert(App& app) {
-    static constexpr sf::IndexSource kSource{k_alertpromo::kIndexIos,
-                                             k_alertpromo::kIndexAndroid,
-                                             k_alertpromo::kLastCheckKey,
-                                             k_alertpromo::kCheckInterval,
-                                             kDebug,
-                                             "stoppedBecausepalert_lastStartWasToSoon"};
-    sf::fetchIndex(app, kSource, state(app).lastCheck,
-                   [&app](const std::string& body) { onIndex(app, body); });
+    static constexpr server_files::IndexSource kSource{k_alertpromo::kIndexIos,
+                                                       k_alertpromo::kIndexAndroid,
+                                                       k_alertpromo::kLastCheckKey,
+                                                       k_alertpromo::kCheckInterval,
+                                                       kDebug,
+                                                       "stoppedBecausepalert_lastStartWasToSoon"};
+    server_files::fetchIndex(app, kSource, state(app).lastCheck,
+                             [&app](const std::string& body) { onIndex(app, body); });
 }
 
 namespace k_alertpromo {

@@ -22,7 +22,6 @@ using engine::TouchEvent;
 using engine::TouchPhase;
 using engine::Tween;
 using nlohmann::json;
-namespace sf = server_files;
 
 namespace {
 
@@ -91,7 +90,7 @@ void putIcon(App& app, const std::shared_ptr<engine::Group>& group, const json& 
     placeholder->y = y;
     group->insert(placeholder);
     const json* entry = id.empty() ? nullptr : list_files::appEntry(list, id);
-    auto url = entry ? sf::textField(*entry, "image") : std::nullopt;
+    auto url = entry ? server_files::textField(*entry, "image") : std::nullopt;
     if (!url) return;
     std::weak_ptr<engine::Group> weak = group;
     list_files::downloadIcon(app, id, *url, [&app, weak, id, size, x, y, failEvent](bool ok) {
@@ -114,19 +113,20 @@ std::string featuredId(App& app, const json& list) {
     const std::string& code = app.options.kelvaroID;
     for (const std::string& key :
          {"featured_" + code + "_" + app.language, "featured_" + code, std::string("featured")})
-        if (auto id = sf::textField(list, key)) return *id;
+        if (auto id = server_files::textField(list, key)) return *id;
     std::vector<std::string> pool;
-    if (const json* order = sf::member(list, "order"); order && order->is_array())
+    if (const json* order = server_files::member(list, "order"); order && order->is_array())
         for (const auto& v : *order) {
             if (pool.size() >= static_cast<std::size_t>(list_files::kMaxEntriesExamined)) break;
-            if (auto t = sf::text(&v)) pool.push_back(*t);
+            if (auto t = server_files::text(&v)) pool.push_back(*t);
         }
     if (pool.empty()) return {};
     return pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(app.random)];
 }
 
 std::string captionText(App& app, const json& list) {
-    return moreAppsShownText(app, sf::localised(list, "icontext", app.language).value_or("More apps!"));
+    return moreAppsShownText(app,
+                             server_files::localised(list, "icontext", app.language).value_or("More apps!"));
 }
 
 void drawMoreAppsButton(App& app) {
@@ -242,7 +242,7 @@ void attachOpenLink(App& app, const ObjectPtr& obj, LinkTouch touch,
 
 std::optional<std::string> firstOf(const json& list, const std::vector<std::string>& keys) {
     for (const auto& k : keys)
-        if (auto t = sf::textField(list, k)) return t;
+        if (auto t = server_files::textField(list, k)) return t;
     return std::nullopt;
 }
 
@@ -250,10 +250,10 @@ void buildBanner(App& app, MoreAppsMenu& m, const std::weak_ptr<MoreAppsMenu>& w
                  double H) {
     const std::string& lang = app.language;
     const bool android = app.isAndroid;
-    auto bannerId = sf::textField(list, "bannerid");
-    if (!bannerId || !sf::isSafeFileId(*bannerId)) return;
-    if (!sf::textField(list, android ? "banner_android_en" : "banner_en")) return;
-    const bool featured = sf::textField(list, "bannerfeatured") == app.options.kelvaroID;
+    auto bannerId = server_files::textField(list, "bannerid");
+    if (!bannerId || !server_files::isSafeFileId(*bannerId)) return;
+    if (!server_files::textField(list, android ? "banner_android_en" : "banner_en")) return;
+    const bool featured = server_files::textField(list, "bannerfeatured") == app.options.kelvaroID;
     std::vector<std::string> pictureKeys, linkKeys;
     if (featured) {
         pictureKeys = {"extrabanner_" + lang, android ? "extrabanner_android_en" : "extrabanner_en"};
@@ -265,12 +265,13 @@ void buildBanner(App& app, MoreAppsMenu& m, const std::weak_ptr<MoreAppsMenu>& w
     pictureKeys.insert(pictureKeys.end(), {plain + lang, plain + "en"});
     linkKeys.insert(linkKeys.end(), {plainLink + lang, plainLink + "en"});
     const auto picture = firstOf(list, pictureKeys);
-    m.bannerLink = firstOf(list, linkKeys).value_or(sf::setting(app, "moreAppsBannerLink"));
-    const std::string code = sf::textField(list, plain + lang) ? lang : std::string("en");
+    m.bannerLink = firstOf(list, linkKeys).value_or(server_files::setting(app, "moreAppsBannerLink"));
+    const std::string code = server_files::textField(list, plain + lang) ? lang : std::string("en");
     m.bannerFile = *bannerId + "_" + code + ".jpg";
 
     double height = 200;
-    if (auto h = sf::number(sf::member(list, "bannerheight")); h && *h > 0 && *h <= 2 * app.screenHeight)
+    if (auto h = server_files::number(server_files::member(list, "bannerheight"));
+        h && *h > 0 && *h <= 2 * app.screenHeight)
         height = *h;
     if (app.options.isPortraitRotation) height = std::floor(height * 0.75);
 
@@ -341,8 +342,8 @@ std::shared_ptr<MoreAppsRow> buildRow(App& app, const json& list, const std::str
     putIcon(app, icons, list, id, 70, -100, -4, "error_couldNotGetIcon");
     row->icon = icons;
 
-    const std::string name =
-        moreAppsShownText(app, sf::localised(entry, "name", app.language).value_or("Download this app!"));
+    const std::string name = moreAppsShownText(
+        app, server_files::localised(entry, "name", app.language).value_or("Download this app!"));
     if (!name.empty()) {
         row->title = engine::newGroup(row.get());
         WrapOptions wrap;
@@ -384,8 +385,8 @@ void buildRows(App& app, MoreAppsMenu& m, const std::weak_ptr<MoreAppsMenu>& wea
         margin = 8;
     }
     const std::string& lang = app.language;
-    const json* order = sf::member(list, "order_" + lang);
-    if (!order || !order->is_array()) order = sf::member(list, "order");
+    const json* order = server_files::member(list, "order_" + lang);
+    if (!order || !order->is_array()) order = server_files::member(list, "order");
     if (!order || !order->is_array()) return;
     const std::string linkField = app.isAndroid ? "android_link" : "link";
     const double s = app.isIpad ? 0.5 : 1;
@@ -395,11 +396,11 @@ void buildRows(App& app, MoreAppsMenu& m, const std::weak_ptr<MoreAppsMenu>& wea
     int examined = 0;
     for (const auto& v : *order) {
         if (cell >= list_files::kMaxRows || ++examined > list_files::kMaxEntriesExamined) break;
-        auto id = sf::text(&v);
+        auto id = server_files::text(&v);
         if (!id) continue;
         const json* entry = list_files::appEntry(list, *id);
-        if (!entry || !sf::textField(*entry, linkField + "_en")) continue;
-        auto row = buildRow(app, list, *id, *entry, *sf::localised(*entry, linkField, lang));
+        if (!entry || !server_files::textField(*entry, linkField + "_en")) continue;
+        auto row = buildRow(app, list, *id, *entry, *server_files::localised(*entry, linkField, lang));
         row->xScale = row->yScale = s;
         const auto b = row->localBounds();
         const double w = b.width(), h = b.height();
@@ -544,7 +545,7 @@ std::shared_ptr<MoreAppsButton> createMoreAppsButton(App& app, const MoreAppsBut
 
     st.container = c;
     app.options.maButtonContainer = c;
-    if (sf::switchedOff(app, k_moreapps::kKillSwitchKey)) {
+    if (server_files::switchedOff(app, k_moreapps::kKillSwitchKey)) {
         app.propertyBag.setProperty(k_moreapps::kLastCheckKey, 0);
         return c;
     }
@@ -615,7 +616,8 @@ void openMoreAppsMenu(App& app) {
     m->header->x = sw / 2;
     m->header->y = H / 2;
 
-    std::string headline = sf::localised(list, "headline", app.language).value_or("More apps from Kelvaro!");
+    std::string headline =
+        server_files::localised(list, "headline", app.language).value_or("More apps from Kelvaro!");
     headline = moreAppsShownText(app, removeAll(headline, "KELVARO!"));
     m->headline = app.runtime.newText(m.get(), headline, 0, 0, o.moreAppsFont, std::floor(0.3 * H));
     m->headline->name = "moreAppsHeadline";

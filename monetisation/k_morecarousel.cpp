@@ -21,7 +21,6 @@ using engine::TouchEvent;
 using engine::TouchPhase;
 using engine::Tween;
 using nlohmann::json;
-namespace sf = server_files;
 
 namespace {
 
@@ -39,12 +38,12 @@ const list_files::Config kConfig = carousel_rows::listConfig("morecarouseldebug"
                                                              /*verbose=*/true, &listState, &drawCarousel);
 
 Color plateColor(const json& entry) {
-    const json* c = sf::member(entry, "platecolor");
+    const json* c = server_files::member(entry, "platecolor");
     if (c && c->is_array() && c->size() >= 3) {
         int rgb[3];
         bool ok = true;
         for (int i = 0; i < 3; ++i) {
-            auto v = sf::number(&(*c)[i]);
+            auto v = server_files::number(&(*c)[i]);
             if (!v) {
                 ok = false;
                 break;

@@ -20,7 +20,6 @@ using engine::RefPoint;
 using engine::TouchEvent;
 using engine::TouchPhase;
 using nlohmann::json;
-namespace sf = server_files;
 
 namespace {
 
@@ -218,9 +217,10 @@ void drawCarousel(App& app) {
     double previousHeight = -1;
     std::weak_ptr<engine::ScrollView> strip = c->strip;
     carousel_rows::forEachApp(app, list, /*verbose=*/false, [&](const carousel_rows::ListedApp& a) {
-        auto row = createApp(app, strip, a.name, a.link, a.image, a.newtext, a.id,
-                             sf::localised(a.entry, "desc", lang).value_or("Fun Quiz App for free!"),
-                             sf::localised(a.entry, "button", lang).value_or("FREE!"));
+        auto row =
+            createApp(app, strip, a.name, a.link, a.image, a.newtext, a.id,
+                      server_files::localised(a.entry, "desc", lang).value_or("Fun Quiz App for free!"),
+                      server_files::localised(a.entry, "button", lang).value_or("FREE!"));
         if (previousHeight >= 0) y += previousHeight;
         row->x = width / 2;
         row->y = y;
@@ -242,7 +242,7 @@ void drawCarousel(App& app) {
         c->headlinePlate->y = 380 + 2 - 10;
     }
     const std::string headline =
-        sf::localised(list, "headline", lang).value_or("Check out more of our apps!");
+        server_files::localised(list, "headline", lang).value_or("Check out more of our apps!");
     c->headline =
         newShadowText(app, nullptr, headline, app.options.carouselFont, 16, engine::kWhite, 0.4, 1, 2);
     c->headline->name = "carouselHeadline";

@@ -21,7 +21,6 @@ using engine::TouchEvent;
 using engine::TouchPhase;
 using engine::Tween;
 using nlohmann::json;
-namespace sf = server_files;
 
 PromoModules& promoModules(App& app) {
     if (!app.promoModules) app.promoModules = std::make_shared<PromoModules>();
@@ -46,18 +45,18 @@ std::optional<std::vector<std::string>> nameList(const json* v) {
     if (!v || !v->is_array()) return std::nullopt;
     std::vector<std::string> out;
     for (const auto& n : *v)
-        if (auto t = sf::text(&n)) out.push_back(*t);
+        if (auto t = server_files::text(&n)) out.push_back(*t);
     return out;
 }
 
 double campaignFrequency(const json& file, const std::string& campaign) {
-    const json* table = sf::member(file, "campaignfrequency");
-    return sf::number(table ? sf::member(*table, campaign) : nullptr).value_or(5);
+    const json* table = server_files::member(file, "campaignfrequency");
+    return server_files::number(table ? server_files::member(*table, campaign) : nullptr).value_or(5);
 }
 
 std::optional<std::vector<std::string>> campaignList(const json& file, const std::string& campaign) {
-    const json* table = sf::member(file, "campaigns");
-    return nameList(table ? sf::member(*table, campaign) : nullptr);
+    const json* table = server_files::member(file, "campaigns");
+    return nameList(table ? server_files::member(*table, campaign) : nullptr);
 }
 
 // Every download of a promotion picture replaces "p.png", and only once it is complete.
@@ -69,8 +68,8 @@ void downloadPicture(App& app, const std::optional<std::string>& url, std::funct
     engine::Http::Request req;
     req.url = *url;
     req.downloadPath = app.files.path(k_promo::kPicture, engine::BaseDir::Documents);
-    req.maxBytes = sf::kMaxPictureBytes;
-    req.timeoutMs = sf::kTimeoutMs;
+    req.maxBytes = server_files::kMaxPictureBytes;
+    req.timeoutMs = server_files::kTimeoutMs;
     app.http.request(std::move(req), [done = std::move(done)](const engine::Http::Response& r) {
         done(!r.isError && r.status >= 200 && r.status < 300);
     });
@@ -78,14 +77,14 @@ void downloadPicture(App& app, const std::optional<std::string>& url, std::funct
 
 // A whole, positive amount, within bounds; nothing otherwise.
 std::optional<int> coinsOf(const json& entry) {
-    auto c = sf::number(sf::member(entry, "coins"));
+    auto c = server_files::number(server_files::member(entry, "coins"));
     if (!c || *c < 1) return std::nullopt;
     return static_cast<int>(std::lround(std::min(*c, k_promo::kMaxCoins)));
 }
 
 // A picture size: positive and at most a few screens; anything else takes the default.
 double sizeOf(const json& entry, const char* key, double fallback, double screen) {
-    auto v = sf::number(sf::member(entry, key));
+    auto v = server_files::number(server_files::member(entry, key));
     if (!v || *v <= 0 || *v > 4 * screen) return fallback;
     return *v;
 }
@@ -96,12 +95,12 @@ void buildOverlay(App& app, std::shared_ptr<PromoOverlay> ov);
 void showEntry(App& app, const json& entry, const std::optional<std::string>& id) {
     auto ov = std::make_shared<PromoOverlay>();
     ov->id = id && !id->empty() ? *id : "general";
-    ov->style = sf::textField(entry, "style").value_or("top");
+    ov->style = server_files::textField(entry, "style").value_or("top");
     ov->coins = coinsOf(entry);
     const char* lockKey = app.inapp.unlocked ? "locktime_paid" : "locktime_free";
-    const double lock = sf::number(sf::member(entry, lockKey)).value_or(0);
+    const double lock = server_files::number(server_files::member(entry, lockKey)).value_or(0);
     ov->lockTime = lock > 0 ? static_cast<int>(std::ceil(std::min(lock, k_promo::kMaxLockTime))) : 0;
-    auto link = sf::promotionLink(app, entry);
+    auto link = server_files::promotionLink(app, entry);
     if (!link) return;
     ov->link = *link;
 
@@ -309,16 +308,17 @@ void campaignStep(App& app);
 
 void onIndex(App& app, const std::string& body) {
     auto& st = state(app);
-    auto opened = sf::openIndex(app, body, k_promo::kDateMarker, kDebug);
-    if (opened.news == sf::IndexNews::Unusable || opened.news == sf::IndexNews::SameDate) {
+    auto opened = server_files::openIndex(app, body, k_promo::kDateMarker, kDebug);
+    if (opened.news == server_files::IndexNews::Unusable ||
+        opened.news == server_files::IndexNews::SameDate) {
         frequencyStep(app);
         return;
     }
-    if (opened.news != sf::IndexNews::New) return;
+    if (opened.news != server_files::IndexNews::New) return;
     const json* index = &opened.index;
 
-    const auto keys = sf::lookupKeys(app);
-    if (auto campaign = sf::lookup(*index, "campaignpairs", keys)) {
+    const auto keys = server_files::lookupKeys(app);
+    if (auto campaign = server_files::lookup(*index, "campaignpairs", keys)) {
         st.array = *index;
         st.campaign = *campaign;
         st.current.reset();
@@ -338,30 +338,30 @@ void onIndex(App& app, const std::string& body) {
         return;
     }
 
-    auto name = sf::lookup(*index, "promopairs", keys);
+    auto name = server_files::lookup(*index, "promopairs", keys);
     if (!name || *name == "none" || *name == "hide") {
         // The state and "pc.cfg" stay: an older promotion on a frequency goes on.
         debugEvent(app, "cancel_currentisHide");
         return;
     }
-    const json* found = sf::promotionEntry(*index, *name);
+    const json* found = server_files::promotionEntry(*index, *name);
     if (!found) {
         debugEvent(app, "cancel_noimagespecified");
         return;
     }
     const json entry = *found;
-    if (sf::flagSet(entry, "isRevMob")) {
+    if (server_files::flagSet(entry, "isRevMob")) {
         debugEvent(app, "revmobcalled");
         if (app.hooks.rvmbStarter)
-            app.hooks.rvmbStarter(sf::textField(entry, "revMobIdiOS").value_or(""),
-                                  sf::textField(entry, "revMobIdAndroid").value_or(""));
+            app.hooks.rvmbStarter(server_files::textField(entry, "revMobIdiOS").value_or(""),
+                                  server_files::textField(entry, "revMobIdAndroid").value_or(""));
         app.runtime.performWithDelay(800, [&app] {
             if (app.hooks.rvmbShowFullScreen) app.hooks.rvmbShowFullScreen(true);
         });
         return;
     }
     // A frequency that is no number counts as none: nothing could ever match it.
-    if (auto frequency = sf::number(sf::member(entry, "frequency"))) {
+    if (auto frequency = server_files::number(server_files::member(entry, "frequency"))) {
         st.array = *index;
         st.campaign.reset();
         st.theCampaign.reset();
@@ -374,16 +374,16 @@ void onIndex(App& app, const std::string& body) {
         else
             trackEvent(app, "errorhandlingfile", "moreappsdebug");
     }
-    if (const char* cancel = sf::displayForCancel(app, entry)) {
+    if (const char* cancel = server_files::displayForCancel(app, entry)) {
         debugEvent(app, cancel);
         return;
     }
-    downloadPicture(app, sf::localised(entry, "image", app.language), [&app, entry](bool ok) {
+    downloadPicture(app, server_files::localised(entry, "image", app.language), [&app, entry](bool ok) {
         if (!ok) {
             debugEvent(app, "imagedownload_failed");
             return;
         }
-        showEntry(app, entry, sf::textField(entry, "current"));
+        showEntry(app, entry, server_files::textField(entry, "current"));
     });
 }
 
@@ -391,11 +391,12 @@ void frequencyStep(App& app) {
     auto& st = state(app);
     if (app.options.promoImageIsShown) return;
     if (st.array && st.frequency) {
-        if (sf::remainderIsZero(st.currentRound, *st.frequency)) {
+        if (server_files::remainderIsZero(st.currentRound, *st.frequency)) {
             if (st.campaign) {
                 campaignStep(app);
-            } else if (auto name = sf::lookup(*st.array, "promopairs", sf::lookupKeys(app))) {
-                if (const json* e = sf::promotionEntry(*st.array, *name))
+            } else if (auto name =
+                           server_files::lookup(*st.array, "promopairs", server_files::lookupKeys(app))) {
+                if (const json* e = server_files::promotionEntry(*st.array, *name))
                     showEntry(app, json(*e), std::nullopt);
             }
         }
@@ -403,7 +404,7 @@ void frequencyStep(App& app) {
         return;
     }
     // Nothing in memory (a new run): resume from the cached index.
-    auto cached = sf::cachedPromotion(app, k_promo::kFrequencyCache);
+    auto cached = server_files::cachedPromotion(app, k_promo::kFrequencyCache);
     if (!cached) return;
     const json shown = std::move(cached->entry);
     st.array = std::move(cached->index);
@@ -412,7 +413,7 @@ void frequencyStep(App& app) {
     st.currentRound = 1;
     st.campaign.reset();
     st.theCampaign.reset();
-    if (auto campaign = sf::lookup(*st.array, "campaignpairs", sf::lookupKeys(app))) {
+    if (auto campaign = server_files::lookup(*st.array, "campaignpairs", server_files::lookupKeys(app))) {
         // The campaign goes on in turn at its own frequency.
         st.campaign = *campaign;
         st.frequency = campaignFrequency(*st.array, *campaign);
@@ -430,25 +431,26 @@ void campaignStep(App& app) {
     const int pos = *st.currentCampaignRound;
     const json* entry = nullptr;
     if (st.array && st.theCampaign && pos >= 1 && pos <= static_cast<int>(st.theCampaign->size()))
-        entry = sf::promotionEntry(*st.array, (*st.theCampaign)[pos - 1]);
+        entry = server_files::promotionEntry(*st.array, (*st.theCampaign)[pos - 1]);
     if (!entry) {
         debugEvent(app, "cancel_noimagespecified");
         return;
     }
     const json shown = *entry;
     const std::vector<std::string> list = *st.theCampaign;
-    downloadPicture(app, sf::localised(shown, "image", app.language), [&app, shown, list, pos](bool ok) {
-        if (!ok) {
-            // The campaign stays at this picture.
-            debugEvent(app, "imagedownload_failed");
-            return;
-        }
-        showEntry(app, shown, sf::textField(shown, "current"));
-        auto& now = state(app);
-        // Moves on only while the same campaign is in force.
-        if (now.theCampaign && *now.theCampaign == list)
-            now.currentCampaignRound = pos >= static_cast<int>(list.size()) ? 1 : pos + 1;
-    });
+    downloadPicture(app, server_files::localised(shown, "image", app.language),
+                    [&app, shown, list, pos](bool ok) {
+                        if (!ok) {
+                            // The campaign stays at this picture.
+                            debugEvent(app, "imagedownload_failed");
+                            return;
+                        }
+                        showEntry(app, shown, server_files::textField(shown, "current"));
+                        auto& now = state(app);
+                        // Moves on only while the same campaign is in force.
+                        if (now.theCampaign && *now.theCampaign == list)
+                            now.currentCampaignRound = pos >= static_cast<int>(list.size()) ? 1 : pos + 1;
+                    });
 }
 
 }  // namespace
@@ -459,14 +461,14 @@ void PromoOverlay::close(App& app) {
 }
 
 void displayPromo(App& app) {
-    static constexpr sf::IndexSource kSource{k_promo::kIndexIos,
-                                             k_promo::kIndexAndroid,
-                                             k_promo::kLastCheckKey,
-                                             k_promo::kCheckInterval,
-                                             kDebug,
-                                             "stoppedBecauseLastStartWasToSoon"};
-    sf::fetchIndex(app, kSource, state(app).lastCheck,
-                   [&app](const std::string& body) { onIndex(app, body); });
+    static constexpr server_files::IndexSource kSource{k_promo::kIndexIos,
+                                                       k_promo::kIndexAndroid,
+                                                       k_promo::kLastCheckKey,
+                                                       k_promo::kCheckInterval,
+                                                       kDebug,
+                                                       "stoppedBecauseLastStartWasToSoon"};
+    server_files::fetchIndex(app, kSource, state(app).lastCheck,
+                             [&app](const std::string& body) { onIndex(app, body); });
 }
 
 namespace k_promo {

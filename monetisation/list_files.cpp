@@ -13,7 +13,6 @@
 namespace riddle::list_files {
 
 using nlohmann::json;
-namespace sf = server_files;
 
 namespace {
 
@@ -26,7 +25,7 @@ void log(App& app, const Config& c, const std::string& line) {
 }
 
 std::optional<json> decodeList(App& app, const Config& c, std::string_view text) {
-    auto j = sf::decode(app, text);
+    auto j = server_files::decode(app, text);
     if (!j) event(app, c, "jsonparserror");
     return j;
 }
@@ -38,11 +37,12 @@ void offlinePath(App& app, const Config& c) {
 }
 
 void store(App& app, const Config& c, const std::string& raw, json list) {
-    if (sf::flagSet(list, "shouldupdateicons"))
-        for (const auto& id : idList(sf::member(list, "order")))
+    if (server_files::flagSet(list, "shouldupdateicons"))
+        for (const auto& id : idList(server_files::member(list, "order")))
             app.files.remove(id + ".png", engine::BaseDir::Documents);
-    if (c.updatesBanner && sf::flagSet(list, "shouldupdatebanner")) {
-        if (auto banner = sf::textField(list, "bannerid"); banner && sf::isSafeFileId(*banner))
+    if (c.updatesBanner && server_files::flagSet(list, "shouldupdatebanner")) {
+        if (auto banner = server_files::textField(list, "bannerid");
+            banner && server_files::isSafeFileId(*banner))
             for (const auto& code : app.languageList)
                 app.files.remove(*banner + "_" + code + ".jpg", engine::BaseDir::Documents);
     }
@@ -71,7 +71,7 @@ void onlinePath(App& app, const Config& c, const std::string& body) {
         log(app, c, "App was CAROSEL deactivated!");
         return;
     }
-    auto cached = app.files.readText(c.cacheFile, engine::BaseDir::Documents, sf::kMaxIndexBytes);
+    auto cached = app.files.readText(c.cacheFile, engine::BaseDir::Documents, server_files::kMaxIndexBytes);
     if (!cached) {
         event(app, c, "noFileGetNewOne");
         log(app, c, "File does not exist! Let's get a new one!");
@@ -87,9 +87,9 @@ void onlinePath(App& app, const Config& c, const std::string& body) {
         return;
     }
     const json none;
-    const json* oldDate = sf::member(*old, "date");
-    const json* newDate = sf::member(*list, "date");
-    if (!sf::sameDate(oldDate ? *oldDate : none, newDate ? *newDate : none)) {
+    const json* oldDate = server_files::member(*old, "date");
+    const json* newDate = server_files::member(*list, "date");
+    if (!server_files::sameDate(oldDate ? *oldDate : none, newDate ? *newDate : none)) {
         event(app, c, "notSameValueInFiles");
         log(app, c, "Not the same value in old and new file, let's update!");
         store(app, c, body, std::move(*list));
@@ -103,20 +103,20 @@ void onlinePath(App& app, const Config& c, const std::string& body) {
 }  // namespace
 
 bool usable(const std::optional<json>& list) {
-    return list && list->is_object() && sf::member(*list, "order");
+    return list && list->is_object() && server_files::member(*list, "order");
 }
 
 bool deactivated(App& app, const json& list) {
-    const json* activated = sf::member(list, "activated");
+    const json* activated = server_files::member(list, "activated");
     if (!activated) return false;
     if (!activated->is_object()) return true;
-    auto on = sf::textField(*activated, app.options.kelvaroID);
+    auto on = server_files::textField(*activated, app.options.kelvaroID);
     return !on || *on != "true";
 }
 
 const json* appEntry(const json& list, const std::string& id) {
-    const json* apps = sf::member(list, "apps");
-    const json* e = apps ? sf::member(*apps, id) : nullptr;
+    const json* apps = server_files::member(list, "apps");
+    const json* e = apps ? server_files::member(*apps, id) : nullptr;
     return e && e->is_object() ? e : nullptr;
 }
 
@@ -126,20 +126,20 @@ std::vector<std::string> idList(const json* v) {
     int examined = 0;
     for (const auto& id : *v) {
         if (++examined > kMaxEntriesExamined) break;
-        if (auto t = sf::text(&id); t && sf::isSafeFileId(*t)) out.push_back(*t);
+        if (auto t = server_files::text(&id); t && server_files::isSafeFileId(*t)) out.push_back(*t);
     }
     return out;
 }
 
 void check(App& app, const Config& c) {
     ListState& st = c.state(app);
-    if (sf::switchedOff(app, c.killSwitchKey)) {
+    if (server_files::switchedOff(app, c.killSwitchKey)) {
         log(app, c, "Cancel it since the menu was disabled!");
         app.propertyBag.setProperty(c.lastCheckKey, 0);
         return;
     }
     const double now = std::floor(app.epochNow());
-    st.lastCheck = sf::lastCheckFromBag(app, c.lastCheckKey, now);
+    st.lastCheck = server_files::lastCheckFromBag(app, c.lastCheckKey, now);
     log(app, c, "Last CAROSEL start was " + formatNumber(now - st.lastCheck) + " seconds ago!");
     if (!(st.lastCheck + c.interval < now)) {
         event(app, c, "notrechecking");
@@ -152,10 +152,10 @@ void check(App& app, const Config& c) {
     app.propertyBag.setProperty(c.lastCheckKey, now);
 
     engine::Http::Request req;
-    req.url = sf::fileUrl(app, app.isAndroid ? c.indexAndroid : c.indexIos);
+    req.url = server_files::fileUrl(app, app.isAndroid ? c.indexAndroid : c.indexIos);
     if (c.noCacheHeader) req.headers = {{"Cache-control", "no-cache"}};
-    req.maxBytes = sf::kMaxIndexBytes;
-    req.timeoutMs = sf::kTimeoutMs;
+    req.maxBytes = server_files::kMaxIndexBytes;
+    req.timeoutMs = server_files::kTimeoutMs;
     const Config* cfg = &c;
     app.http.request(std::move(req), [&app, cfg](const engine::Http::Response& r) {
         // An error page is no list: it counts as no answer.
@@ -177,7 +177,7 @@ void setUp(App& app, const Config& c, std::optional<json> given) {
         c.draw(app);
         return;
     }
-    auto raw = app.files.readText(c.cacheFile, engine::BaseDir::Documents, sf::kMaxIndexBytes);
+    auto raw = app.files.readText(c.cacheFile, engine::BaseDir::Documents, server_files::kMaxIndexBytes);
     if (!raw) {
         log(app, c, "No file!");
         return;
@@ -198,7 +198,7 @@ void setUp(App& app, const Config& c, std::optional<json> given) {
 }
 
 engine::ObjectPtr loadIcon(App& app, const std::string& id, double w, double h) {
-    if (!sf::isSafeFileId(id)) return nullptr;
+    if (!server_files::isSafeFileId(id)) return nullptr;
     if (auto img = app.runtime.newImage(nullptr, "k_moreapps/" + id + ".png", w, h)) return img;
     return app.runtime.newImage(nullptr, app.files.path(id + ".png", engine::BaseDir::Documents), w, h);
 }
@@ -212,15 +212,15 @@ void downloadPicture(App& app, const std::string& name, const std::string& url,
     engine::Http::Request req;
     req.url = url;
     req.downloadPath = app.files.path(name, engine::BaseDir::Documents);
-    req.maxBytes = sf::kMaxPictureBytes;
-    req.timeoutMs = sf::kTimeoutMs;
+    req.maxBytes = server_files::kMaxPictureBytes;
+    req.timeoutMs = server_files::kTimeoutMs;
     app.http.request(std::move(req), [done = std::move(done)](const engine::Http::Response& r) {
         done(!r.isError && r.status >= 200 && r.status < 300);
     });
 }
 
 void downloadIcon(App& app, const std::string& id, const std::string& url, std::function<void(bool)> done) {
-    if (!sf::isSafeFileId(id)) {
+    if (!server_files::isSafeFileId(id)) {
         done(false);
         return;
     }
