@@ -70,15 +70,15 @@ bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
 
-engine::SocialNetwork& lib(App& app) {
+engine::SocialNetwork& network(App& app) {
     return fbHelper::library(app);
 }
-FbHelperState& st(App& app) {
+FbHelperState& helperState(App& app) {
     return fbHelper::state(app);
 }
 
 void loginStep(App& app, const std::vector<std::string>& permissions, engine::SocialListener listener) {
-    lib(app).login(st(app).appId, std::move(listener), permissions);
+    network(app).login(helperState(app).appId, std::move(listener), permissions);
 }
 
 // The app access token goes only where nobody can read it on the way.
@@ -91,8 +91,8 @@ void failureStep(App& app, const std::string& tag) {
     track(app, "loginFailed_" + tag);
     status(app, "fb_loginFailed");
     app.logged = false;
-    st(app).userId.clear();
-    lib(app).logout();
+    helperState(app).userId.clear();
+    network(app).logout();
 }
 
 // The held profile's id, when the answer is a profile at all.
@@ -114,11 +114,11 @@ void internalLogin(App& app, FbParams p, Operation rerun, bool quietOnIos = fals
             return;
         }
         if (e.phase != "login") return;
-        lib(app).request("me", "GET", json::object(), [&app, p, rerun, quietOnIos](const SocialEvent& r) {
+        network(app).request("me", "GET", json::object(), [&app, p, rerun, quietOnIos](const SocialEvent& r) {
             const auto j = decode(r.response);
             if (const std::string id = profileId(j); !id.empty()) {
                 app.logged = true;
-                st(app).userId = id;
+                helperState(app).userId = id;
                 rerun(app, p);
                 app.db.unlock("fb_loggedin");
                 return;
@@ -206,8 +206,8 @@ void withPictures(App& app, json answer, FbListener listener, std::string (*user
             ++join->counted;
             continue;
         }
-        const std::string part = target + "." + std::to_string(++st(app).pictureDownloads) + ".part";
-        lib(app).downloadPicture(id, part, [&app, join, deliver, part, target](bool ok) {
+        const std::string part = target + "." + std::to_string(++helperState(app).pictureDownloads) + ".part";
+        network(app).downloadPicture(id, part, [&app, join, deliver, part, target](bool ok) {
             std::error_code ec;
             if (ok) {
                 auto& images = app.runtime.images();
@@ -240,8 +240,8 @@ void feedDialog(App& app, FbParams p) {
         const json params = {{"name", p.name.value_or(fbHelper::kDefaultName)},
                              {"description", p.message.value_or(" ") + p.caption.value_or("")},
                              {"picture", p.picture.value_or(app.options.fbImageUrl)},
-                             {"link", p.linkURL.value_or(st(app).homePage)}};
-        lib(app).showDialog("feed", params, {});
+                             {"link", p.linkURL.value_or(helperState(app).homePage)}};
+        network(app).showDialog("feed", params, {});
     });
 }
 
@@ -304,7 +304,7 @@ engine::SocialNetwork& library(App& app) {
 }
 
 bool isLoggedIn(App& app) {
-    return app.logged && !st(app).userId.empty();
+    return app.logged && !helperState(app).userId.empty();
 }
 
 void login(App& app, FbParams p) {
@@ -316,12 +316,12 @@ void login(App& app, FbParams p) {
             return;
         }
         if (e.phase != "login") return;
-        lib(app).request("me", "GET", json::object(), [&app, p](const SocialEvent& r) {
+        network(app).request("me", "GET", json::object(), [&app, p](const SocialEvent& r) {
             const auto j = decode(r.response);
             if (const std::string id = profileId(j); !id.empty()) {
                 app.logged = true;
                 app.db.unlock("fb_loggedin");
-                st(app).userId = id;
+                helperState(app).userId = id;
                 json profile = *j;
                 profile["success"] = true;
                 tell(p, profile);
@@ -352,21 +352,22 @@ void getFriendScores(App& app, FbParams p) {
             internalLogin(app, p, &getFriendScores);
             return;
         }
-        lib(app).request(st(app).appId + "/scores", "GET", json::object(), [&app, p](const SocialEvent& r) {
-            const auto j = decode(r.response);
-            if (!j || !j->is_object() || !j->contains("data") || !(*j)["data"].is_array()) {
-                tell(p, {{"isError", true}});
-                track(app, "getScores_notfriends_" + p.id);
-                return;
-            }
-            track(app, "getScores_gotfriends_" + p.id);
-            json answer = cleanScores(*j, st(app).userId);
-            if (!p.downloadFriendPictures) {
-                tell(p, answer);
-                return;
-            }
-            withPictures(app, std::move(answer), p.listener, &scoreUser);
-        });
+        network(app).request(
+            helperState(app).appId + "/scores", "GET", json::object(), [&app, p](const SocialEvent& r) {
+                const auto j = decode(r.response);
+                if (!j || !j->is_object() || !j->contains("data") || !(*j)["data"].is_array()) {
+                    tell(p, {{"isError", true}});
+                    track(app, "getScores_notfriends_" + p.id);
+                    return;
+                }
+                track(app, "getScores_gotfriends_" + p.id);
+                json answer = cleanScores(*j, helperState(app).userId);
+                if (!p.downloadFriendPictures) {
+                    tell(p, answer);
+                    return;
+                }
+                withPictures(app, std::move(answer), p.listener, &scoreUser);
+            });
     });
 }
 
@@ -377,7 +378,7 @@ void getFriends(App& app, FbParams p) {
             internalLogin(app, p, &getFriends);
             return;
         }
-        lib(app).request("me/friends", "GET", json::object(), [&app, p](const SocialEvent& r) {
+        network(app).request("me/friends", "GET", json::object(), [&app, p](const SocialEvent& r) {
             const auto j = decode(r.response);
             if (!j || !j->is_object() || !j->contains("data") || !(*j)["data"].is_array()) return;
             json answer = cleanFriends(*j);
@@ -399,10 +400,10 @@ void postScore(App& app, FbParams p) {
             return;
         }
         json params = {{"score", std::to_string(*p.score)}};
-        if (auto* graph = dynamic_cast<engine::GraphSocialNetwork*>(&lib(app));
+        if (auto* graph = dynamic_cast<engine::GraphSocialNetwork*>(&network(app));
             !graph || mayCarryAppToken(graph->host()))
-            params["access_token"] = st(app).appToken;
-        lib(app).request(st(app).userId + "/scores", "POST", params, [p](const SocialEvent& r) {
+            params["access_token"] = helperState(app).appToken;
+        network(app).request(helperState(app).userId + "/scores", "POST", params, [p](const SocialEvent& r) {
             const auto j = decode(r.response);
             if (j && j->is_object() && j->contains("FACEBOOK_NON_JSON_RESULT"))
                 tell(p, {{"success", true}, {"scorePosted", *p.score}});
@@ -435,7 +436,7 @@ void postMessage(App& app, FbParams p) {
 void sendMessage(App& app, FbParams p) {
     loginStep(app, kPermissions, [&app, p](const SocialEvent& e) {
         if (e.type != "session" || e.phase != "login") return;
-        st(app).loginToken = e.token;
+        helperState(app).loginToken = e.token;
         if (!isLoggedIn(app)) return;
         const std::string message = p.message.value_or(" ");
         const std::string caption = p.caption.value_or("");
@@ -444,15 +445,16 @@ void sendMessage(App& app, FbParams p) {
         if (p.picture && p.source) {
             path = "me/photos";
             params = {
-                {"access_token", st(app).loginToken},
+                {"access_token", helperState(app).loginToken},
                 {"message", message + caption},
                 {"source",
                  {{"baseDir", engine::baseDirName(*p.source)}, {"filename", *p.picture}, {"type", "image"}}}};
         } else {
             path = "me/feed";
-            params = {{"message", message + " " + caption}, {"link", p.linkURL.value_or(st(app).homePage)}};
+            params = {{"message", message + " " + caption},
+                      {"link", p.linkURL.value_or(helperState(app).homePage)}};
         }
-        lib(app).request(path, "POST", params, [&app, p](const SocialEvent& r) {
+        network(app).request(path, "POST", params, [&app, p](const SocialEvent& r) {
             const auto j = decode(r.response);
             if (!j) {
                 tell(p, failure(r.response));
@@ -479,7 +481,7 @@ void openFeedDialog(App& app, FbParams p) {
         if (e.type != "session" || e.phase != "login") return;
         json params = {{"message", p.message.value_or(kDefaultInvite)}};
         if (p.linkURL) params["link"] = *p.linkURL;
-        lib(app).showDialog("apprequests", params, [&app, p](const SocialEvent& d) {
+        network(app).showDialog("apprequests", params, [&app, p](const SocialEvent& d) {
             if (d.type != "dialog") return;
             json result;
             if (contains(d.response, "request")) {
@@ -503,23 +505,24 @@ void postAchievement(App& app, FbParams p) {
             return;
         }
         json params = {{"achievement", p.achievURL}};
-        if (auto* graph = dynamic_cast<engine::GraphSocialNetwork*>(&lib(app));
+        if (auto* graph = dynamic_cast<engine::GraphSocialNetwork*>(&network(app));
             !graph || mayCarryAppToken(graph->host()))
-            params["access_token"] = st(app).appToken;
-        lib(app).request(st(app).userId + "/achievements", "POST", params, [p](const SocialEvent& r) {
-            const auto j = decode(r.response);
-            // A plain answer (the library wraps it) that names an ID counts as well.
-            const std::string plain = j && j->is_object() && j->contains("FACEBOOK_NON_JSON_RESULT") &&
-                                              (*j)["FACEBOOK_NON_JSON_RESULT"].is_string()
-                                          ? (*j)["FACEBOOK_NON_JSON_RESULT"].get<std::string>()
-                                          : std::string();
-            if (j && !idOf(*j).empty())
-                tell(p, {{"success", true}, {"id", idOf(*j)}});
-            else if (contains(plain, "ID"))
-                tell(p, {{"success", true}, {"id", plain}});
-            else
-                tell(p, failure(r.response));
-        });
+            params["access_token"] = helperState(app).appToken;
+        network(app).request(
+            helperState(app).userId + "/achievements", "POST", params, [p](const SocialEvent& r) {
+                const auto j = decode(r.response);
+                // A plain answer (the library wraps it) that names an ID counts as well.
+                const std::string plain = j && j->is_object() && j->contains("FACEBOOK_NON_JSON_RESULT") &&
+                                                  (*j)["FACEBOOK_NON_JSON_RESULT"].is_string()
+                                              ? (*j)["FACEBOOK_NON_JSON_RESULT"].get<std::string>()
+                                              : std::string();
+                if (j && !idOf(*j).empty())
+                    tell(p, {{"success", true}, {"id", idOf(*j)}});
+                else if (contains(plain, "ID"))
+                    tell(p, {{"success", true}, {"id", plain}});
+                else
+                    tell(p, failure(r.response));
+            });
     });
 }
 
@@ -530,22 +533,22 @@ void postStory(App& app, FbParams p) {
             internalLogin(app, p, &postStory);
             return;
         }
-        lib(app).request(st(app).userId + "/" + st(app).nameSpace + ":" + p.action, "POST", p.params,
-                         [p](const SocialEvent& r) {
-                             const auto j = decode(r.response);
-                             if (j && !idOf(*j).empty())
-                                 tell(p, {{"success", true}, {"id", idOf(*j)}});
-                             else
-                                 tell(p, failure(r.response));
-                         });
+        network(app).request(helperState(app).userId + "/" + helperState(app).nameSpace + ":" + p.action,
+                             "POST", p.params, [p](const SocialEvent& r) {
+                                 const auto j = decode(r.response);
+                                 if (j && !idOf(*j).empty())
+                                     tell(p, {{"success", true}, {"id", idOf(*j)}});
+                                 else
+                                     tell(p, failure(r.response));
+                             });
     });
 }
 
 void logOut(App& app, const std::string& source, bool silent) {
     track(app, "logout_" + (source.empty() ? std::string("general") : source));
     app.logged = false;
-    st(app).userId.clear();
-    lib(app).logout();
+    helperState(app).userId.clear();
+    network(app).logout();
     if (!silent) status(app, "fb_loggedOut");
 }
 
