@@ -16,6 +16,7 @@
 
 #include "engine/files/files.h"
 #include "engine/system/dispatcher.h"
+#include "support/loopback.h"
 
 namespace fs = std::filesystem;
 using engine::Http;
@@ -110,18 +111,7 @@ class LoopbackServer {
     int atGate_ = 0;
 };
 
-// A loopback port with nobody listening.
-int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
+using testkit::closedPort;
 
 class HttpTest : public ::testing::Test {
   protected:

@@ -27,6 +27,7 @@
 #include "game/main_hints.h"
 #include "monetisation/k_bonuscoins.h"
 #include "monetisation/k_hintsmenu.h"
+#include "support/loopback.h"
 
 namespace riddle::test {
 
@@ -90,18 +91,7 @@ inline std::string settingsPointingAt(const std::filesystem::path& dir, const st
     return path.string();
 }
 
-// A loopback port with nobody listening.
-inline int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
+using testkit::closedPort;
 
 // What the shared pieces of both harnesses need: the server, the wait for its answers and
 // the events of the file's check.

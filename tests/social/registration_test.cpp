@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/net/http.h"
+#include "support/loopback.h"
 #include "tests/social/notify_fixture.h"
 
 namespace riddle::test {
@@ -52,18 +53,7 @@ class PushServer {
     std::vector<httplib::Request> seen_;
 };
 
-// A loopback port with nobody listening.
-int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
+using testkit::closedPort;
 
 // The game with the real push client, its settings pointing at `host`.
 struct RegistrationHarness : NotifyHarness {
