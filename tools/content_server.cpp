@@ -22,6 +22,8 @@
 #include <string>
 #include <string_view>
 
+#include "local_server.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -108,11 +110,8 @@ int main(int argc, char** argv) {
             if (!v) return usage("--root needs a DIR");
             root = v;
         } else if (a == "--port") {
-            const char* v = value();
-            char* end = nullptr;
-            const long p = v ? std::strtol(v, &end, 10) : -1;
-            if (!v || *end || p < 0 || p > 65535) return usage("--port needs a number from 0 to 65535");
-            port = static_cast<int>(p);
+            if (!local_server::parsePort(value(), port))
+                return usage("--port needs a number from 0 to 65535");
         } else if (a == "--host") {
             const char* v = value();
             if (!v) return usage("--host needs an ADDR");
@@ -144,16 +143,8 @@ int main(int argc, char** argv) {
     };
     server.Get(R"(/.*)", serve);
 
-    const int wanted = port;
-    if (port == 0) {
-        port = server.bind_to_any_port(host);
-    } else if (!server.bind_to_port(host, port)) {
-        port = -1;
-    }
-    if (port <= 0) {
-        std::cerr << "content-server: cannot listen on " << host << ":" << wanted << "\n";
-        return 1;
-    }
+    port = local_server::bind(server, host, port, "content-server");
+    if (port < 0) return 1;
     base = "http://" + host + ":" + std::to_string(port) + "/";
     std::printf("Serving %s at %s\n", root.c_str(), base.c_str());
     std::printf("Play against it:  RIDDLE_CONTENT_SERVER=%s scripts/play\n", base.c_str());

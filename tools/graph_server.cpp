@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "local_server.h"
+
 namespace {
 
 using nlohmann::json;
@@ -89,11 +91,8 @@ int main(int argc, char** argv) {
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (a == "--help" || a == "-h") return usage();
         if (a == "--port") {
-            const char* v = value();
-            char* end = nullptr;
-            const long p = v ? std::strtol(v, &end, 10) : -1;
-            if (!v || *end || p < 0 || p > 65535) return usage("--port needs a number from 0 to 65535");
-            port = static_cast<int>(p);
+            if (!local_server::parsePort(value(), port))
+                return usage("--port needs a number from 0 to 65535");
         } else if (a == "--app-id") {
             const char* v = value();
             if (!v) return usage("--app-id needs an ID");
@@ -206,15 +205,8 @@ int main(int argc, char** argv) {
 
     // One request per connection, so stopping never waits for an idle keep-alive.
     server.set_keep_alive_max_count(1);
-    const int wanted = port;
-    if (port == 0)
-        port = server.bind_to_any_port("127.0.0.1");
-    else if (!server.bind_to_port("127.0.0.1", port))
-        port = -1;
-    if (port <= 0) {
-        std::cerr << "graph-server: cannot listen on 127.0.0.1:" << wanted << "\n";
-        return 1;
-    }
+    port = local_server::bind(server, "127.0.0.1", port, "graph-server");
+    if (port < 0) return 1;
     std::printf("Listening on http://127.0.0.1:%d\n", port);
     std::fflush(stdout);
     server.listen_after_bind();

@@ -13,18 +13,17 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "local_server.h"
+
 int main(int argc, char** argv) {
     int port = 8073;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--port" && i + 1 < argc) {
-            char* end = nullptr;
-            const long p = std::strtol(argv[++i], &end, 10);
-            if (*end || p < 0 || p > 65535) {
+            if (!local_server::parsePort(argv[++i], port)) {
                 std::cerr << "push-server: --port needs a number from 0 to 65535\n";
                 return 2;
             }
-            port = static_cast<int>(p);
         } else {
             std::cerr << "usage: push-server [--port N]   (default 8073; 0 picks a free one)\n";
             return a == "--help" || a == "-h" ? 0 : 2;
@@ -51,15 +50,8 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     });
     server.set_keep_alive_max_count(1);
-    const int wanted = port;
-    if (port == 0)
-        port = server.bind_to_any_port("127.0.0.1");
-    else if (!server.bind_to_port("127.0.0.1", port))
-        port = -1;
-    if (port <= 0) {
-        std::cerr << "push-server: cannot listen on 127.0.0.1:" << wanted << "\n";
-        return 1;
-    }
+    port = local_server::bind(server, "127.0.0.1", port, "push-server");
+    if (port < 0) return 1;
     std::printf("Listening on http://127.0.0.1:%d\n", port);
     std::fflush(stdout);
     server.listen_after_bind();
