@@ -253,6 +253,16 @@ FuzzGame& game(Start start) {
     return *one;
 }
 
+void FuzzGame::serveWithCache(const std::uint8_t* data, std::size_t size, const std::string& cacheFile,
+                              const std::string& path) {
+    const auto [cached, answer] = splitAtNul(data, size);
+    if (cached)
+        writeDocument(cacheFile, *cached);
+    else
+        removeDocument(cacheFile);
+    serve(path, std::string(answer));
+}
+
 std::pair<std::optional<std::string_view>, std::string_view> splitAtNul(const std::uint8_t* data,
                                                                         std::size_t size) {
     const std::string_view all(reinterpret_cast<const char*>(data), size);

@@ -56,6 +56,11 @@ class FuzzGame {
     // the more-apps menu.
     void closeEverything();
 
+    // The input as a cached copy and a server answer (see splitAtNul): the copy goes into the
+    // documents folder as `cacheFile` (removed when the input has none), the answer to `path`.
+    void serveWithCache(const std::uint8_t* data, std::size_t size, const std::string& cacheFile,
+                        const std::string& path);
+
     void writeDocument(const std::string& name, std::string_view bytes);
     void removeDocument(const std::string& name);
     // Puts `bytes` in place of the resource `name` ("content/content_en.json").

@@ -13,14 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace riddle;
     auto& g = fuzz::game(fuzz::Start::Game);
     auto& app = g.app();
-    const auto [cached, answer] = fuzz::splitAtNul(data, size);
     promoModules(app).alert = AlertPromoState{};
     g.writeDocument(k_alertpromo::kDateMarker, "0");
-    if (cached)
-        g.writeDocument(k_alertpromo::kFrequencyCache, *cached);
-    else
-        g.removeDocument(k_alertpromo::kFrequencyCache);
-    g.serve("/pa_ios.txt", std::string(answer));
+    g.serveWithCache(data, size, k_alertpromo::kFrequencyCache, "/pa_ios.txt");
     for (int round = 0; round < 2; ++round) {
         g.laterOn();
         showPromoAlert(app);

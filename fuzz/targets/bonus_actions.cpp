@@ -12,12 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace riddle;
     auto& g = fuzz::game(fuzz::Start::Game);
     auto& app = g.app();
-    const auto [cached, answer] = fuzz::splitAtNul(data, size);
-    if (cached)
-        g.writeDocument(k_bonuscoins::kCacheFile, *cached);
-    else
-        g.removeDocument(k_bonuscoins::kCacheFile);
-    g.serve("/xtra_ios.txt", std::string(answer));
+    g.serveWithCache(data, size, k_bonuscoins::kCacheFile, "/xtra_ios.txt");
     g.laterOn();
     checkOnlineBonusCoins(app);
     g.settle();

@@ -13,12 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace riddle;
     auto& g = fuzz::game(fuzz::Start::Game);
     auto& app = g.app();
-    const auto [cached, answer] = fuzz::splitAtNul(data, size);
-    if (cached)
-        g.writeDocument(k_morecarousel2::kCacheFile, *cached);
-    else
-        g.removeDocument(k_morecarousel2::kCacheFile);
-    g.serve("/mc.txt", std::string(answer));
+    g.serveWithCache(data, size, k_morecarousel2::kCacheFile, "/mc.txt");
     g.laterOn();
     riddle::main(app);  // a fresh main menu, whose carousel checks the list
     g.settle(600);

@@ -13,12 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace riddle;
     auto& g = fuzz::game(fuzz::Start::Game);
     auto& app = g.app();
-    const auto [cached, answer] = fuzz::splitAtNul(data, size);
-    if (cached)
-        g.writeDocument(k_moreapps::kCacheFile, *cached);
-    else
-        g.removeDocument(k_moreapps::kCacheFile);
-    g.serve("/ma.txt", std::string(answer));
+    g.serveWithCache(data, size, k_moreapps::kCacheFile, "/ma.txt");
     promoModules(app).moreApps.lastCheck = 0;
     g.laterOn();
     riddle::main(app);  // a fresh main menu, whose button checks the list

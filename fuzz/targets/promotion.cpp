@@ -13,14 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace riddle;
     auto& g = fuzz::game(fuzz::Start::Game);
     auto& app = g.app();
-    const auto [cached, answer] = fuzz::splitAtNul(data, size);
     promoModules(app).promo = PromoState{};
     g.writeDocument(k_promo::kDateMarker, "0");
-    if (cached)
-        g.writeDocument(k_promo::kFrequencyCache, *cached);
-    else
-        g.removeDocument(k_promo::kFrequencyCache);
-    g.serve("/pios.txt", std::string(answer));
+    g.serveWithCache(data, size, k_promo::kFrequencyCache, "/pios.txt");
     for (int round = 0; round < 2; ++round) {
         g.laterOn();
         displayPromo(app);
