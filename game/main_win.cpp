@@ -71,6 +71,17 @@ std::shared_ptr<Group> wrap(Group* parent, const ObjectPtr& inner) {
     return g;
 }
 
+// A line of the headline: `inner` narrowed to `maxW`, wrapped, named and centred at height `y`.
+std::shared_ptr<Group> placeLine(App& app, Group& parent, const ObjectPtr& inner, double maxW,
+                                 const char* name, double y) {
+    scaleToBox(inner.get(), maxW);
+    auto holder = wrap(&parent, inner);
+    holder->name = name;
+    holder->x = app.cx;
+    holder->y = y;
+    return holder;
+}
+
 }  // namespace
 
 std::optional<Prize> levelPrize(App& app, const std::string& category, int number, bool solvedBefore,
@@ -269,11 +280,7 @@ double addRankUpHeadline(App& app, WinGroup& w, double maxW) {
     const std::string rankName = app.lang.get("bar_rank_" + std::to_string(o.currentRank));
     auto name = newShadowText(app, nullptr, rankName, o.headlineFont, 80, kGold, 1, 2, 4);
     const double nameW = name->contentWidth(), nameH = name->contentHeight();
-    scaleToBox(name.get(), maxW);
-    auto holder = wrap(&w, name);
-    holder->name = "rankName";
-    holder->x = app.cx;
-    holder->y = 210;
+    auto holder = placeLine(app, w, name, maxW, "rankName", 210);
     w.headline = holder;
 
     SparkleGroupOptions so;
@@ -287,19 +294,11 @@ double addRankUpHeadline(App& app, WinGroup& w, double maxW) {
 
     auto up = newShadowText(app, nullptr, app.lang.get("rank_rankedup"), o.headlineFont, 32, engine::kWhite,
                             1, 0, 3);
-    scaleToBox(up.get(), maxW);
-    auto upHolder = wrap(&w, up);
-    upHolder->name = "rankedUp";
-    upHolder->x = app.cx;
-    upHolder->y = 130;
+    auto upHolder = placeLine(app, w, up, maxW, "rankedUp", 130);
     w.rankedUp = upHolder;
     auto yours = newShadowText(app, nullptr, app.lang.get("rank_yournewrank"), o.headlineFont, 18,
                                engine::kWhite, 1, 0, 2);
-    scaleToBox(yours.get(), maxW);
-    auto yoursHolder = wrap(&w, yours);
-    yoursHolder->name = "yourNewRank";
-    yoursHolder->x = app.cx;
-    yoursHolder->y = 130 + 28;
+    auto yoursHolder = placeLine(app, w, yours, maxW, "yourNewRank", 130 + 28);
     w.yourNewRank = yoursHolder;
     const double top = 130 - up->contentHeight() / 2;
 
@@ -339,11 +338,7 @@ double addPraiseHeadline(App& app, WinGroup& w, QuestionGroup& q, double maxW) {
     auto praise =
         newShadowText(app, nullptr, app.lang.get("wintext_" + std::to_string(randomInt(app, 1, 10))),
                       app.options.headlineFont, 32, engine::kWhite, 1, 0, 6);
-    scaleToBox(praise.get(), maxW);
-    auto holder = wrap(&w, praise);
-    holder->name = "praise";
-    holder->x = app.cx;
-    holder->y = 130;
+    auto holder = placeLine(app, w, praise, maxW, "praise", 130);
     w.headline = holder;
     const double top = 130 - praise->contentHeight() / 2;
     enter(app, holder, 200, w.aniTime);
