@@ -21,6 +21,17 @@ namespace bench {
 
 using Clock = std::chrono::steady_clock;
 
+// In a forked child, with its standard streams set: runs `argv` on the loopback-only settings
+// (hosts on a closed loopback port, so no name lookup or request leaves the machine).
+[[noreturn]] inline void execOnLoopback(const std::vector<std::string>& argv) {
+    setenv("RIDDLE_SETTINGS", RIDDLE_LOOPBACK_SETTINGS, 1);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+}
+
 class Child {
   public:
     explicit Child(const std::vector<std::string>& argv) {
@@ -36,13 +47,7 @@ class Child {
             int devnull = open("/dev/null", O_RDWR);
             dup2(devnull, STDIN_FILENO);
             dup2(devnull, STDOUT_FILENO);
-            // Hosts on a closed loopback port: no name lookup or request slows a measured run.
-            setenv("RIDDLE_SETTINGS", RIDDLE_LOOPBACK_SETTINGS, 1);
-            std::vector<char*> args;
-            for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
+            execOnLoopback(argv);
         }
         close(fds[1]);
         fd_ = fds[0];

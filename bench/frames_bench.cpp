@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/child.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -57,13 +59,7 @@ class Game {
             dup2(err[1], STDERR_FILENO);
             for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
             prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the benchmark
-            // Hosts on a closed loopback port: no name lookup or request leaves the machine.
-            setenv("RIDDLE_SETTINGS", RIDDLE_LOOPBACK_SETTINGS, 1);
-            std::vector<char*> args;
-            for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
+            bench::execOnLoopback(argv);
         }
         close(in[0]);
         close(out[1]);
