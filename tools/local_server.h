@@ -23,7 +23,8 @@ inline bool parsePort(const char* text, int& port) {
 // Binds `server` to host:port (port 0 picks a free one): the port bound, or -1 once it has
 // said why on stderr under `name`.
 inline int bind(httplib::Server& server, const std::string& host, int port, const char* name) {
-    const int bound = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
+    const int bound =
+        port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
     if (bound <= 0) {
         std::cerr << name << ": cannot listen on " << host << ":" << port << "\n";
         return -1;
