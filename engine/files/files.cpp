@@ -307,4 +307,22 @@ InstanceLock::~InstanceLock() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+const char* baseDirName(BaseDir dir) {
+    switch (dir) {
+        case BaseDir::Resource:
+            return "resource";
+        case BaseDir::Documents:
+            return "documents";
+        case BaseDir::Temporary:
+            return "temporary";
+    }
+    return "resource";
+}
+
+BaseDir baseDirNamed(std::string_view name) {
+    if (name == "documents" || name == "DocumentsDirectory") return BaseDir::Documents;
+    if (name == "temporary" || name == "TemporaryDirectory") return BaseDir::Temporary;
+    return BaseDir::Resource;
+}
+
 }  // namespace engine

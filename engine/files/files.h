@@ -11,6 +11,10 @@ namespace engine {
 
 enum class BaseDir { Resource, Documents, Temporary };
 
+// "resource", "documents", "temporary"; unknown names read as the resource directory.
+const char* baseDirName(BaseDir dir);
+BaseDir baseDirNamed(std::string_view name);
+
 // Largest file the readers hand back unless told otherwise; a bigger one reads as missing.
 inline constexpr std::size_t kDefaultMaxFileBytes = 64u * 1024u * 1024u;
 

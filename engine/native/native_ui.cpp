@@ -69,18 +69,6 @@ std::string htmlToPlain(const std::string& html) {
     return out;
 }
 
-const char* baseDirName(BaseDir d) {
-    switch (d) {
-        case BaseDir::Resource:
-            return "resource";
-        case BaseDir::Documents:
-            return "documents";
-        case BaseDir::Temporary:
-            return "temporary";
-    }
-    return "?";
-}
-
 }  // namespace
 
 const char* toString(PanelKind kind) {

@@ -135,24 +135,6 @@ std::string idField(const nlohmann::json& object, const char* key) {
 
 }  // namespace
 
-const char* baseDirName(BaseDir dir) {
-    switch (dir) {
-        case BaseDir::Resource:
-            return "resource";
-        case BaseDir::Documents:
-            return "documents";
-        case BaseDir::Temporary:
-            return "temporary";
-    }
-    return "resource";
-}
-
-BaseDir baseDirNamed(std::string_view name) {
-    if (name == "documents" || name == "DocumentsDirectory") return BaseDir::Documents;
-    if (name == "temporary" || name == "TemporaryDirectory") return BaseDir::Temporary;
-    return BaseDir::Resource;
-}
-
 bool isSafeSocialId(std::string_view id) {
     if (id.empty() || id.size() > 64) return false;
     return std::all_of(id.begin(), id.end(), [](char c) {

@@ -43,10 +43,6 @@ struct SocialEvent {
 };
 using SocialListener = std::function<void(const SocialEvent&)>;
 
-// "resource", "documents", "temporary"; unknown names read as the resource directory.
-const char* baseDirName(BaseDir dir);
-BaseDir baseDirNamed(std::string_view name);
-
 // A user id the library accepts in a path or a file name: 1 to 64 of [A-Za-z0-9_-].
 bool isSafeSocialId(std::string_view id);
 
