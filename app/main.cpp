@@ -127,6 +127,65 @@ void writeStats(const AppConfig& cfg, const engine::LoopStats& stats, Clock::tim
     std::ofstream(cfg.statsFile) << j.dump() << "\n";
 }
 
+// One copy of the game per documents folder: a second one would write the same store and
+// settings from its own stale view. It says so and leaves the folder as it is.
+bool holdsDocuments(const engine::InstanceLock& instance, const AppConfig& cfg) {
+    if (instance.held()) return true;
+    const std::string text =
+        instance.why() + (instance.busy() ? "; close it first, or use another --documents" : "");
+    std::fprintf(stderr, "riddle: %s\n", text.c_str());
+    if (!cfg.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Riddlewit", text.c_str(), nullptr);
+    return false;
+}
+
+bool startLibraries(const AppConfig& cfg) {
+    if (SDL_Init(cfg.headless ? 0 : SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "riddle: SDL could not start: %s\n", SDL_GetError());
+        return false;
+    }
+    // Held for the whole run: when the sound device cannot be opened, the mixer's own
+    // init-and-quit would otherwise tear the audio driver down at once, and that waits ~100 ms
+    // for the driver's device-watching thread. A failure here just means no sound. A window
+    // starts it after its first frame.
+    if (cfg.headless) SDL_InitSubSystem(SDL_INIT_AUDIO);
+    TTF_Init();
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    return true;
+}
+
+// The window's event loop until the player or the control channel quits; commands read from
+// stdin are handled on the main thread.
+void runWindow(engine::Loop& loop, engine::Runtime& runtime, const AppConfig& cfg,
+               engine::ControlRegistry& registry, AnswerChannel* answers,
+               const std::function<void()>& afterFirstFrame, Clock::time_point started) {
+    if (cfg.reportFrames) {
+        loop.onPresent = [started](std::uint64_t n, double drawMs) {
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+            std::fprintf(stderr, "frame %llu %.1f draw %.2f\n", static_cast<unsigned long long>(n), ms,
+                         drawMs);
+            std::fflush(stderr);
+        };
+    }
+    auto pump = std::make_shared<StdinPump>();
+    pump->dispatcher = &runtime.dispatcher();
+    if (answers) {
+        startStdinPump(
+            pump,
+            [&registry, answers](const std::string& line) {
+                if (line.find_first_not_of(" \t\r") != std::string::npos)
+                    answers->send(registry.handle(line));
+            },
+            [&loop] { loop.quit(); });
+    }
+    loop.onFirstFrame = [&afterFirstFrame] {
+        SDL_InitSubSystem(SDL_INIT_AUDIO);
+        if (afterFirstFrame) afterFirstFrame();
+    };
+    loop.run();
+    std::lock_guard<std::mutex> lock(pump->mutex);
+    pump->open = false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,16 +203,8 @@ int main(int argc, char** argv) {
     }
     AppConfig cfg = std::move(*parsed);
 
-    // One copy of the game per documents folder: a second one would write the same store and
-    // settings from its own stale view. It says so and leaves the folder as it is.
     engine::InstanceLock instance(cfg.documentsDir);
-    if (!instance.held()) {
-        const std::string text =
-            instance.why() + (instance.busy() ? "; close it first, or use another --documents" : "");
-        std::fprintf(stderr, "riddle: %s\n", text.c_str());
-        if (!cfg.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Riddlewit", text.c_str(), nullptr);
-        return 3;
-    }
+    if (!holdsDocuments(instance, cfg)) return 3;
 
     std::unique_ptr<AnswerChannel> answers;
     if (cfg.controlMode) answers = std::make_unique<AnswerChannel>();
@@ -166,17 +217,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stage %s %.1f\n", stage, ms);
     };
     stamp("main");
-    if (SDL_Init(cfg.headless ? 0 : SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "riddle: SDL could not start: %s\n", SDL_GetError());
-        return 1;
-    }
-    // Held for the whole run: when the sound device cannot be opened, the mixer's own
-    // init-and-quit would otherwise tear the audio driver down at once, and that waits ~100 ms
-    // for the driver's device-watching thread. A failure here just means no sound. A window
-    // starts it after its first frame.
-    if (cfg.headless) SDL_InitSubSystem(SDL_INIT_AUDIO);
-    TTF_Init();
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    if (!startLibraries(cfg)) return 1;
 
     int status = 0;
     engine::LoopStats stats;
@@ -222,36 +263,7 @@ int main(int argc, char** argv) {
         if (!loop) {
             status = runHeadless(runtime, cfg, registry, answers.get(), quit);
         } else {
-            if (cfg.reportFrames) {
-                loop->onPresent = [started](std::uint64_t n, double drawMs) {
-                    const double ms =
-                        std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-                    std::fprintf(stderr, "frame %llu %.1f draw %.2f\n", static_cast<unsigned long long>(n),
-                                 ms, drawMs);
-                    std::fflush(stderr);
-                };
-            }
-            auto pump = std::make_shared<StdinPump>();
-            pump->dispatcher = &runtime.dispatcher();
-            if (answers) {
-                startStdinPump(
-                    pump,
-                    [&registry, &answers](const std::string& line) {
-                        if (line.find_first_not_of(" \t\r") != std::string::npos)
-                            answers->send(registry.handle(line));
-                    },
-                    [&loop] { loop->quit(); });
-            }
-            loop->onFirstFrame = [&afterFirstFrame] {
-                SDL_InitSubSystem(SDL_INIT_AUDIO);
-                if (afterFirstFrame) afterFirstFrame();
-            };
-            loop->run();
-            {
-                std::lock_guard<std::mutex> lock(pump->mutex);
-                pump->open = false;
-            }
-            stats = loop->stats();
+            runWindow(*loop, runtime, cfg, registry, answers.get(), afterFirstFrame, started);
         }
         lifecycle.exit();
         runtime.drainDispatcher();
