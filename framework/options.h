@@ -40,7 +40,21 @@ struct LocalNotificationEntry {
     std::optional<std::string> sound;  // "sound.mp3" when unset
 };
 
-struct Options {
+// The rank rule's results for one riddle number, as the top bar shows them.
+struct RankValues {
+    int totalObjectsNo = 0;
+    int currentObjectNo = 1;
+    int currentRank = 0;
+    int currentLevel = 1;
+    int nextObjectNoNeeded = 0;
+    int nextLevelNeeded = 0;
+    int totalLevels = 0;
+    int levelsNeeded = 0;
+    double rankBarScale = 0;
+};
+
+// The top bar's rank values are the ones of the current category's score.
+struct Options : RankValues {
     // Build flags and behaviour settings.
     bool releaseBuild = true;
     bool testDb = false;
@@ -139,17 +153,6 @@ struct Options {
     engine::TimerId carouselTimer = 0;
     std::optional<double> suspendedTimeCarousel, resumeTimeCarousel;
     double wasSuspendedTimeCarousel = 0;
-
-    // Rank values of the top bar.
-    int totalObjectsNo = 0;
-    int currentObjectNo = 1;
-    int currentRank = 0;
-    int currentLevel = 1;
-    int nextObjectNoNeeded = 0;
-    int nextLevelNeeded = 0;
-    int totalLevels = 0;
-    int levelsNeeded = 0;
-    double rankBarScale = 0;
 
     // Functions that screens publish.
     std::function<void()> setCoins;      // redraws the top bar's coin counter

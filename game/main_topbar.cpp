@@ -182,16 +182,7 @@ void getRankValues(App& app) {
     if (auto it = app.contentMaster.find(o.currentCategory); it != app.contentMaster.end())
         total = static_cast<int>(it->second.size());
     const int n = static_cast<int>(app.db.getScore(o.currentCategory));
-    const RankValues v = rankValuesFor(o.rankLevels, n, total);
-    o.totalObjectsNo = v.totalObjectsNo;
-    o.currentObjectNo = v.currentObjectNo;
-    o.currentRank = v.currentRank;
-    o.currentLevel = v.currentLevel;
-    o.nextObjectNoNeeded = v.nextObjectNoNeeded;
-    o.nextLevelNeeded = v.nextLevelNeeded;
-    o.totalLevels = v.totalLevels;
-    o.levelsNeeded = v.levelsNeeded;
-    o.rankBarScale = v.rankBarScale;
+    static_cast<RankValues&>(o) = rankValuesFor(o.rankLevels, n, total);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -15,23 +15,12 @@
 #include "engine/display/color.h"
 #include "engine/display/display_object.h"
 #include "framework/k_general_ui.h"
+#include "framework/options.h"
 
 namespace riddle {
 
 class App;
 
-// The rank rule's results for one riddle number.
-struct RankValues {
-    int totalObjectsNo = 0;
-    int currentObjectNo = 1;
-    int currentRank = 0;
-    int currentLevel = 1;
-    int nextObjectNoNeeded = 0;
-    int nextLevelNeeded = 0;
-    int totalLevels = 0;
-    int levelsNeeded = 0;
-    double rankBarScale = 0;
-};
 RankValues rankValuesFor(const std::vector<int>& thresholds, int riddleNumber, int totalObjects);
 // The rule for the current category's stored riddle number, written to `options`.
 void getRankValues(App& app);
