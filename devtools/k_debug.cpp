@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "devtools/report_text.h"
@@ -161,26 +162,21 @@ void testTextKeys(App& app) {
     finish(app, r);
 }
 
-void checkImages(App& app) {
+// A section per category: how many of its keys pass `present`, then the ones that do not.
+void checkEachKey(App& app, const char* title,
+                  const std::function<bool(const std::string& category, const std::string& key)>& present) {
     ReportText r;
-    r.open("Image report: ");
+    r.open(title);
     for (const auto& category : app.options.categories) {
         r.add("Category: " + category);
         const auto& keys = keysOf(app, category);
         std::size_t found = 0;
         std::vector<std::string> missing;
         for (const auto& key : keys) {
-            app.print("Checking file: " + key + " - 1");
-            // Riddle pictures may lie in the resource root's content/ folder or under assets/.
-            const std::string file =
-                app.files.path("content/" + category + "/" + key + ".png", engine::BaseDir::Resource);
-            auto img = file.empty() ? nullptr : app.runtime.newImage(&app.runtime.stage(), file, 20, 20);
-            if (img) {
-                img->removeSelf();
+            if (present(category, key))
                 ++found;
-            } else {
+            else
                 missing.push_back(key + "_1");
-            }
         }
         r.add(std::to_string(found) + "/" + std::to_string(keys.size()) + " files found!");
         if (!missing.empty()) {
@@ -192,33 +188,27 @@ void checkImages(App& app) {
     finish(app, r);
 }
 
+void checkImages(App& app) {
+    checkEachKey(app, "Image report: ", [&app](const std::string& category, const std::string& key) {
+        app.print("Checking file: " + key + " - 1");
+        // Riddle pictures may lie in the resource root's content/ folder or under assets/.
+        const std::string file =
+            app.files.path("content/" + category + "/" + key + ".png", engine::BaseDir::Resource);
+        auto img = file.empty() ? nullptr : app.runtime.newImage(&app.runtime.stage(), file, 20, 20);
+        if (!img) return false;
+        img->removeSelf();
+        return true;
+    });
+}
+
 void checkCredits(App& app) {
-    ReportText r;
-    r.open("Credits: ");
+    // Only the first credit of each key is checked, so the total is one per key.
     const auto& credits = debugTools(app).contentCredits;
-    for (const auto& category : app.options.categories) {
-        r.add("Category: " + category);
-        const auto& keys = keysOf(app, category);
-        std::size_t found = 0;
-        std::vector<std::string> missing;
-        for (const auto& key : keys) {
-            auto it = credits.find(key);
-            const bool ok = it != credits.end() && !it->second.empty() && it->second.front().name &&
-                            it->second.front().site;
-            if (ok)
-                ++found;
-            else
-                missing.push_back(key + "_1");
-        }
-        // Only the first credit of each key is checked, so the total is one per key.
-        r.add(std::to_string(found) + "/" + std::to_string(keys.size()) + " files found!");
-        if (!missing.empty()) {
-            r.add("Missing:");
-            r.add(joinEach(missing));
-        }
-        r.add("");
-    }
-    finish(app, r);
+    checkEachKey(app, "Credits: ", [&credits](const std::string&, const std::string& key) {
+        auto it = credits.find(key);
+        return it != credits.end() && !it->second.empty() && it->second.front().name &&
+               it->second.front().site;
+    });
 }
 
 void checkForDoubles(App& app) {
