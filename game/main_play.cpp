@@ -164,31 +164,12 @@ std::shared_ptr<CompletedGroup> newCompletedGroup(App& app, const CompletedOptio
     g->headline->y = 140;
     scaleToBox(g->headline.get(), 0.9 * app.screenWidth);
 
-    {
-        auto text = engine::newGroup(g.get());
-        WrapOptions w;
-        w.font = o.appFont;
-        w.size = 28;
-        w.maxWidth = 260;
-        w.lineHeight = 36;
-        w.color = engine::kBlack;
-        const std::string body = app.lang.get("completed_category_full");
-        if (auto back = autoWrappedText(app, body, w)) {
-            back->alpha = 0.6;
-            back->x = 0;
-            back->y = 4;
-            text->insert(back);
-        }
-        w.color = engine::kWhite;
-        if (auto front = autoWrappedText(app, body, w)) {
-            front->x = 0;
-            front->y = 0;
-            text->insert(front);
-        }
-        text->x = app.cx;
-        text->y = 240;
-        g->text = text;
-    }
+    auto text = wrappedShadowText(app, app.lang.get("completed_category_full"), o.appFont, 28, engine::kWhite,
+                                  260, 36, 0.6, 4);
+    g->insert(text);
+    text->x = app.cx;
+    text->y = 240;
+    g->text = text;
 
     std::weak_ptr<CompletedGroup> weak = g;
 
