@@ -12,15 +12,17 @@ TimerId Timers::add(Timer t) {
     return id;
 }
 
-TimerId Timers::performWithDelay(double delayMs, std::function<void()> fn, int iterations, WeakObject owner) {
+TimerId Timers::performWithDelay(double delayMs, std::function<void()> fn, int iterations, WeakObject owner,
+                                 ScopeId scope) {
     const bool bound = !owner.expired();
-    return add(
-        Timer{delayMs, now_ + delayMs, iterations, std::move(fn), std::move(owner), bound, false, {}, 0});
+    return add(Timer{
+        delayMs, now_ + delayMs, iterations, std::move(fn), std::move(owner), bound, false, {}, scope, 0});
 }
 
-TimerId Timers::packageTimer(double delayMs, std::function<void()> fn, std::string name, int iterations) {
-    return add(
-        Timer{delayMs, now_ + delayMs, iterations, std::move(fn), {}, false, true, std::move(name), 0});
+TimerId Timers::packageTimer(double delayMs, std::function<void()> fn, std::string name, int iterations,
+                             ScopeId scope) {
+    return add(Timer{
+        delayMs, now_ + delayMs, iterations, std::move(fn), {}, false, true, std::move(name), scope, 0});
 }
 
 void Timers::cancel(TimerId id) {
@@ -35,6 +37,18 @@ void Timers::cancelPackage() {
 void Timers::cancelPackage(const std::string& name) {
     for (auto it = timers_.begin(); it != timers_.end();)
         it = (it->second.package && it->second.name == name) ? timers_.erase(it) : std::next(it);
+}
+
+void Timers::cancelScope(ScopeId scope) {
+    if (scope == 0) return;
+    for (auto it = timers_.begin(); it != timers_.end();)
+        it = it->second.scope == scope ? timers_.erase(it) : std::next(it);
+}
+
+std::size_t Timers::countInScope(ScopeId scope) const {
+    if (scope == 0) return 0;
+    return static_cast<std::size_t>(std::count_if(
+        timers_.begin(), timers_.end(), [scope](const auto& e) { return e.second.scope == scope; }));
 }
 
 double Timers::nextDeadline() const {

@@ -10,6 +10,9 @@
 namespace engine {
 
 using TimerId = std::uint64_t;
+// Tags the timers and transitions of one owner, so they can all be cancelled with it
+// (engine/anim/time_scope.h); 0 is none.
+using ScopeId = std::uint64_t;
 
 // One-shot and repeating timers on virtual time. A timer created inside a callback first runs
 // on a later pass, even when it is already due. A timer bound to an object does nothing once
@@ -18,14 +21,19 @@ class Timers {
   public:
     // iterations: 1 = one-shot, 0 = forever.
     TimerId performWithDelay(double delayMs, std::function<void()> fn, int iterations = 1,
-                             WeakObject owner = {});
+                             WeakObject owner = {}, ScopeId scope = 0);
     void cancel(TimerId id);
     bool active(TimerId id) const { return timers_.count(id) != 0; }
 
     // The "timer package": timers that can all be cancelled at once, some with a name.
-    TimerId packageTimer(double delayMs, std::function<void()> fn, std::string name = {}, int iterations = 1);
+    TimerId packageTimer(double delayMs, std::function<void()> fn, std::string name = {}, int iterations = 1,
+                         ScopeId scope = 0);
     void cancelPackage();
     void cancelPackage(const std::string& name);
+
+    // Every timer of a scope, package timers included.
+    void cancelScope(ScopeId scope);
+    std::size_t countInScope(ScopeId scope) const;
 
     // Earliest deadline of a timer, or a negative number when none is pending.
     double nextDeadline() const;
@@ -43,6 +51,7 @@ class Timers {
         bool bound;
         bool package;
         std::string name;
+        ScopeId scope;
         std::uint64_t createdPass;
     };
     TimerId add(Timer t);

@@ -77,10 +77,11 @@ void Transitions::set(DisplayObject& o, Prop p, double v) {
     }
 }
 
-TransitionId Transitions::add(const ObjectPtr& obj, Tween&& tween, bool reverse) {
+TransitionId Transitions::add(const ObjectPtr& obj, Tween&& tween, bool reverse, ScopeId scope) {
     if (!obj) return 0;
     Item item;
     item.obj = obj;
+    item.scope = scope;
     item.start = now_ + (tween.delay > 0 ? tween.delay : 0);
     item.end = item.start + (tween.time > 0 ? tween.time : 0);
     item.easing = tween.easing ? tween.easing : easing::linear;
@@ -106,11 +107,11 @@ TransitionId Transitions::add(const ObjectPtr& obj, Tween&& tween, bool reverse)
     return id;
 }
 
-TransitionId Transitions::to(const ObjectPtr& obj, Tween tween) {
-    return add(obj, std::move(tween), false);
+TransitionId Transitions::to(const ObjectPtr& obj, Tween tween, ScopeId scope) {
+    return add(obj, std::move(tween), false, scope);
 }
-TransitionId Transitions::from(const ObjectPtr& obj, Tween tween) {
-    return add(obj, std::move(tween), true);
+TransitionId Transitions::from(const ObjectPtr& obj, Tween tween, ScopeId scope) {
+    return add(obj, std::move(tween), true, scope);
 }
 
 void Transitions::cancel(TransitionId id) {
@@ -120,6 +121,19 @@ void Transitions::cancel(TransitionId id) {
 void Transitions::cancelAll(const DisplayObject* obj) {
     for (auto it = items_.begin(); it != items_.end();)
         it = (it->second.obj.lock().get() == obj) ? items_.erase(it) : std::next(it);
+}
+
+void Transitions::cancelScope(ScopeId scope) {
+    if (scope == 0) return;
+    for (auto it = items_.begin(); it != items_.end();)
+        it = it->second.scope == scope ? items_.erase(it) : std::next(it);
+    if (updating_) cancelledInUpdate_.push_back(scope);
+}
+
+std::size_t Transitions::countInScope(ScopeId scope) const {
+    if (scope == 0) return 0;
+    return static_cast<std::size_t>(std::count_if(
+        items_.begin(), items_.end(), [scope](const auto& e) { return e.second.scope == scope; }));
 }
 
 void Transitions::begin(TransitionId id, Item& item) {
@@ -157,7 +171,24 @@ double Transitions::nextEvent(double now) const {
 bool Transitions::update(double now) {
     now_ = now;
     bool changed = false;
-    std::vector<std::pair<WeakObject, std::function<void()>>> done;
+    struct Done {
+        WeakObject obj;
+        ScopeId scope;
+        std::function<void()> fn;
+    };
+    std::vector<Done> done;
+    // A callback may cancel a scope (its owner goes) while this update still holds completions.
+    const bool outer = !updating_;
+    updating_ = true;
+    struct Reset {
+        Transitions& t;
+        bool outer;
+        ~Reset() {
+            if (!outer) return;
+            t.updating_ = false;
+            t.cancelledInUpdate_.clear();
+        }
+    } reset{*this, outer};
     std::vector<TransitionId> order;
     order.reserve(items_.size());
     for (const auto& [id, it] : items_) order.push_back(id);
@@ -188,13 +219,17 @@ bool Transitions::update(double now) {
         }
         changed = true;
         if (p >= 1.0) {
-            if (live.onComplete) done.emplace_back(live.obj, std::move(live.onComplete));
+            if (live.onComplete) done.push_back(Done{live.obj, live.scope, std::move(live.onComplete)});
             items_.erase(found);
         }
     }
-    // An earlier completion may have removed a later one's object.
-    for (auto& [w, fn] : done)
-        if (engine::exists(w)) fn();
+    // An earlier completion may have removed a later one's object, or ended its scope.
+    auto cancelled = [this](ScopeId scope) {
+        return scope != 0 && std::find(cancelledInUpdate_.begin(), cancelledInUpdate_.end(), scope) !=
+                                 cancelledInUpdate_.end();
+    };
+    for (auto& d : done)
+        if (engine::exists(d.obj) && !cancelled(d.scope)) d.fn();
     return changed;
 }
 

@@ -5,8 +5,10 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "engine/anim/easing.h"
+#include "engine/anim/timers.h"
 #include "engine/display/display_object.h"
 
 namespace engine {
@@ -30,11 +32,15 @@ struct Tween {
 // that property over from the earlier one.
 class Transitions {
   public:
-    TransitionId to(const ObjectPtr& obj, Tween tween);
+    TransitionId to(const ObjectPtr& obj, Tween tween, ScopeId scope = 0);
     // Sets the given values at once and animates back to the object's current ones.
-    TransitionId from(const ObjectPtr& obj, Tween tween);
+    TransitionId from(const ObjectPtr& obj, Tween tween, ScopeId scope = 0);
     void cancel(TransitionId id);
     void cancelAll(const DisplayObject* obj);
+    // Every transition of a scope; a completion of it that is due in the running update is
+    // dropped as well.
+    void cancelScope(ScopeId scope);
+    std::size_t countInScope(ScopeId scope) const;
     bool active(TransitionId id) const { return items_.count(id) != 0; }
     bool animating() const { return !items_.empty(); }
     std::size_t size() const { return items_.size(); }
@@ -63,11 +69,14 @@ class Transitions {
         std::array<Track, static_cast<int>(Prop::Count)> tracks;
         bool started = false;
         std::uint64_t order;
+        ScopeId scope = 0;
         std::function<void()> onComplete, onStart;
     };
-    TransitionId add(const ObjectPtr& obj, Tween&& tween, bool reverse);
+    TransitionId add(const ObjectPtr& obj, Tween&& tween, bool reverse, ScopeId scope);
     void begin(TransitionId id, Item& item);
     std::map<TransitionId, Item> items_;
+    bool updating_ = false;
+    std::vector<ScopeId> cancelledInUpdate_;
     TransitionId nextId_ = 1;
     double now_ = 0;
     friend class Runtime;

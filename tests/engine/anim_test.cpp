@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/anim/easing.h"
+#include "engine/anim/time_scope.h"
 #include "support/test_app.h"
 
 using namespace engine;
@@ -145,4 +146,75 @@ TEST(Transitions, FromSetsAtOnceAndDelayHoldsTheStart) {
     EXPECT_DOUBLE_EQ(r->alpha, 1);
     EXPECT_FALSE(rt.needsFrames());
     EXPECT_LT(rt.nextDeadline(), 0);
+}
+
+TEST(TimeScope, KeepsTheOrderAndEndsEverythingItStartedWhenItGoes) {
+    testkit::TestApp app;
+    auto& rt = app.runtime();
+    std::vector<std::string> log;
+    auto keep = newRect(&rt.stage(), 0, 0, 10, 10);  // stays on the stage: no binding saves it
+    auto scope = std::make_unique<TimeScope>(rt.timers(), rt.transitions());
+    rt.performWithDelay(10, [&] { log.push_back("runtime"); });
+    scope->performWithDelay(10, [&] { log.push_back("scoped"); });
+    rt.performWithDelay(10, [&] { log.push_back("runtime again"); });
+    scope->performWithDelay(
+        10, [&] { log.push_back("tick"); }, 0);
+    scope->performWithDelay(
+        10, [&] { log.push_back("bound"); }, 0, keep);
+    scope->packageTimer(
+        10, [&] { log.push_back("package"); }, "named", 0);
+    Tween move;
+    move.x = 100;
+    move.time = 1000;
+    move.onComplete = [&] { log.push_back("moved"); };
+    scope->to(keep, move);
+    Tween late;
+    late.alpha = 0.5;
+    late.delay = 500;
+    late.onStart = [&] { log.push_back("late started"); };
+    scope->from(keep, late);
+    Tween other;
+    other.y = 50;
+    other.time = 1000;
+    other.onComplete = [&] { log.push_back("runtime moved"); };
+    rt.to(keep, other);
+    EXPECT_EQ(scope->pending(), 6u);
+
+    rt.advance(10);
+    // Interleaved in the order they were started, as on the runtime alone.
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"runtime", "scoped", "runtime again", "tick", "bound", "package"}));
+    log.clear();
+    const double x = keep->x;
+    scope.reset();
+    EXPECT_EQ(rt.timers().size(), 0u);
+    EXPECT_EQ(rt.transitions().size(), 1u);
+    rt.advance(100000);
+    EXPECT_EQ(log, (std::vector<std::string>{"runtime moved"}));
+    EXPECT_DOUBLE_EQ(keep->x, x);
+    EXPECT_DOUBLE_EQ(keep->y, 50);
+}
+
+TEST(TimeScope, ACompletionThatEndsTheScopeDropsItsOtherCompletionsOfThatUpdate) {
+    testkit::TestApp app;
+    auto& rt = app.runtime();
+    std::vector<std::string> log;
+    auto a = newRect(&rt.stage(), 0, 0, 10, 10), b = newRect(&rt.stage(), 0, 0, 10, 10);
+    auto scope = std::make_unique<TimeScope>(rt.timers(), rt.transitions());
+    Tween first;
+    first.x = 10;
+    first.time = 100;
+    first.onComplete = [&] {
+        log.push_back("first");
+        scope.reset();  // the owner goes from inside a completion
+    };
+    scope->to(a, first);
+    Tween second = first;
+    second.onComplete = [&] { log.push_back("second"); };
+    scope->to(b, second);
+    Tween unscoped = first;
+    unscoped.onComplete = [&] { log.push_back("unscoped"); };
+    rt.to(b, unscoped);
+    rt.advance(100);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "unscoped"}));
 }
