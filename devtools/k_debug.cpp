@@ -239,7 +239,7 @@ void load(App& app) {
 
     app.debugTools = std::make_shared<DebugTools>();
     // The content and the texts exist by the time this fires: start-up runs to its end first.
-    app.runtime.performWithDelay(500, [&app] { releaseCheck(app); });
+    app.time.performWithDelay(500, [&app] { releaseCheck(app); });
 }
 
 }  // namespace k_debug

@@ -66,6 +66,7 @@ App::App(StartConfig config, engine::Runtime* external)
       analytics(*analytics_),
       http(*http_),
       notifications(*notifications_),
+      time(runtime.timers(), runtime.transitions()),
       propertyBag(*this),
       db(*this),
       lang(*this) {
@@ -96,6 +97,9 @@ App::~App() {
     for (const auto& top : tops)
         if (top) top->removeSelf();
     for (auto id : listeners) runtime.removeEventListener(id);
+    // The layers' removal ends only what is bound to them; this ends the rest (unbound timers,
+    // transitions of objects that stay on the stage).
+    time.cancelAll();
 }
 
 double App::epochNow() const {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/time_scope.h"
 #include "engine/display/display_object.h"
 #include "engine/runtime.h"
 #include "framework/k_db.h"
@@ -142,6 +143,11 @@ class App {
     engine::Analytics& analytics;
     engine::Http& http;
     engine::LocalNotifications& notifications;
+    // Every timer and transition the modules start goes through here, not through the runtime:
+    // the runtime may be the program's and outlive the App, so what is still pending when the
+    // App goes is cancelled with it, bound to an object or not. Cancels by id and of the timer
+    // package stay on runtime.timers() and runtime.transitions().
+    engine::TimeScope time;
     std::unique_ptr<engine::Storage> storage;  // opened by the store module
     // Alerts, composers, the rating popup and text boxes, drawn by the engine.
     std::unique_ptr<engine::NativeUI> nativeUI;

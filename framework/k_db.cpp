@@ -399,7 +399,7 @@ Db::~Db() {
 void Db::armRetry() {
     if (retryTimer_) return;
     // Cancelled with the store; it stops once everything is saved.
-    retryTimer_ = app_.runtime.performWithDelay(kRetryMs, [this] {
+    retryTimer_ = app_.time.performWithDelay(kRetryMs, [this] {
         retryTimer_ = 0;
         if (!retrySaving()) armRetry();
     });

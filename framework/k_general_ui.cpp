@@ -221,7 +221,7 @@ engine::TransitionId animateAlpha(App& app, const ObjectPtr& obj, double time, d
     Tween t;
     t.alpha = to;
     t.time = time;
-    return app.runtime.to(obj, t);
+    return app.time.to(obj, t);
 }
 
 ObjectPtr createInfoPlate(App& app, double width, double height, bool useImage, bool fullScreen) {
@@ -286,7 +286,7 @@ void Loader::show(App& app, const LoaderOptions& opt) {
         Tween spin;
         spin.rotation = 14400;
         spin.time = 60000;
-        app.runtime.to(graphic, spin);
+        app.time.to(graphic, spin);
     }
     txt.reset();
     txtShadow.reset();
@@ -319,7 +319,7 @@ void Loader::show(App& app, const LoaderOptions& opt) {
     if (!opt.noAutoHide) {
         // Bound to this overlay: a later overlay is not hidden by an earlier one's timer.
         engine::WeakObject mine = g;
-        autoHideTimer = app.runtime.performWithDelay(opt.autoHideMs, [&app, mine] {
+        autoHideTimer = app.time.performWithDelay(opt.autoHideMs, [&app, mine] {
             if (engine::exists(mine) && app.loader.group == mine.lock()) {
                 app.loader.autoHideTimer = 0;
                 app.loader.hide(app);
@@ -350,7 +350,7 @@ void Loader::hide(App& app) {
         }
         g->removeSelf();
     };
-    app.runtime.to(group, fade);
+    app.time.to(group, fade);
 }
 
 bool showStatus(App& app, const std::string& text, std::optional<double> x, std::optional<double> y,
@@ -389,9 +389,9 @@ bool showStatus(App& app, const std::string& text, std::optional<double> x, std:
         out.onComplete = [weak] {
             if (auto shown = weak.lock()) shown->removeSelf();
         };
-        app.runtime.to(t, out);
+        app.time.to(t, out);
     };
-    app.runtime.to(toast, in);
+    app.time.to(toast, in);
     toast->addTouchListener([&app](const TouchEvent& e) {
         if (e.target) {
             app.runtime.transitions().cancelAll(e.target);
@@ -517,7 +517,7 @@ static void popNow(App& app, const ObjectPtr& obj) {
     grow.yScale = 1;
     grow.time = 800;
     grow.easing = app.easing.outElastic;
-    app.runtime.to(obj, grow);
+    app.time.to(obj, grow);
 }
 
 engine::TimerId popEffect(App& app, const ObjectPtr& obj, double delay) {
@@ -527,7 +527,7 @@ engine::TimerId popEffect(App& app, const ObjectPtr& obj, double delay) {
         return 0;
     }
     engine::WeakObject weak = obj;
-    return app.runtime.timers().packageTimer(delay, [&app, weak] {
+    return app.time.packageTimer(delay, [&app, weak] {
         if (engine::exists(weak)) popNow(app, weak.lock());
     });
 }

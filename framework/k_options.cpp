@@ -142,14 +142,14 @@ void load(App& app) {
         // Only the downloads start now; what they show comes once the interface exists.
         if (h.displayPromo) h.displayPromo();
         if (h.showPromoAlert) h.showPromoAlert();
-        app.runtime.performWithDelay(400, [&app] {
+        app.time.performWithDelay(400, [&app] {
             if (app.hooks.offerRating) app.hooks.offerRating(7);
         });
     } else {
         // The desktop simulator stays silent.
         app.audio.setVolume(0);
     }
-    app.runtime.performWithDelay(500, [&app] {
+    app.time.performWithDelay(500, [&app] {
         if (app.hooks.checkOnlineBonusCoins) app.hooks.checkOnlineBonusCoins();
     });
     // Springy curves become plain ones in the simulator.

@@ -39,7 +39,7 @@ void playOn(App& app, const std::string& name, int channel, int loops) {
 void scheduleRandomEffect(App& app, std::shared_ptr<const std::vector<std::string>> names, double minGap,
                           double maxGap) {
     std::uniform_real_distribution<double> gap(minGap, maxGap);
-    app.runtime.timers().packageTimer(
+    app.time.packageTimer(
         gap(app.random),
         [&app, names, minGap, maxGap] {
             std::uniform_int_distribution<std::size_t> pick(0, names->size() - 1);
@@ -57,7 +57,7 @@ void playFX(App& app, const std::string& name, double delay, const SoundOptions&
         playNow(app, name, opt);
         return;
     }
-    app.runtime.timers().packageTimer(delay, [&app, name, opt] { playNow(app, name, opt); });
+    app.time.packageTimer(delay, [&app, name, opt] { playNow(app, name, opt); });
 }
 
 void playButtonSound(App& app, double delay, const SoundOptions& opt) {

@@ -64,7 +64,7 @@ void main(App& app) {
     app.options.currentSlideType = "mainmenu";
 
     if (!app.options.firstFbMenuHasBeenShown && !app.db.isUnlocked("fbsplash_shown")) {
-        app.runtime.performWithDelay(1000, [&app] {
+        app.time.performWithDelay(1000, [&app] {
             if (app.hooks.fbLogOut) app.hooks.fbLogOut("forcestart", true);
         });
         if (app.hooks.showFacebookStartMenu) app.hooks.showFacebookStartMenu(1000);
@@ -98,10 +98,10 @@ void onSystemEvent(App& app, const engine::Event& event) {
                 auto& h = app.hooks;
                 if (h.displayPromo) h.displayPromo();
                 if (h.showPromoAlert) h.showPromoAlert();
-                app.runtime.performWithDelay(100, [&app] {
+                app.time.performWithDelay(100, [&app] {
                     if (app.hooks.offerRating) app.hooks.offerRating(7);
                 });
-                app.runtime.performWithDelay(2000, [&app] { app.options.pushItWasSuspended = false; });
+                app.time.performWithDelay(2000, [&app] { app.options.pushItWasSuspended = false; });
                 if (!app.inapp.unlocked && h.showInterstitialOnResume) h.showInterstitialOnResume();
             }
         }
@@ -126,7 +126,7 @@ static void launchImageFade(App& app) {
     fade.onComplete = [weak] {
         if (auto g = weak.lock()) g->removeSelf();
     };
-    app.runtime.to(group, fade);
+    app.time.to(group, fade);
 }
 
 void startMain(App& app) {
@@ -194,7 +194,7 @@ void startMain(App& app) {
     }
 
     if (app.db.isUnlocked("fb_loggedin") && !app.logged) {
-        rt.performWithDelay(1000, [&app] {
+        app.time.performWithDelay(1000, [&app] {
             if (app.hooks.fbLogin) app.hooks.fbLogin("restartlogin");
         });
     }

@@ -29,7 +29,7 @@ void pay(App& app, const std::string& action, int amount, const std::function<vo
         app.db.unlock("bonus_" + action);
         app.db.changeCoins(amount, true);
     });
-    app.runtime.performWithDelay(kCreditDelay, [&app, amount] {
+    app.time.performWithDelay(kCreditDelay, [&app, amount] {
         playFX(app, "ka_ching");
         if (amount > 0 && app.hooks.showPurchasePopup) app.hooks.showPurchasePopup("coins", amount);
     });

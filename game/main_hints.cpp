@@ -54,7 +54,7 @@ void startHintPopper(QuestionGroup& q) {
     if (app.options.hintpopper) timers.cancel(app.options.hintpopper);
     std::weak_ptr<HintGroup> wg = q.hg;
     auto id = std::make_shared<engine::TimerId>(0);
-    *id = timers.packageTimer(
+    *id = app.time.packageTimer(
         7000,
         [&app, wg, id] {
             auto g = wg.lock();

@@ -236,7 +236,7 @@ std::shared_ptr<MainMenu> createMainMenu(App& app, bool recreate) {
             in.alpha = 1;
             in.delay = 600;
             in.time = 300;
-            app.runtime.to(more, in);
+            app.time.to(more, in);
             menu->moreBtn = more;
         }
     }

@@ -58,7 +58,7 @@ void fadeTo(App& app, const ObjectPtr& obj, double to, double delay, double time
     t.alpha = to;
     t.delay = std::max(0.0, delay);
     t.time = time;
-    app.runtime.to(obj, t);
+    app.time.to(obj, t);
 }
 
 // Red or green flash over the row: slot i (from 1) of n lights from 40 i - 1 ms for 80 ms and
@@ -139,7 +139,7 @@ void showScoreSharingPanel(QuestionGroup& q) {
         auto group = engine::alive(wq);
         const long long score = group ? group->number + 1 : 0;
         if (group) {
-            app.runtime.performWithDelay(300, [&app, score] {
+            app.time.performWithDelay(300, [&app, score] {
                 if (app.hooks.postScore) app.hooks.postScore(score);
             });
         }
@@ -153,7 +153,7 @@ void showScoreSharingPanel(QuestionGroup& q) {
     slide.delay = 100;
     slide.time = 300;
     slide.easing = app.easing.outQuad;
-    app.runtime.to(box, slide);
+    app.time.to(box, slide);
     animateAlpha(app, panel, 200);
 }
 
@@ -173,7 +173,7 @@ void KeyTile::pop() {
     grow.yScale = 1;
     grow.time = 400;
     grow.easing = app.easing.outElastic;
-    app.runtime.to(shared_from_this(), grow);
+    app.time.to(shared_from_this(), grow);
 }
 
 bool QuestionGroup::isRemovable(const std::string& ch) const {
@@ -275,7 +275,7 @@ ObjectPtr AnswerRow::createTile(const std::string& ch, bool isSlot, int position
         grow.yScale = 1;
         grow.time = 400;
         grow.easing = app.easing.outElastic;
-        app.runtime.to(tile, grow);
+        app.time.to(tile, grow);
     }
     return tile;
 }
@@ -329,7 +329,7 @@ void showAnswerCaption(QuestionGroup& q, const std::string& textKey) {
     grow.xScale = 1;
     grow.yScale = 1;
     grow.time = 800;
-    app.runtime.to(caption, grow);
+    app.time.to(caption, grow);
     fadeTo(app, caption, 1, 0, 160);
     WeakObject weak = caption;
     Tween out;
@@ -339,7 +339,7 @@ void showAnswerCaption(QuestionGroup& q, const std::string& textKey) {
     out.onComplete = [weak] {
         if (auto c = weak.lock()) c->removeSelf();
     };
-    app.runtime.to(caption, out);
+    app.time.to(caption, out);
 }
 
 void QuestionGroup::wrong() {
@@ -352,7 +352,6 @@ void QuestionGroup::wrong() {
 void QuestionGroup::won() {
     if (hasWon) return;
     hasWon = true;
-    auto& rt = app.runtime;
     auto self = std::static_pointer_cast<QuestionGroup>(shared_from_this());
     std::weak_ptr<QuestionGroup> weak = self;
 
@@ -373,15 +372,15 @@ void QuestionGroup::won() {
     levelBonusStored = prize.has_value();
 
     if (adsOn(app) && number > 3) {
-        rt.performWithDelay(2500, [&app = app] {
+        app.time.performWithDelay(2500, [&app = app] {
             if (app.hooks.displayPromo) app.hooks.displayPromo();
         });
     }
     if (adsOn(app)) {
-        rt.performWithDelay(500, [&app = app] {
+        app.time.performWithDelay(500, [&app = app] {
             auto& o = app.options;
             if (o.currentQuestionShownAmount >= o.showInterstitialOnQuestionNo) {
-                o.interstitialAfterQuestionTimer = app.runtime.performWithDelay(2500, [&app] {
+                o.interstitialAfterQuestionTimer = app.time.performWithDelay(2500, [&app] {
                     if (app.hooks.showInterstitial) app.hooks.showInterstitial();
                 });
                 o.currentQuestionShownAmount = 0;
@@ -400,7 +399,7 @@ void QuestionGroup::won() {
     wave(*this, true);
 
     const double n = static_cast<double>(wordArray.size());
-    rt.performWithDelay(
+    app.time.performWithDelay(
         40 * n + 800,
         [weak] {
             // Not once the player has gone back to the main menu.
@@ -412,11 +411,11 @@ void QuestionGroup::won() {
 
     if (app.logged) {
         if (app.db.isUnlocked("fb_showedbetweenscreen")) {
-            rt.performWithDelay(300, [&app = app, next] {
+            app.time.performWithDelay(300, [&app = app, next] {
                 if (app.hooks.postScore) app.hooks.postScore(next);
             });
         } else {
-            rt.performWithDelay(
+            app.time.performWithDelay(
                 40 * n + 900,
                 [weak] {
                     auto q = engine::alive(weak);
@@ -486,7 +485,7 @@ void addLevelBadge(App& app, QuestionGroup& question) {
     lvl->y = QuestionGroup::kLevelBadgeY;
     lvl->alpha = 0;
     WeakObject wl = lvl;
-    app.runtime.performWithDelay(
+    app.time.performWithDelay(
         400,
         [&app, wl] {
             if (auto l = wl.lock()) {

@@ -44,7 +44,7 @@ void animateSlides(App& app, const ObjectPtr& oldGroup, const ObjectPtr& newGrou
             if (auto g = weak.lock()) g->removeSelf();
             if (onDone) onDone();
         };
-        const auto id = app.runtime.to(oldGroup, out);
+        const auto id = app.time.to(oldGroup, out);
         if (auto* s = dynamic_cast<SlideScreen*>(oldGroup.get())) s->trans = id;
     }
     if (newGroup) {
@@ -53,7 +53,7 @@ void animateSlides(App& app, const ObjectPtr& oldGroup, const ObjectPtr& newGrou
         in.x = 0;
         in.time = 500;
         in.easing = app.easing.outBack;
-        const auto id = app.runtime.to(newGroup, in);
+        const auto id = app.time.to(newGroup, in);
         if (auto* s = dynamic_cast<SlideScreen*>(newGroup.get())) s->trans = id;
     }
 }
@@ -108,7 +108,7 @@ std::shared_ptr<PurchasePopup> showPurchasePopup(App& app, const std::string& ty
     Tween in;
     in.alpha = 1;
     in.time = 600;
-    g->transition = app.runtime.to(g, in);
+    g->transition = app.time.to(g, in);
     engine::WeakObject weak = g;
     Tween out;
     out.alpha = 0;
@@ -117,7 +117,7 @@ std::shared_ptr<PurchasePopup> showPurchasePopup(App& app, const std::string& ty
     out.onComplete = [weak] {
         if (auto p = weak.lock()) p->removeSelf();
     };
-    g->transitionout = app.runtime.to(g, out);
+    g->transitionout = app.time.to(g, out);
     return g;
 }
 

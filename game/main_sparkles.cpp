@@ -59,9 +59,9 @@ void blink(App& app, WeakObject weak, double delay, double duration, double w, d
             placeInBox(app, *spark, w, h);
             blink(app, weak, delay, duration, w, h);
         };
-        app.runtime.to(lit, out);
+        app.time.to(lit, out);
     };
-    app.runtime.to(s, in);
+    app.time.to(s, in);
 }
 
 // One flight of a swipe spark from the leader's position at this moment.
@@ -86,9 +86,9 @@ void fly(App& app, std::weak_ptr<SparkleSwipe> group, WeakObject weak, double du
         out.alpha = 0;
         out.time = duration;
         out.onComplete = [&app, group, weak, duration] { fly(app, group, weak, duration); };
-        app.runtime.to(lit, out);
+        app.time.to(lit, out);
     };
-    app.runtime.to(s, in);
+    app.time.to(s, in);
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ std::shared_ptr<SparkleSwipe> createSparkleSwipe(App& app, const SparkleSwipeOpt
     lead.onComplete = [weakGroup] {
         if (auto swipe = weakGroup.lock()) swipe->isDone = true;
     };
-    app.runtime.to(g->leader, lead);
+    app.time.to(g->leader, lead);
 
     Tween fade;
     fade.alpha = 0;
@@ -135,7 +135,7 @@ std::shared_ptr<SparkleSwipe> createSparkleSwipe(App& app, const SparkleSwipeOpt
     fade.onComplete = [weakGroup] {
         if (auto swipe = weakGroup.lock()) swipe->removeSelf();
     };
-    app.runtime.to(g, fade);
+    app.time.to(g, fade);
 
     for (int i = 0; i < opt.amount; ++i) {
         Spark sp;

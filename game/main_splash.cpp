@@ -174,7 +174,7 @@ void enterSplash(App& app, const std::shared_ptr<FacebookSplash>& s, double time
     std::weak_ptr<FacebookSplash> weak = s;
     s->loginButton->canClick = false;
     s->cancelButton->canClick = false;
-    app.runtime.performWithDelay(
+    app.time.performWithDelay(
         time,
         [weak] {
             if (auto sp = weak.lock(); sp && sp->exists()) {
@@ -197,7 +197,7 @@ void enterSplash(App& app, const std::shared_ptr<FacebookSplash>& s, double time
         grow.time = time;
         grow.delay = delay;
         grow.easing = app.easing.outElastic;
-        app.runtime.to(item, grow);
+        app.time.to(item, grow);
     }
     animateAlpha(app, s, time / 2);
 }

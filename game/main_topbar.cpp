@@ -394,15 +394,15 @@ void TopBar::scaleBar(double percent) {
     Tween fill;
     fill.xScale = std::max(s, 0.01);
     fill.easing = app.easing.inOutQuad;
-    app.runtime.to(pb.fill, fill);
+    app.time.to(pb.fill, fill);
     Tween cap;
     cap.x = pb.fillLeft + pb.fillWidth * s + 4;
     cap.easing = app.easing.inOutQuad;
-    app.runtime.to(pb.rightend, cap);
+    app.time.to(pb.rightend, cap);
     Tween fade;
     fade.alpha = percent < 1 ? 0 : 1;
     fade.easing = app.easing.inOutQuad;
-    app.runtime.to(pb.bar, fade);
+    app.time.to(pb.bar, fade);
 }
 
 void TopBar::updateRankBar() {
@@ -411,7 +411,7 @@ void TopBar::updateRankBar() {
     auto self = weakSelf(this);
     auto later = [&](int slot, double ms, void (*fn)(TopBar&)) {
         app.runtime.timers().cancel(refreshTimers[slot]);
-        refreshTimers[slot] = app.runtime.performWithDelay(
+        refreshTimers[slot] = app.time.performWithDelay(
             ms,
             [self, fn] {
                 if (auto bar = alive(self)) fn(*bar);
@@ -444,12 +444,12 @@ void TopBar::showRankBar() {
     Tween fade;
     fade.alpha = 1;
     fade.time = 40;
-    rankFade = app.runtime.to(rb, fade);
+    rankFade = app.time.to(rb, fade);
     Tween slide;
     slide.y = rb->shownY;
     slide.time = 400;
     slide.easing = app.easing.outBounce;
-    rankTransition = app.runtime.to(rb, slide);
+    rankTransition = app.time.to(rb, slide);
 }
 
 void TopBar::hideRankBar() {
@@ -462,7 +462,7 @@ void TopBar::hideRankBar() {
     t.y = rb->hiddenY;
     t.time = 400;
     t.easing = app.easing.inOutQuad;
-    rankTransition = app.runtime.to(rb, t);
+    rankTransition = app.time.to(rb, t);
 }
 
 void TopBar::showStatusBox() {
@@ -514,7 +514,7 @@ void TopBar::showStatusBox() {
 
     auto self = weakSelf(this);
     engine::WeakObject wbox = box;
-    box->hideTimer = app.runtime.performWithDelay(
+    box->hideTimer = app.time.performWithDelay(
         5000,
         [self, wbox] {
             auto bar = alive(self);
@@ -548,7 +548,7 @@ void TopBar::hideStatusBox(double time) {
         }
     };
     app.runtime.transitions().cancelAll(box.get());
-    app.runtime.to(box, out);
+    app.time.to(box, out);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -60,7 +60,7 @@ void enter(App& app, const ObjectPtr& obj, double delay, double time, bool scale
     t.delay = delay;
     t.time = time;
     t.easing = easing ? easing : app.easing.outElastic;
-    app.runtime.to(obj, t);
+    app.time.to(obj, t);
 }
 
 // Wraps `inner` in a group of its own, so an entrance can scale the whole while the inner part
@@ -193,7 +193,7 @@ void payShare(App& app, const std::string& kind) {
         kind == "rank" ? app.options.fbShareRankBonusCoinsAmount : app.options.fbShareLevelCoinsAmount;
     trackEvent(app, "fbshare_" + kind, "winscreen");
     App* a = &app;
-    app.runtime.performWithDelay(500, [a, amount] {
+    app.time.performWithDelay(500, [a, amount] {
         playFX(*a, "ka_ching");
         a->db.changeCoins(amount);
     });
@@ -394,7 +394,7 @@ void shareTapped(App& app, const std::weak_ptr<WinButton>& wb, const std::weak_p
     auto btn = wb.lock();
     if (!btn || !btn->canClick) return;
     btn->canClick = false;
-    app.runtime.performWithDelay(
+    app.time.performWithDelay(
         3000,
         [wb] {
             if (auto bb = wb.lock(); bb && bb->exists() && bb->alpha > 0) bb->canClick = true;
@@ -674,7 +674,7 @@ void showTutorial(App& app, QuestionGroup& q) {
         out.onComplete = [wt] {
             if (auto tt = wt.lock()) tt->removeSelf();
         };
-        app.runtime.to(t, out);
+        app.time.to(t, out);
         return true;
     });
 }
@@ -693,7 +693,7 @@ void load(App& app) {
             Tween fade;
             fade.alpha = 0;
             fade.time = 200;
-            app.runtime.to(qq, fade);
+            app.time.to(qq, fade);
         };
         q.showTutorial = [&app, wq] {
             if (auto qq = wq.lock(); qq && qq->exists()) showTutorial(app, *qq);

@@ -281,7 +281,7 @@ void BannerPool::start() {
 
 void BannerPool::startTimer() {
     if (requestTimer) app.runtime.timers().cancel(requestTimer);
-    requestTimer = app.runtime.performWithDelay(
+    requestTimer = app.time.performWithDelay(
         adDelay * 1000, [this] { pick(); }, 0);
 }
 
@@ -353,7 +353,7 @@ void BannerPool::showHtml(const std::string& html) {
         out.onComplete = [img] {
             if (auto i = img.lock()) i->removeSelf();
         };
-        app.runtime.to(container, out);
+        app.time.to(container, out);
         currentImage.reset();
     }
     openPopup(html);
@@ -388,7 +388,7 @@ void BannerPool::openPopup(const std::string& html) {
 
 bool BannerPool::defaultUrlListener(const std::string& url) {
     if (url.rfind("file://", 0) == 0) return true;
-    app.runtime.performWithDelay(10, [&a = app, url] { a.system.openUrl(url); });
+    app.time.performWithDelay(10, [&a = app, url] { a.system.openUrl(url); });
     popup.close();
     popupShown = false;
     return false;
@@ -443,7 +443,7 @@ void BannerPool::placeImage(const std::string& file) {
         container->x = animationX;
         container->y = animationY;
         swap();
-        app.runtime.to(container, back);
+        app.time.to(container, back);
         return;
     }
     engine::Tween out;
@@ -454,9 +454,9 @@ void BannerPool::placeImage(const std::string& file) {
     out.onComplete = [this, weak, swap, back] {
         if (!weak.lock()) return;
         swap();
-        app.runtime.to(container, back);
+        app.time.to(container, back);
     };
-    app.runtime.to(container, out);
+    app.time.to(container, out);
 }
 
 void BannerPool::show() {

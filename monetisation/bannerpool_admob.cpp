@@ -128,7 +128,7 @@ bool BannerPoolAdmob::onUrl(const std::string& url) {
     if (low.rfind("file://", 0) == 0) return true;
     auto openLater = [this](const std::string& link) {
         App& app = app_;
-        app.runtime.performWithDelay(10, [&app, link] { app.system.openUrl(link); });
+        app.time.performWithDelay(10, [&app, link] { app.system.openUrl(link); });
         pool_.popup.close();
         pool_.popupShown = false;
     };

@@ -122,7 +122,7 @@ void AdPlate::animateIn() {
     t.time = kSlideMs;
     t.delay = kSlideInDelayMs;
     t.easing = app.easing.inOutQuad;
-    slide = app.runtime.to(shared_from_this(), t);
+    slide = app.time.to(shared_from_this(), t);
 }
 
 void AdPlate::animateOutWithoutRemoving() {
@@ -136,7 +136,7 @@ void AdPlate::animateOutWithoutRemoving() {
     t.onComplete = [weak] {
         if (auto p = weak.lock()) p->isVisible = false;
     };
-    slide = app.runtime.to(shared_from_this(), t);
+    slide = app.time.to(shared_from_this(), t);
 }
 
 std::shared_ptr<AdPlate> createAdPlate(App& app, double height) {

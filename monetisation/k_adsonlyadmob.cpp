@@ -79,15 +79,15 @@ void showInterstitialOnResume(App& app) {
     // screen does not cancel it.
     o.canShowInterstitialOnResume = false;
     o.shouldWaitBeforeShowInterstitialOnResumeTimer =
-        app.runtime.performWithDelay(o.timeWeshouldWaitBeforeShowInterstitialOnResume,
-                                     [&app] { app.options.canShowInterstitialOnResume = true; });
+        app.time.performWithDelay(o.timeWeshouldWaitBeforeShowInterstitialOnResume,
+                                  [&app] { app.options.canShowInterstitialOnResume = true; });
 }
 
 void adListener(App& app, const engine::AdEvent& event) {
     if (event.type != "interstitial" || event.phase != "shown") return;
     // After every interstitial, whatever screen is up.
     showAds(app);
-    app.runtime.performWithDelay(3000, [&app] { app.options.isSuspensionAds = false; });
+    app.time.performWithDelay(3000, [&app] { app.options.isSuspensionAds = false; });
 }
 
 void setupAds(App& app) {

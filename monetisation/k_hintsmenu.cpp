@@ -128,7 +128,7 @@ void addPlate(App& app, HintsMenu& menu) {
     slide.time = 300;
     slide.delay = 100;
     slide.easing = app.easing.outQuad;
-    app.runtime.to(menu.p, slide);
+    app.time.to(menu.p, slide);
 }
 
 // The text for what opened the menu, at the plate's top.

@@ -110,7 +110,7 @@ void InfoScreen::removeMe(App& app) {
     out.onComplete = [weak] {
         if (auto s = weak.lock()) s->removeSelf();
     };
-    app.runtime.to(shared_from_this(), out);
+    app.time.to(shared_from_this(), out);
 }
 
 std::shared_ptr<InfoScreen> openInfoScreen(App& app) {

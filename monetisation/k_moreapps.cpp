@@ -193,7 +193,7 @@ void drawMoreAppsButton(App& app) {
         in.y = c->restY;
         in.easing = engine::easing::outQuad;
     }
-    app.runtime.to(c->button, in);
+    app.time.to(c->button, in);
 }
 
 // The touch of a row or the banner: pressed down while held, handed to the list when it
@@ -676,7 +676,7 @@ void openMoreAppsMenu(App& app) {
     in.y = 0;
     in.time = 300;
     in.easing = engine::easing::outQuad;
-    app.runtime.to(m, in);
+    app.time.to(m, in);
 }
 
 namespace k_moreapps {

@@ -177,18 +177,18 @@ void showApp(App& app, const std::weak_ptr<RotatingCarousel>& weak) {
         t.alpha = 0;
         t.delay = g->aniSpeed;
         t.time = g->aniSpeed;
-        app.runtime.to(out, t);
+        app.time.to(out, t);
     }
     if (in) {
         in->toFront();
         Tween t;
         t.alpha = 1;
         t.time = g->aniSpeed;
-        app.runtime.to(in, t);
+        app.time.to(in, t);
     }
     g->fadedOut = out;
     g->fadedIn = in;
-    app.options.carouselTimer = app.runtime.performWithDelay(
+    app.options.carouselTimer = app.time.performWithDelay(
         g->carouselTime, [&app, weak] { showApp(app, weak); }, 1, g);
 }
 

@@ -146,7 +146,7 @@ void pictureTouch(App& app, const std::weak_ptr<PromoOverlay>& weak, const Touch
         if (ov->coins) {
             const int coins = *ov->coins;
             // Paid after the overlay has gone, so it is not bound to it.
-            app.runtime.performWithDelay(2000, [&app, coins] {
+            app.time.performWithDelay(2000, [&app, coins] {
                 playFX(app, "ka_ching");
                 if (app.options.forceCoinBonus)
                     app.db.changeCoins(coins);
@@ -234,7 +234,7 @@ void addCloseButton(App& app, PromoOverlay& ov, const std::weak_ptr<PromoOverlay
     ov.countdown = app.runtime.newText(&ov, std::to_string(ov.lockTime), at.x, at.y, app.options.appFont, 20);
     ov.countdown->name = "promoCountdown";
     auto left = std::make_shared<int>(ov.lockTime);
-    app.runtime.performWithDelay(
+    app.time.performWithDelay(
         1000,
         [weak, left] {
             auto p = weak.lock();
@@ -278,7 +278,7 @@ void slideIn(App& app, const std::shared_ptr<PromoOverlay>& ov, double h, double
         ov->alpha = 0;
         in.alpha = 1;
     }
-    app.runtime.to(ov, in);
+    app.time.to(ov, in);
 }
 
 void buildOverlay(App& app, std::shared_ptr<PromoOverlay> ov) {
@@ -355,7 +355,7 @@ void onIndex(App& app, const std::string& body) {
         if (app.hooks.rvmbStarter)
             app.hooks.rvmbStarter(server_files::textField(entry, "revMobIdiOS").value_or(""),
                                   server_files::textField(entry, "revMobIdAndroid").value_or(""));
-        app.runtime.performWithDelay(800, [&app] {
+        app.time.performWithDelay(800, [&app] {
             if (app.hooks.rvmbShowFullScreen) app.hooks.rvmbShowFullScreen(true);
         });
         return;

@@ -153,19 +153,19 @@ void dropIn(App& app, RatePrompt& p) {
     fall.rotation = 0;
     fall.time = 600;
     fall.easing = engine::easing::inQuad;
-    app.runtime.to(p.r, fall);
+    app.time.to(p.r, fall);
     Tween up;
     up.y = -20;
     up.delay = 600;
     up.time = 100;
     up.easing = engine::easing::outQuad;
-    app.runtime.to(p.r, up);
+    app.time.to(p.r, up);
     Tween down;
     down.y = 0;
     down.delay = 700;
     down.time = 75;
     down.easing = engine::easing::inQuad;
-    app.runtime.to(p.r, down);
+    app.time.to(p.r, down);
 }
 
 void showPrompt(App& app, long long count) {

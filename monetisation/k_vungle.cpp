@@ -131,7 +131,7 @@ void functionAdListener(App& app, const engine::AdEvent& event) {
             o.vungleWasCancelled = false;
             return;
         }
-        app.runtime.performWithDelay(kRetryMs, [&app] {
+        app.time.performWithDelay(kRetryMs, [&app] {
             // Cancelled meanwhile: the banner network is current again, and asking it to show
             // would bring up one of its interstitials. The mark ends here instead.
             if (app.options.vungleWasCancelled) {

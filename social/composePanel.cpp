@@ -154,11 +154,11 @@ void slideIn(App& app, ComposePanel& panel, double boxY) {
     in.y = above;
     in.time = 1000;
     in.easing = app.easing.outExpo;
-    app.runtime.from(panel.panel, in);
+    app.time.from(panel.panel, in);
     if (panel.textBox) {
         Tween boxIn = in;
         boxIn.y = above + (boxY - panel.panelY);
-        app.runtime.from(panel.textBox, boxIn);
+        app.time.from(panel.textBox, boxIn);
     }
 }
 
@@ -239,7 +239,7 @@ void composeClose(App& app, ComposePanel& panel) {
     up.y = -2 * kPanelHeight;
     up.time = 1000;
     up.easing = app.easing.outExpo;
-    app.runtime.to(panel.panel, up);
+    app.time.to(panel.panel, up);
     if (panel.textBox) panel.textBox->alpha = 0;
 
     engine::WeakObject whole = panel.shared_from_this();
@@ -249,7 +249,7 @@ void composeClose(App& app, ComposePanel& panel) {
     fade.onComplete = [whole] {
         if (auto g = whole.lock()) g->removeSelf();
     };
-    app.runtime.to(panel.plate, fade);
+    app.time.to(panel.plate, fade);
 }
 
 }  // namespace riddle

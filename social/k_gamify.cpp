@@ -18,7 +18,7 @@ void load(App& app, engine::GamificationPlugin& plugin, const Setup& setup) {
                                  },
                                  {"publish_actions"});
     const std::string objectId = setup.objectId;
-    app.runtime.performWithDelay(kActionDelayMs, [p, objectId] { p->postAction("solve", objectId); });
+    app.time.performWithDelay(kActionDelayMs, [p, objectId] { p->postAction("solve", objectId); });
 }
 
 }  // namespace k_gamify

@@ -77,7 +77,7 @@ void runActions(App& app, const PushPayload& p, const std::string& source) {
     }
     if (p.vungle) {
         const long long coins = p.coins;
-        app.runtime.performWithDelay(1000, [&app, coins] {
+        app.time.performWithDelay(1000, [&app, coins] {
             // The coins come only with the video's reward.
             app.options.vungleCallbackFunc = [&app, coins](const json&) {
                 if (coins > 0) payCoins(app, coins);
@@ -87,7 +87,7 @@ void runActions(App& app, const PushPayload& p, const std::string& source) {
     } else if (p.coins > 0) {
         track(app, "coins_" + source);
         const long long coins = p.coins;
-        app.runtime.performWithDelay(3000, [&app, coins] { payCoins(app, coins); });
+        app.time.performWithDelay(3000, [&app, coins] { payCoins(app, coins); });
     }
 }
 
@@ -186,7 +186,7 @@ void onRemoteNotification(App& app, const engine::Event& event) {
         registerDevice(app, event.data);
     } else if (event.type == "remote") {
         track(app, "remoteDataReceived");
-        app.runtime.performWithDelay(200, [&app, data = event.data] { triggerPush(app, data); });
+        app.time.performWithDelay(200, [&app, data = event.data] { triggerPush(app, data); });
     }
 }
 
@@ -208,10 +208,10 @@ void load(App& app) {
     auto& o = app.options;
     o.pushItWasSuspended = true;
     // A suspend in the meantime keeps the flag: the resume decides then.
-    app.runtime.performWithDelay(10000, [&app, suspendedAtLoad = o.suspendedTime] {
+    app.time.performWithDelay(10000, [&app, suspendedAtLoad = o.suspendedTime] {
         if (app.options.suspendedTime == suspendedAtLoad) app.options.pushItWasSuspended = false;
     });
-    app.runtime.performWithDelay(800, [&app, notification = *launch] { triggerPush(app, notification); });
+    app.time.performWithDelay(800, [&app, notification = *launch] { triggerPush(app, notification); });
 }
 
 }  // namespace k_push
