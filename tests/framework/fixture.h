@@ -69,6 +69,8 @@ struct Harness {
     double clock = 1700000000;  // epoch seconds the App sees
     std::vector<std::string> log;
     std::unique_ptr<App> app;
+    // A runtime of the test's own, as the program hands over its one; null: each App makes one.
+    engine::Runtime* runtime = nullptr;
 
     ~Harness() {
         app.reset();
@@ -93,7 +95,7 @@ struct Harness {
     // A fresh App with only its engine pieces.
     App& build() {
         app.reset();
-        app = std::make_unique<App>(config());
+        app = std::make_unique<App>(config(), runtime);
         return *app;
     }
     // A fresh App through the framework's start-up.

@@ -154,8 +154,8 @@ struct GameHarness : Harness {
         tap(*menuButton("play"));
         advance(600);
     }
-    // Taps the answer's tiles (correct ones first), then waits for the win overlay.
-    void solve() {
+    // Taps the answer's tiles (correct ones first); the last tap wins the riddle.
+    void tapAnswer() {
         auto* q = question();
         ASSERT_TRUE(q);
         for (const auto& ch : engine::utf8Chars(q->wordNoSpace)) {
@@ -165,7 +165,11 @@ struct GameHarness : Harness {
             ASSERT_TRUE(pick) << "no tile for " << ch;
             tap(*pick);
         }
-        advance(40.0 * static_cast<double>(q->wordArray.size()) + 900);
+    }
+    // The answer, then the wait for the win overlay.
+    void solve() {
+        ASSERT_NO_FATAL_FAILURE(tapAnswer());
+        advance(40.0 * static_cast<double>(question()->wordArray.size()) + 900);
     }
     // After a win: "next" once it has come in, and the new screen's slide.
     void next() {
