@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
 #include "game/around_fixture.h"
 #include "support/test_app.h"
 
@@ -60,6 +65,37 @@ TEST(Teardown, NoTimerOrCompletionOfAModuleRunsOnceItsAppIsGone) {
     EXPECT_TRUE(stays->exists());
     EXPECT_DOUBLE_EQ(stays->alpha, 1);
     EXPECT_EQ(h.log.size(), logged);
+}
+
+// The guarantee holds only while module code starts its timers and transitions on `app.time`:
+// one started on the runtime itself would outlive the App again.
+TEST(Teardown, ModulesStartNoTimerOrTransitionOnTheRuntimeItself) {
+    const std::regex direct(
+        R"((\bruntime|\brt)\s*(\.|->)\s*(performWithDelay|to|from)\s*\(|)"
+        R"((timers|transitions)\(\)\s*\.\s*(performWithDelay|packageTimer|to|from)\s*\()");
+    std::vector<std::string> found;
+    for (const char* folder : {"framework", "game", "monetisation", "social", "devtools"}) {
+        const auto root = std::filesystem::path(RIDDLE_SOURCE_DIR) / folder;
+        ASSERT_TRUE(std::filesystem::is_directory(root)) << root;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            const auto ext = entry.path().extension();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            std::ifstream in(entry.path());
+            int number = 0;
+            for (std::string line; std::getline(in, line);) {
+                ++number;
+                // The regex only where it may match: it is slow in an unoptimised build.
+                const bool maybe =
+                    line.find("runtime") != std::string::npos || line.find("rt.") != std::string::npos ||
+                    line.find("rt->") != std::string::npos || line.find("timers()") != std::string::npos ||
+                    line.find("transitions()") != std::string::npos;
+                if (maybe && std::regex_search(line, direct))
+                    found.push_back(entry.path().lexically_relative(RIDDLE_SOURCE_DIR).string() + ":" +
+                                    std::to_string(number) + ": " + line);
+            }
+        }
+    }
+    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
 }
 
 }  // namespace
