@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/harness.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -22,15 +24,10 @@ namespace {
 const fs::path kRoot = RIDDLE_SOURCE_DIR;
 const fs::path kAssets = kRoot / "assets";
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testkit::readAll;
 
 nlohmann::json readJson(const fs::path& p) {
-    auto j = nlohmann::json::parse(readFile(p), nullptr, false);
+    auto j = nlohmann::json::parse(readAll(p), nullptr, false);
     return j;
 }
 
@@ -94,12 +91,12 @@ TEST(Assets, EveryManifestEntryIsAReadableFile) {
     ASSERT_FALSE(manifest()["sounds"].empty());
     for (const auto& e : manifest()["images"]) {
         const std::string path = e.value("path", "");
-        const std::string data = readFile(kAssets / path);
+        const std::string data = readAll(kAssets / path);
         EXPECT_TRUE(pixelSize(data).has_value()) << path << " is missing or not a PNG/JPEG";
     }
     for (const auto& e : manifest()["sounds"]) {
         const std::string path = e.value("path", "");
-        EXPECT_TRUE(looksLikeMp3(readFile(kAssets / path))) << path << " is missing or not an MP3";
+        EXPECT_TRUE(looksLikeMp3(readAll(kAssets / path))) << path << " is missing or not an MP3";
     }
 }
 
@@ -107,7 +104,7 @@ TEST(Assets, PicturesAreTwiceTheirSizeInPoints) {
     for (const auto& e : manifest()["images"]) {
         if (!e.contains("w") || !e.contains("h")) continue;
         const std::string path = e.value("path", "");
-        const auto size = pixelSize(readFile(kAssets / path));
+        const auto size = pixelSize(readAll(kAssets / path));
         if (!size) continue;  // reported by the test above
         EXPECT_EQ(size->w, std::lround(2 * e["w"].get<double>())) << path << " width";
         EXPECT_EQ(size->h, std::lround(2 * e["h"].get<double>())) << path << " height";

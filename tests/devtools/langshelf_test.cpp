@@ -98,7 +98,7 @@ TEST(Langshelf, TheStartLanguageIsTheStoredChoiceElseTheDevices) {
     };
     for (const auto& c : cases) {
         ShelfHarness h(kFiles);
-        h.profile = profileNamed(c.profile, c.interfaceLanguage, c.localeLanguage);
+        h.profile = testkit::profile(c.profile, c.interfaceLanguage, c.localeLanguage);
         h.start();
         if (*c.stored) h.app->propertyBag.setProperty("language", std::string(c.stored));
         Langshelf shelf(*h.app);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/files/files.h"
+#include "support/harness.h"
 
 namespace fs = std::filesystem;
 using engine::Analytics;
@@ -15,17 +16,10 @@ namespace {
 
 class AnalyticsTest : public ::testing::Test {
   protected:
-    static fs::path freshDir() {
-        fs::path dir =
-            fs::temp_directory_path() / ("analytics_test_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        return dir;
-    }
-    void TearDown() override { fs::remove_all(docs_); }
     std::string log() const { return engine::readFile(docs_ / "analytics.log").value_or(""); }
 
-    fs::path docs_ = freshDir();
+    testkit::TempDir folder_{"analytics"};
+    fs::path docs_ = fs::path(folder_.path()) / "docs";
     double now_ = 1700000000.75;
     Analytics analytics_{docs_, [this] { return now_; }};
 };

@@ -10,6 +10,7 @@
 
 #include "engine/files/files.h"
 #include "engine/system/dispatcher.h"
+#include "support/harness.h"
 
 namespace fs = std::filesystem;
 using engine::Audio;
@@ -48,18 +49,15 @@ class AudioTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-        dir_ = fs::temp_directory_path() / ("audio_test_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
         ASSERT_TRUE(engine::writeFileAtomic(dir_ / "short.wav", wav(20)));
         ASSERT_TRUE(engine::writeFileAtomic(dir_ / "long.wav", wav(2000)));
         ASSERT_TRUE(engine::writeFileAtomic(dir_ / "broken.mp3", "not a sound at all"));
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string file(const char* name) const { return (dir_ / name).string(); }
 
     engine::Dispatcher dispatcher_;
-    fs::path dir_;
+    testkit::TempDir folder_{"audio"};
+    fs::path dir_ = folder_.path();
 };
 
 TEST_F(AudioTest, WithoutADeviceEverythingIsSilentAndCallersStillHearBack) {

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/harness.h"
+
 namespace fs = std::filesystem;
 using engine::BaseDir;
 using engine::Files;
@@ -17,18 +19,14 @@ namespace {
 class FilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("files_test_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
         fs::create_directories(root_ / "res" / "assets" / "sound");
         fs::create_directories(root_ / "res" / "content");
         ASSERT_TRUE(engine::writeFileAtomic(root_ / "res" / "assets" / "sound" / "pop.mp3", "mp3"));
         ASSERT_TRUE(engine::writeFileAtomic(root_ / "res" / "content" / "content_en.json", "{}"));
     }
-    void TearDown() override { fs::remove_all(root_); }
-
     Files make() { return Files(root_ / "res", root_ / "docs", root_ / "tmp"); }
-    fs::path root_;
+    testkit::TempDir folder_{"files"};
+    fs::path root_ = folder_.path();
 };
 
 TEST_F(FilesTest, CreatesItsWritableDirectories) {

@@ -16,6 +16,7 @@
 
 #include "engine/files/files.h"
 #include "engine/system/dispatcher.h"
+#include "support/harness.h"
 #include "support/loopback.h"
 
 namespace fs = std::filesystem;
@@ -115,14 +116,6 @@ using testkit::closedPort;
 
 class HttpTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("http_test_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Sends one request and hands back its answer as the main thread sees it.
     Http::Response fetch(Http::Request req) {
         std::optional<Http::Response> got;
@@ -145,7 +138,8 @@ class HttpTest : public ::testing::Test {
     LoopbackServer server_;
     engine::Dispatcher dispatcher_;
     Http http_{dispatcher_};
-    fs::path dir_;
+    testkit::TempDir folder_{"http"};
+    fs::path dir_ = folder_.path();
 };
 
 TEST_F(HttpTest, GetAnswersOnTheMainThreadWithStatusHeadersAndBody) {

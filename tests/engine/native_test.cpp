@@ -13,22 +13,16 @@
 #include "engine/native/native_ui.h"
 #include "engine/runtime.h"
 #include "engine/system/system.h"
+#include "support/harness.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
 
 namespace {
 
-DeviceProfile profileNamed(const std::string& name) {
-    const DeviceProfile* p = findDeviceProfile(name);
-    return p ? *p : DeviceProfile{};
-}
-
 // A stage, the system services on a throw-away documents folder, and the native UI.
 struct NativeFixture {
-    explicit NativeFixture(DeviceProfile profile = profileNamed("iphone5")) {
-        std::string tmpl = (fs::temp_directory_path() / "native-test-XXXXXX").string();
-        docs = mkdtemp(tmpl.data());
+    explicit NativeFixture(DeviceProfile profile = testkit::profile("iphone5")) {
         runtime = std::make_unique<Runtime>(profile, RIDDLE_SOURCE_DIR);
         system = std::make_unique<SystemServices>(profile, docs);
         ui = std::make_unique<NativeUI>(*runtime, *system);
@@ -37,8 +31,6 @@ struct NativeFixture {
         ui.reset();
         system.reset();
         runtime.reset();
-        std::error_code ec;
-        fs::remove_all(docs, ec);
     }
     // A tap as a finger makes it: began and ended at the centre of the object.
     void tap(const DisplayObject& o) {
@@ -65,7 +57,8 @@ struct NativeFixture {
         return found;
     }
 
-    fs::path docs;
+    testkit::TempDir folder{"native"};
+    fs::path docs = folder.path();
     std::unique_ptr<Runtime> runtime;
     std::unique_ptr<SystemServices> system;
     std::unique_ptr<NativeUI> ui;
@@ -233,7 +226,7 @@ TEST(NativeAlert, ADragOnThePlateDoesNotScrollAListBeneath) {
 TEST(NativeAlert, AlertWithoutButtonsGetsOneOkAndAndroidBackCancels) {
     for (const char* name : {"android-phone", "iphone5"}) {
         SCOPED_TRACE(name);
-        NativeFixture f(profileNamed(name));
+        NativeFixture f(testkit::profile(name));
         std::optional<AlertResult> result;
         f.ui->showAlert("Debug", "text", {}, [&](const AlertResult& r) { result = r; });
         EXPECT_EQ(f.ui->openAlert()->buttons, std::vector<std::string>{"OK"});
@@ -281,7 +274,7 @@ TEST(NativeComposer, RefusedWhenTheProfileLacksTheService) {
     for (const auto& c : cases) {
         for (bool available : {false, true}) {
             SCOPED_TRACE(std::string(toString(c.kind)) + (available ? " available" : " missing"));
-            DeviceProfile p = profileNamed("iphone5");
+            DeviceProfile p = testkit::profile("iphone5");
             p.*c.flag = available;
             NativeFixture f(p);
             int calls = 0;
@@ -308,7 +301,7 @@ TEST(NativeComposer, FinishesSentOrCancelledByTapOrControl) {
     for (const Case c : {Case{"tap", "sent"}, Case{"tap", "cancelled"}, Case{"control", "sent"},
                          Case{"control", "cancelled"}, Case{"back", "cancelled"}}) {
         SCOPED_TRACE(std::string(c.how) + " " + c.action);
-        NativeFixture f(profileNamed("android-phone"));
+        NativeFixture f(testkit::profile("android-phone"));
         std::vector<std::string> actions;
         ASSERT_TRUE(f.ui->showTweetComposer({"Check out this cool app", {"https://example.org/t"}, ""},
                                             [&](const ComposerResult& r) { actions.push_back(r.action); }));

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/files/files.h"
+#include "support/harness.h"
 
 namespace fs = std::filesystem;
 using engine::LocalNotifications;
@@ -16,14 +17,6 @@ namespace {
 
 class NotificationsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        docs_ = fs::temp_directory_path() / ("notifications_test_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(docs_);
-        fs::create_directories(docs_);
-    }
-    void TearDown() override { fs::remove_all(docs_); }
-
     LocalNotifications make() {
         return LocalNotifications(docs_, [this] { return now_; });
     }
@@ -34,7 +27,8 @@ class NotificationsTest : public ::testing::Test {
         return out;
     }
 
-    fs::path docs_;
+    testkit::TempDir folder_{"notifications"};
+    fs::path docs_ = folder_.path();
     double now_ = 1'700'000'000;
 };
 
@@ -196,8 +190,8 @@ TEST(NotificationFile, HostilePayloadsGiveAClearError) {
 }
 
 TEST(NotificationFile, ReadsAFileAndRefusesAHugeOne) {
-    fs::path dir = fs::temp_directory_path() / ("notification_file_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    testkit::TempDir folder("notification-file");
+    const fs::path dir = folder.path();
     ASSERT_TRUE(engine::writeFileAtomic(dir / "n.json", R"({"type": "remote", "alert": "hi"})"));
     ASSERT_TRUE(engine::writeFileAtomic(dir / "big.json", std::string(50u * 1024u * 1024u, ' ')));
     std::string error;
@@ -205,7 +199,6 @@ TEST(NotificationFile, ReadsAFileAndRefusesAHugeOne) {
     EXPECT_FALSE(engine::parseNotificationFile(dir / "big.json", &error));
     EXPECT_NE(error.find("larger than"), std::string::npos);
     EXPECT_FALSE(engine::parseNotificationFile(dir / "none.json", &error));
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -134,17 +134,11 @@ TEST(Program, HeadlessScreenshotsAreIdenticalAndBadArgumentsAreRefused) {
                                  "", dir.path());
         EXPECT_EQ(r.status, 0);
     }
-    auto bytes = [](const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    };
     const auto shot = engine::loadPicture(dir.file("a.png"));
     ASSERT_TRUE(shot.has_value());
     EXPECT_EQ(shot->width, 768);
     EXPECT_EQ(shot->height, 1024);
-    EXPECT_EQ(bytes(dir.file("a.png")), bytes(dir.file("b.png")));
+    EXPECT_EQ(testkit::readAll(dir.file("a.png")), testkit::readAll(dir.file("b.png")));
 
     EXPECT_EQ(run({"--device", "nokia3310"}, "", dir.path()).status, 2);
     EXPECT_EQ(run({"--after", "soon"}, "", dir.path()).status, 2);

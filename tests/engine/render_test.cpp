@@ -23,13 +23,6 @@ using testkit::Rgb;
 
 namespace {
 
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // A solid picture file of the given colour.
 std::string writePicture(const std::string& path, int w, int h, Uint32 rgba) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -56,7 +49,7 @@ TEST(Render, TwoHeadlessRunsWriteTheSamePngBytes) {
         std::string error;
         ASSERT_TRUE(saveScreenshot(app.runtime(), files[run], &error)) << error;
     }
-    const std::string a = readBytes(files[0]), b = readBytes(files[1]);
+    const std::string a = testkit::readAll(files[0]), b = testkit::readAll(files[1]);
     EXPECT_GT(a.size(), 1000u);
     EXPECT_EQ(a, b);
 }

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "engine/files/files.h"
+#include "support/harness.h"
 
 namespace fs = std::filesystem;
 using engine::Storage;
@@ -19,15 +20,6 @@ namespace {
 
 class StorageTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("storage_test_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        file_ = Storage::defaultPath(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::vector<fs::path> asideFiles() const {
         std::vector<fs::path> out;
         for (const auto& e : fs::directory_iterator(dir_))
@@ -37,7 +29,9 @@ class StorageTest : public ::testing::Test {
         return out;
     }
 
-    fs::path dir_, file_;
+    testkit::TempDir folder_{"storage"};
+    fs::path dir_ = folder_.path();
+    fs::path file_ = Storage::defaultPath(dir_);
 };
 
 TEST_F(StorageTest, BoxOperations) {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/files/files.h"
+#include "support/harness.h"
 
 namespace fs = std::filesystem;
 using engine::SystemOptions;
@@ -16,13 +17,6 @@ namespace {
 
 class SystemTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        docs_ = fs::temp_directory_path() / ("system_test_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(docs_);
-    }
-    void TearDown() override { fs::remove_all(docs_); }
-
     SystemServices make(const std::string& profile, std::map<std::string, std::string> env = {}) {
         SystemOptions options;
         options.getenv = [env = std::move(env), this](const char* name) -> const char* {
@@ -34,7 +28,8 @@ class SystemTest : public ::testing::Test {
         return SystemServices(*engine::findDeviceProfile(profile), docs_, options);
     }
 
-    fs::path docs_;
+    testkit::TempDir folder_{"system"};
+    fs::path docs_ = fs::path(folder_.path()) / "docs";
     std::string held_;
 };
 

@@ -3,13 +3,8 @@
 // Builds Apps on a temporary documents directory with a clock the test moves and a log it
 // reads; `restart()` starts a new App on the same documents directory.
 
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,54 +12,22 @@
 #include "framework/app.h"
 #include "framework/k_includes.h"
 #include "game/start_modules.h"
+#include "support/harness.h"
 
 namespace riddle::test {
 
-inline std::filesystem::path makeTempDir(const std::string& tag) {
-    static std::atomic<int> counter{0};
-    auto dir = std::filesystem::temp_directory_path() /
-               ("riddle-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-inline std::string readAll(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline void writeAll(const std::filesystem::path& p, const std::string& text) {
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-// A device profile by name with fixed languages, so the machine's locale never leaks in.
-inline engine::DeviceProfile profileNamed(const std::string& name,
-                                          const std::string& interfaceLanguage = "en",
-                                          const std::string& localeLanguage = "") {
-    const engine::DeviceProfile* p = engine::findDeviceProfile(name);
-    engine::DeviceProfile out = p ? *p : engine::deviceProfiles().front();
-    out.interfaceLanguage = interfaceLanguage;
-    out.localeLanguage = localeLanguage.empty() ? interfaceLanguage : localeLanguage;
-    return out;
-}
-
-// The settings every test runs with: the shipped ones with each host and link on a closed
-// loopback port, so nothing asks a name server or leaves the machine.
-inline std::string loopbackSettings() {
-    return std::string(RIDDLE_SOURCE_DIR) + "/tests/support/settings.json";
-}
+using testkit::loopbackSettings;
+using testkit::readAll;
+using testkit::writeAll;
 
 struct Harness {
-    std::filesystem::path root = makeTempDir("app");
+    testkit::TempDir folder{"app"};
+    std::filesystem::path root = folder.path();
     std::filesystem::path documents = root / "documents";
     std::filesystem::path temporary = root / "tmp";
     std::string resourceDir = RIDDLE_SOURCE_DIR;
     std::string settingsFile = loopbackSettings();
-    engine::DeviceProfile profile = profileNamed("iphone5");
+    engine::DeviceProfile profile = testkit::profile("iphone5");
     bool releaseBuild = true;
     double clock = 1700000000;  // epoch seconds the App sees
     std::vector<std::string> log;
@@ -72,11 +35,7 @@ struct Harness {
     // A runtime of the test's own, as the program hands over its one; null: each App makes one.
     engine::Runtime* runtime = nullptr;
 
-    ~Harness() {
-        app.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
+    ~Harness() { app.reset(); }  // before its folders go
 
     StartConfig config() {
         StartConfig c;

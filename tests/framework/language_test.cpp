@@ -42,7 +42,7 @@ struct LanguageTest : ::testing::Test {
 };
 
 TEST_F(LanguageTest, IpadShrinksUnlessTheCallerSaysOtherwise) {
-    h.profile = profileNamed("ipad");
+    h.profile = testkit::profile("ipad");
     App& app = h.start();
     ASSERT_TRUE(app.isIpad);
     auto small = onStage();

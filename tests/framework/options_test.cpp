@@ -22,7 +22,7 @@ TEST(Options, DeviceFlagsPerProfile) {
     };
     for (const auto& c : cases) {
         Harness h;
-        h.profile = profileNamed(c.profile);
+        h.profile = testkit::profile(c.profile);
         auto& app = h.start();
         EXPECT_EQ(app.isAndroid, c.isAndroid) << c.profile;
         EXPECT_EQ(app.isIpad, c.isIpad) << c.profile;
@@ -64,7 +64,7 @@ TEST(Options, PlatformSettingsFontsAndLinks) {
     EXPECT_TRUE(i.options.doesSuspend);
 
     Harness android;
-    android.profile = profileNamed("android-phone");
+    android.profile = testkit::profile("android-phone");
     auto& a = android.start();
     EXPECT_EQ(a.options.appFont, "k_appfont");
     EXPECT_EQ(a.options.tileFont, "k_appfont");
@@ -174,7 +174,7 @@ TEST(Options, TheSimulatorIsSilentAndPlain) {
     int rating = 0, promos = 0, bonus = 0;
     auto run = [&](const char* profile) {
         Harness h;
-        h.profile = profileNamed(profile);
+        h.profile = testkit::profile(profile);
         auto& app = h.build();
         rating = promos = bonus = 0;
         app.hooks.displayPromo = [&] { ++promos; };
@@ -244,7 +244,7 @@ TEST(Options, GameTuning) {
     EXPECT_EQ(o.rankLevels[20], 1000);
 
     Harness android;
-    android.profile = profileNamed("android-tablet");
+    android.profile = testkit::profile("android-tablet");
     const auto& acts = android.start().options.bonusActions;
     EXPECT_EQ(acts,
               (std::vector<std::string>{"fbinvite", "facebook", "newsletter", "rate", "vungle", "fblike"}));

@@ -83,7 +83,7 @@ TEST(Texts, StartLanguageByStoredChoiceThenDevice) {
     };
     for (const auto& c : cases) {
         Fixture f;
-        f.h.profile = profileNamed(c.profile, c.interfaceLanguage, c.localeLanguage);
+        f.h.profile = testkit::profile(c.profile, c.interfaceLanguage, c.localeLanguage);
         if (c.stored) writeAll(f.h.documents / "s.cfg", std::string("language=") + c.stored + "\n");
         auto& app = f.h.start();
         const std::string where = std::string(c.profile) + " " + c.interfaceLanguage + "/" +

@@ -17,7 +17,7 @@ TEST(AroundGolden, MainMenuOnATallIphone) {
 
 TEST(AroundGolden, SettingsInDanishOnAShortIphone) {
     GameHarness h;
-    h.profile = profileNamed("iphone4", "da");
+    h.profile = testkit::profile("iphone4", "da");
     App& app = h.startGame();
     ASSERT_EQ(app.language, "da");
     h.tap(*h.menu()->settingsBtn);
@@ -27,7 +27,7 @@ TEST(AroundGolden, SettingsInDanishOnAShortIphone) {
 
 TEST(AroundGolden, RankUpOnAnIpad) {
     GameHarness h;
-    h.profile = profileNamed("ipad");
+    h.profile = testkit::profile("ipad");
     App& app = h.startGame();
     app.db.updateScore(app.options.currentCategory, 9, true);
     h.bar()->updateRankBar();

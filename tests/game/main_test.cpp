@@ -122,7 +122,7 @@ TEST(Main, AdsAreOffOnlyOnAnIpadUnderIos) {
          {Case{"ipad", true}, Case{"ipad-retina", true}, Case{"iphone5", false},
           Case{"android-tablet", false}, Case{"android-phone", false}, Case{"simulator", false}}) {
         MainHarness h;
-        h.profile = profileNamed(c.profile);
+        h.profile = testkit::profile(c.profile);
         auto& app = h.startGame();
         EXPECT_EQ(app.inapp.unlocked, c.unlocked) << c.profile;
         EXPECT_EQ(h.count("setupAds"), c.unlocked ? 0 : 1) << c.profile;
@@ -173,7 +173,7 @@ TEST(Main, StartSoundAndReloginAfterTheirDelays) {
 
     // Not on the desktop simulator.
     MainHarness sim;
-    sim.profile = profileNamed("simulator");
+    sim.profile = testkit::profile("simulator");
     auto& s = sim.startGame();
     s.runtime.advance(2000);
     for (const auto& p : s.playedSounds) EXPECT_NE(p.name, "correct_screen");
@@ -235,7 +235,7 @@ TEST(Main, MainRebuildsTheWholeInterface) {
     EXPECT_EQ(menus, 3);
 
     MainHarness small;
-    small.profile = profileNamed("iphone4");
+    small.profile = testkit::profile("iphone4");
     auto& s = small.startGame();
     s.hooks.createTopBar = app.hooks.createTopBar;
     main(s);
@@ -316,7 +316,7 @@ TEST(Main, TheCategoryFollowsTheLanguage) {
 // 10 s, quit; the next start reads everything back.
 TEST(Main, ARunLeavesTheSettingsFileAndTheStoreForTheNextStart) {
     MainHarness h;
-    h.profile = profileNamed("iphone5", "da");
+    h.profile = testkit::profile("iphone5", "da");
     {
         auto& app = h.startGame();
         app.runtime.advance(1000);
@@ -361,7 +361,7 @@ TEST(Main, ARunLeavesTheSettingsFileAndTheStoreForTheNextStart) {
         h.app.reset();
     }
 
-    h.profile = profileNamed("iphone5", "en");  // the stored choice wins over the device
+    h.profile = testkit::profile("iphone5", "en");  // the stored choice wins over the device
     h.calls.clear();
     auto& app = h.startGame();
     EXPECT_EQ(app.language, "da");
@@ -376,7 +376,7 @@ TEST(Main, ARunLeavesTheSettingsFileAndTheStoreForTheNextStart) {
 
 TEST(Main, AStoreThatCannotBeReadIsShownAndNoMadeUpNumbersAre) {
     MainHarness h;
-    h.profile = profileNamed("iphone5", "da");
+    h.profile = testkit::profile("iphone5", "da");
     const auto store = engine::Storage::defaultPath(h.documents);
     std::filesystem::create_directories(store / "in the way");
     auto& app = h.startGame();

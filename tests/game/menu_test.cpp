@@ -143,7 +143,7 @@ TEST(MainMenu, MoreAppsButtonStandsAboveTheAdPlateWhileAdsAreOn) {
     for (const char* device : {"iphone5", "ipad"}) {
         SCOPED_TRACE(device);
         GameHarness h;
-        h.profile = profileNamed(device);
+        h.profile = testkit::profile(device);
         h.beforeStart = [](App& a) {
             a.hooks.createMoreAppsButton = []() -> engine::ObjectPtr {
                 auto r = engine::newRect(nullptr, 0, 0, 60, 60);

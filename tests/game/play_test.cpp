@@ -168,7 +168,7 @@ TEST(PlayController, EveryRiddleOfEachLanguageCanBeBuiltAndSolved) {
     for (const char* lang : {"en", "da", "sv"}) {
         SCOPED_TRACE(lang);
         PlayHarness h;
-        h.profile = profileNamed("iphone5", lang);
+        h.profile = testkit::profile("iphone5", lang);
         h.startGame();
         ASSERT_EQ(h.app->language, lang);
         const auto& list = h.app->contentMaster[lang];
@@ -206,7 +206,7 @@ TEST(PlayController, WithAdsEveryScreenIsSqueezedClearOfTheAdPlateAndItsCloseBut
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.device) + (c.ads ? " ads" : " no ads"));
         PlayHarness h;
-        h.profile = profileNamed(c.device);
+        h.profile = testkit::profile(c.device);
         h.startGame(c.ads);
         h.useRiddles("en", {entry("cat")});
         h.play();
@@ -286,7 +286,7 @@ TEST(PlayScreens, LookAsStored) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PlayHarness h;
-        h.profile = profileNamed(c.device, c.language);
+        h.profile = testkit::profile(c.device, c.language);
         h.startGame(c.ads);
         ASSERT_EQ(h.app->language, c.language);
         if (c.riddles < 0)
@@ -404,7 +404,8 @@ std::string letterOf(const nlohmann::json& n) {
 }
 
 TEST(PlayProgram, ARiddleIsPlayedThroughTheControlChannel) {
-    const auto dir = makeTempDir("control");
+    const testkit::TempDir folder("control");
+    const std::filesystem::path dir = folder.path();
     const std::string docs = (dir / "docs").string();
     ASSERT_TRUE(std::filesystem::exists(ControlSession::programPath()));
     {

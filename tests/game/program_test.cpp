@@ -79,7 +79,8 @@ std::vector<nlohmann::json> run(const fs::path& dir, const std::vector<std::stri
 
 TEST(Program, ASecondStartReadsBackWhatTheFirstLeft) {
     ASSERT_TRUE(fs::exists(programPath())) << programPath();
-    const fs::path dir = makeTempDir("program");
+    const testkit::TempDir folder("program");
+    const fs::path dir = folder.path();
     const std::string docs = (dir / "docs").string();
     const std::vector<std::string> args{"--headless", "--control", "--documents", docs};
 
@@ -124,15 +125,14 @@ TEST(Program, ASecondStartReadsBackWhatTheFirstLeft) {
     ASSERT_EQ(test.size(), 3u);
     EXPECT_EQ(test[0]["releaseBuild"], false);
     EXPECT_NE(test[1].dump().find("TEST VERSION"), std::string::npos);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 // Headless runs draw from a fixed seed: the same start gives the same picture, sparkles and
 // letter order included.
 TEST(Program, TwoHeadlessScreenshotsOnFreshDocumentsAreTheSameFile) {
     ASSERT_TRUE(fs::exists(programPath())) << programPath();
-    const fs::path dir = makeTempDir("program-shots");
+    const testkit::TempDir folder("program-shots");
+    const fs::path dir = folder.path();
     for (const char* name : {"a", "b"}) {
         const std::string docs = (dir / name).string(), shot = (dir / name).string() + ".png";
         run(dir, {"--headless", "--documents", docs, "--screenshot", shot, "--after", "2000"}, "", "en_GB");
@@ -140,15 +140,14 @@ TEST(Program, TwoHeadlessScreenshotsOnFreshDocumentsAreTheSameFile) {
     const std::string a = readAll(dir / "a.png"), b = readAll(dir / "b.png");
     EXPECT_FALSE(a.empty());
     EXPECT_TRUE(a == b) << "the two screenshots differ";
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 // A second copy on the same documents folder would write the store and the settings from its
 // own stale view: it says so and exits, and the folder is as the first copy keeps it.
 TEST(Program, ASecondCopyOnTheSameDocumentsSaysSoAndLeavesThemAlone) {
     ASSERT_TRUE(fs::exists(programPath())) << programPath();
-    const fs::path dir = makeTempDir("program-twice");
+    const testkit::TempDir folder("program-twice");
+    const fs::path dir = folder.path();
     const std::string docs = (dir / "docs").string();
     const std::vector<std::string> args{"--headless", "--control", "--documents", docs};
     int input[2];
@@ -190,8 +189,6 @@ TEST(Program, ASecondCopyOnTheSameDocumentsSaysSoAndLeavesThemAlone) {
     auto again = run(dir, args, "state\nquit\n", "en_GB");
     ASSERT_EQ(again.size(), 2u);
     EXPECT_EQ(again[0]["coins"], 100);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace

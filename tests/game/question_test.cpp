@@ -94,7 +94,7 @@ TEST(QuestionScreen, LayoutFollowsTheScreenShapeAndTheAds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.device) + (c.ads ? " ads" : " no ads"));
         PlayHarness h;
-        h.profile = profileNamed(c.device);
+        h.profile = testkit::profile(c.device);
         h.startGame(c.ads);
         h.play();
         auto* q = h.question();
@@ -365,7 +365,7 @@ TEST(QuestionScreen, RiddleTextWrapsNarrowerInEnglishThanInDanish) {
     for (const char* lang : {"en", "da"}) {
         SCOPED_TRACE(lang);
         PlayHarness h;
-        h.profile = profileNamed("iphone5", lang);
+        h.profile = testkit::profile("iphone5", lang);
         h.startGame();
         ASSERT_EQ(h.app->language, lang);
         h.play();

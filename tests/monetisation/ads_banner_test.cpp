@@ -85,7 +85,7 @@ TEST(AdsBanner, PlateLayoutPerDevice) {
                           Case{"android-phone", 45, true, 568}, Case{"android-tablet", 45, true, 568}}) {
         SCOPED_TRACE(c.profile);
         AdsHarness h;
-        h.profile = profileNamed(c.profile);
+        h.profile = testkit::profile(c.profile);
         App& app = h.startGame();
         h.pressPlay();
         auto& plate = *h.plate();
@@ -311,7 +311,7 @@ TEST(AdsBanner, AResumeInterstitialThatNeverShowsKeepsTheMarkUntilAPacingOneShow
 
 TEST(AdsBanner, AnIpadUnderIosHasNoPlateNoBannerAndNoInterstitials) {
     AdsHarness h;
-    h.profile = profileNamed("ipad");
+    h.profile = testkit::profile("ipad");
     App& app = h.startGame();
     ASSERT_TRUE(app.inapp.unlocked);
     EXPECT_FALSE(h.plate());

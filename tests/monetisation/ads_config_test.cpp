@@ -256,7 +256,7 @@ TEST(AdsConfig, TheLocalServersSampleFilesStartTheBannerAndTheNetworks) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.device) + " " + c.language);
         ConfigHarness h;
-        h.profile = profileNamed(c.device, c.language);
+        h.profile = testkit::profile(c.device, c.language);
         for (const auto& [path, body] : sampleServerFiles(h.server.root())) h.server.put(path, body);
         App& app = h.launch();
         h.fetch();

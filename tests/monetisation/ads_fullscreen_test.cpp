@@ -146,7 +146,7 @@ TEST(AdsFullScreen, TheNetworksBannerOnlyWithItsSwitchAndFittedOnShortScreens) {
     for (const char* device : {"iphone5", "iphone4"}) {
         SCOPED_TRACE(device);
         FullScreenHarness h;
-        h.profile = profileNamed(device);
+        h.profile = testkit::profile(device);
         App& app = h.launch();
         app.options.regularIphoneScale = 71.0 / 60.0;  // the game's start-up sets it
         rvmb::starter(app);

@@ -88,7 +88,7 @@ struct PoolHarness : Harness {
     NetworkServer net;
     Strings asked;
     App& launch(const std::string& device = "iphone5") {
-        profile = profileNamed(device);
+        profile = testkit::profile(device);
         start();
         auto& common = app->settings["common"];
         common["bannerPoolAdmobHost"] = net.host();

@@ -135,7 +135,7 @@ TEST(AdsVideo, TwoVideosInARowPayTheirOwnCallers) {
 
 TEST(AdsVideo, WithAdsOffTheVideoPlaysAndPaysAndNoBannerIsTouched) {
     VideoHarness h;
-    h.profile = profileNamed("ipad");
+    h.profile = testkit::profile("ipad");
     App& app = h.startGame();
     ASSERT_TRUE(app.inapp.unlocked);
     h.watch("bonus");

@@ -298,7 +298,7 @@ TEST(BonusFile, AnUnusableCacheIsReplacedByAGoodDownloadAndNeverSetUp) {
 
 TEST(BonusFile, AndroidFetchesItsOwnFileAndListsRateForTwitter) {
     BonusFileHarness h;
-    h.profile = profileNamed("android-phone");
+    h.profile = testkit::profile("android-phone");
     h.server.put("/xtra_android.txt", file({{"bonusActions", {"sms"}}}));
     h.launch();
     EXPECT_EQ(bonusActionsInForce(*h.app),

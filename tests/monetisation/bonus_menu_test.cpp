@@ -230,7 +230,7 @@ TEST(HintsMenu, OnTheQuestionScreenWithTheBannerItIsCompressedShorterAndHigher) 
 
 TEST(HintsMenu, OnAShortScreenTheTextSitsTenPointsLower) {
     BonusGameHarness h;
-    h.profile = profileNamed("iphone4");
+    h.profile = testkit::profile("iphone4");
     App& app = h.launch();
     ASSERT_FALSE(app.isTall);
     auto* m = h.openMenu();

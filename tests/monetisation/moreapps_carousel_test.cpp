@@ -137,7 +137,7 @@ TEST(MoreAppsCarousel, TheRowOrderAndLinksFollowProductLanguageAndPlatform) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.device) + " " + c.language);
         Carousel h(list, std::string(c.device) == "iphone5" ? "/mc.txt" : "/mc_android.txt");
-        h.profile = profileNamed(c.device, c.language);
+        h.profile = testkit::profile(c.device, c.language);
         h.launch();
         auto& con = h.make();
         EXPECT_EQ(h.ids(), c.ids);
@@ -149,7 +149,7 @@ TEST(MoreAppsCarousel, TheRowOrderAndLinksFollowProductLanguageAndPlatform) {
     list["order_k71"] = {"k72"};
     list.erase("order_k71_da");
     Carousel h(list);
-    h.profile = profileNamed("iphone5", "da");
+    h.profile = testkit::profile("iphone5", "da");
     h.launch();
     h.make();
     EXPECT_EQ(h.ids(), (std::vector<std::string>{"k72"}));

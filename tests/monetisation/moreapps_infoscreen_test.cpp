@@ -101,7 +101,7 @@ TEST(InfoScreen, SizesAndLayoutFollowTheDeviceAndTheAds) {
     for (const char* device : {"iphone5", "ipad"}) {
         SCOPED_TRACE(device);
         Info h;
-        h.profile = profileNamed(device);
+        h.profile = testkit::profile(device);
         h.build();
         h.app->inapp.unlocked = std::string(device) == "ipad";
         k_includes::load(*h.app);

@@ -279,7 +279,7 @@ TEST(MoreAppsButton, ShowsTheFeaturedIconUnderItsCaptionAndSlidesIn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         MoreApps h(maList(c.extra));
-        h.profile = profileNamed("iphone5", c.language);
+        h.profile = testkit::profile("iphone5", c.language);
         h.launch();
         auto b = createMoreAppsButton(*h.app, mainMenuMoreAppsOptions(*h.app));
         h.app->runtime.stage().insert(b);
@@ -358,7 +358,7 @@ TEST(MoreAppsMenu, ListsTheAppsUnderTheBannerAndOpensARowsLink) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         MoreApps h(list);
-        h.profile = profileNamed("iphone5", c.language);
+        h.profile = testkit::profile("iphone5", c.language);
         h.launch();
         h.make();
         auto* m = h.open();
@@ -460,7 +460,7 @@ TEST(MoreAppsMenu, HeadlineBannerFeaturesAndTabletLayout) {
     // An iOS banner needs "banner_en": a Danish banner alone shows none, in any language.
     json danish = maList({{"bannerid", "kb"}, {"banner_da", "@/img/banner.jpg"}});
     MoreApps d(danish);
-    d.profile = profileNamed("iphone5", "da");
+    d.profile = testkit::profile("iphone5", "da");
     d.launch();
     d.make();
     auto* dm = d.open();
@@ -471,7 +471,7 @@ TEST(MoreAppsMenu, HeadlineBannerFeaturesAndTabletLayout) {
     // On an iPad: the phone's 58-point header and 17-point headline (content points are the
     // same on every screen), and two columns of half-size rows.
     MoreApps t;
-    t.profile = profileNamed("ipad");
+    t.profile = testkit::profile("ipad");
     t.launch();
     t.make();
     auto* tm = t.open();
@@ -507,7 +507,7 @@ TEST(MoreAppsText, TheOneByteReductionOfAndroid) {
     json list = maList();
     list["apps"]["k72"]["name_en"] = "Må€ÿ";
     MoreApps a(list, "/ma_android.txt");
-    a.profile = profileNamed("android-phone");
+    a.profile = testkit::profile("android-phone");
     a.launch();
     a.make();
     auto* m = a.open();

@@ -143,7 +143,7 @@ TEST(PromoAlert, TextsAreLocalisedWithAnEnglishFallback) {
         Alert h(alertIndex("d1", entry));
         if (std::string(c.device) == "android-phone")
             h.server.put("/pa_android.txt", alertIndex("d1", entry).dump());
-        h.profile = profileNamed(c.device, c.language);
+        h.profile = testkit::profile(c.device, c.language);
         h.launch();
         auto* a = h.alert();
         ASSERT_TRUE(a);

@@ -253,7 +253,7 @@ TEST(PromoImage, TheEditionKeyAndLanguagePickThePromotionAndItsLocalisedFields) 
                                        {"link_en", "https://x.example/"},
                                        {"current", id}};
         Promo h(index);
-        h.profile = profileNamed(c.device, c.language);
+        h.profile = testkit::profile(c.device, c.language);
         if (std::string(c.device) == "ipad")
             h.launchUnlocked();
         else
@@ -270,13 +270,13 @@ TEST(PromoImage, TheEditionKeyAndLanguagePickThePromotionAndItsLocalisedFields) 
     // Danish fields where they are given, English ones otherwise.
     json index = singleIndex("d1", {{"image_da", "@/img/da.png"}, {"link_da", "https://da.example/"}});
     Promo da(index);
-    da.profile = profileNamed("iphone5", "da");
+    da.profile = testkit::profile("iphone5", "da");
     da.launch();
     ASSERT_TRUE(da.overlay());
     EXPECT_EQ(da.server.hits("/img/da.png"), 1);
     EXPECT_EQ(da.overlay()->link, "https://da.example/");
     Promo sv(index);
-    sv.profile = profileNamed("iphone5", "sv");
+    sv.profile = testkit::profile("iphone5", "sv");
     sv.launch();
     ASSERT_TRUE(sv.overlay());
     EXPECT_EQ(sv.server.hits("/img/p.png"), 1);
@@ -285,7 +285,7 @@ TEST(PromoImage, TheEditionKeyAndLanguagePickThePromotionAndItsLocalisedFields) 
     // Android reads its own link fields, down to the English iOS one.
     json android = singleIndex("d1", {{"androidLink", "https://android.example/"}});
     Promo a(android, "/p_android.txt");
-    a.profile = profileNamed("android-phone");
+    a.profile = testkit::profile("android-phone");
     a.launch();
     ASSERT_TRUE(a.overlay());
     EXPECT_EQ(a.overlay()->link, "https://android.example/");
@@ -296,7 +296,7 @@ TEST(PromoImage, TheFreeOnlyFilterSkipsTheArrivalButNotTheFrequencyShows) {
     json index = singleIndex("d1", {{"displayfor", "free"}, {"frequency", 3}});
     index["promopairs"] = {{"k71_full", "p"}};
     Promo h(index);
-    h.profile = profileNamed("ipad");
+    h.profile = testkit::profile("ipad");
     writeAll(h.documents / "p.png", picture());  // an earlier promotion's picture
     h.launchUnlocked();
     EXPECT_FALSE(h.overlay());

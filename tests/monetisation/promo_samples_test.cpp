@@ -16,7 +16,7 @@ TEST(PromoSamples, TheLocalServersFilesDriveEveryFeature) {
         // The image promotion alone.
         {
             PromoHarness p;
-            p.profile = profileNamed(device);
+            p.profile = testkit::profile(device);
             serveSamples(p);
             writeAll(p.documents / "p.cfg", "older");
             p.launch();
@@ -27,7 +27,7 @@ TEST(PromoSamples, TheLocalServersFilesDriveEveryFeature) {
         }
         // Both due at once: one promotion at a time, never one over the other.
         PromoHarness h;
-        h.profile = profileNamed(device);
+        h.profile = testkit::profile(device);
         serveSamples(h);
         writeAll(h.documents / "p.cfg", "older");
         writeAll(h.documents / "pa.cfg", "older");

@@ -112,7 +112,7 @@ TEST(RatePrompt, ThePromptDropsInAndNamesTheBuiltInAmount) {
     for (const char* device : {"iphone5", "ipad"}) {
         SCOPED_TRACE(device);
         Rating h;
-        h.profile = profileNamed(device);
+        h.profile = testkit::profile(device);
         writeAll(h.documents / "r.cfg", "6");
         h.build();
         h.app->hooks.offerRating = [](int) {};
@@ -164,7 +164,7 @@ TEST(RateLink, OpensTheStoresPopupOrItsReviewPage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device + std::string(c.popup ? " with" : " without") + " the popup");
         PromoHarness h;
-        h.profile = profileNamed(c.device);
+        h.profile = testkit::profile(c.device);
         h.profile.hasRatingPopup = c.popup;
         App& app = h.launch();
         if (*c.source)

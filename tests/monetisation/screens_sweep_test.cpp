@@ -30,7 +30,7 @@ struct SweepGame : ServerSide, GameHarness {
     bool splash = false;  // the first run's connect splash shows
 
     SweepGame(const std::string& device, const std::string& language) {
-        profile = profileNamed(device, language);
+        profile = testkit::profile(device, language);
         settingsFile = settingsPointingAt(root / "config", server.root());
         serveSamples();
     }

@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 TEST(Channel, ANotificationFileBecomesTheLaunchOrATokenForLater) {
-    const fs::path dir = makeTempDir("notefile");
+    const testkit::TempDir folder("notefile");
+    const fs::path dir = folder.path();
     auto file = [&](const std::string& name, const std::string& text) {
         writeAll(dir / name, text);
         return (dir / name).string();
@@ -62,8 +63,6 @@ TEST(Channel, ANotificationFileBecomesTheLaunchOrATokenForLater) {
         EXPECT_TRUE(untouched.empty()) << text;
     }
     EXPECT_FALSE(applyNotificationFile((dir / "missing.json").string(), untouched, later, &error));
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 TEST(Channel, ControlCommandsInjectNotificationsAndListTheReminders) {
@@ -158,7 +157,8 @@ std::vector<json> runProgram(const fs::path& dir, const std::vector<std::string>
 
 TEST(Channel, TheProgramStartsFromANotificationFileAndTakesNotificationCommands) {
     ASSERT_TRUE(fs::exists(programPath())) << programPath();
-    const fs::path dir = makeTempDir("notify-program");
+    const testkit::TempDir folder("notify-program");
+    const fs::path dir = folder.path();
     const std::string docs = (dir / "docs").string();
     writeAll(dir / "note.json",
              R"({"type":"remote","alert":"News","custom":{"url":"https://news.kelvaro.example/1"}})");
@@ -194,7 +194,6 @@ TEST(Channel, TheProgramStartsFromANotificationFileAndTakesNotificationCommands)
     // A reminder delivered while the game runs puts 1 on the icon.
     EXPECT_EQ(b[4]["delivered"], 1) << b[4].dump();
     EXPECT_EQ(b[6]["badge"], 1) << b[6].dump();
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace

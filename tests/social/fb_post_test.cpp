@@ -97,7 +97,7 @@ TEST(FbPost, APictureWithoutADirectoryIsAResourceAndAndroidPostsWithoutIt) {
     for (const bool android : {false, true}) {
         SCOPED_TRACE(android ? "Android" : "iOS");
         SocialHarness h;
-        if (android) h.profile = profileNamed("android-phone");
+        if (android) h.profile = testkit::profile("android-phone");
         auto& app = loggedIn(h);
         Heard heard;
         showComposePanel(app, "Look", std::string("Default.png"), std::nullopt, std::string("!"),
@@ -119,7 +119,7 @@ TEST(FbPost, APictureWithoutADirectoryIsAResourceAndAndroidPostsWithoutIt) {
             ASSERT_EQ(posts.size(), 1u);
             EXPECT_EQ(posts[0].param("message"), "Look!");
             EXPECT_EQ(posts[0].parts.at("source"),
-                      readBytes(std::string(RIDDLE_SOURCE_DIR) + "/assets/Default.png"));
+                      readAll(std::string(RIDDLE_SOURCE_DIR) + "/assets/Default.png"));
             EXPECT_NE(posts[0].contentType.find("multipart/form-data"), std::string::npos);
         }
         ASSERT_EQ(heard.size(), 1u);
@@ -148,7 +148,7 @@ TEST(FbPost, OnAndroidTheBackKeyCancelsAndThenReachesTheAppAgain) {
     for (const char* key : {"back", "menu"}) {
         SCOPED_TRACE(key);
         SocialHarness h;
-        h.profile = profileNamed("android-phone");
+        h.profile = testkit::profile("android-phone");
         auto& app = loggedIn(h);
         app.hooks.postMessage({{"showUI", true}, {"message", "Hi"}}, {});
         ASSERT_TRUE(panel(h));
@@ -179,7 +179,7 @@ TEST(FbPost, APostNotLoggedInLogsInFirstAndAnErrorIsQuietOnIosOnly) {
     for (const bool android : {false, true}) {
         SCOPED_TRACE(android ? "Android" : "iOS");
         SocialHarness h;
-        if (android) h.profile = profileNamed("android-phone");
+        if (android) h.profile = testkit::profile("android-phone");
         h.graph.answer("GET", "/me", "Server Error", 503, "text/plain");
         auto& app = h.launch();
         Heard heard;

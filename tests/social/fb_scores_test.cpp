@@ -60,7 +60,7 @@ TEST(FbScores, PicturesAreFetchedSideBySideOnceAndOnlyPicturesAreKept) {
 
     EXPECT_EQ(h.graph.count("GET", "/1001/picture"), 0);
     EXPECT_TRUE(std::filesystem::exists(h.picturePath("1002")));
-    EXPECT_EQ(readBytes(h.picturePath("1002")), aPicture());
+    EXPECT_EQ(readAll(h.picturePath("1002")), aPicture());
     EXPECT_FALSE(std::filesystem::exists(h.picturePath("1003")));
     EXPECT_FALSE(std::filesystem::exists(h.picturePath("1004")));
     for (const auto& f : std::filesystem::directory_iterator(h.temporary))

@@ -239,7 +239,7 @@ TEST(Push, ASuspendSoonAfterALaunchKeepsTheFlag) {
 
 TEST(Push, AndroidHasNoPushModule) {
     NotifyHarness h;
-    h.profile = profileNamed("android-phone");
+    h.profile = testkit::profile("android-phone");
     h.launchArgs = {{"notification", NotifyHarness::event("remote", {{"coins", 2}}).toJson()}};
     auto& app = h.start();
     const long long before = h.coins();

@@ -78,7 +78,7 @@ struct RegistrationHarness : NotifyHarness {
 TEST(Registration, TheTokenIsPostedAsTheServiceExpectsIt) {
     PushServer server;
     RegistrationHarness h(server.host());
-    h.profile = profileNamed("iphone5", "da");
+    h.profile = testkit::profile("iphone5", "da");
     auto& app = h.start();
     h.token("a1b2c3d4e5f6");
     EXPECT_TRUE(h.sent("push_remoteRegistration"));

@@ -46,7 +46,7 @@ const std::vector<Reminder>& series() {
 
 TEST(Reminders, TheFirstStartSchedulesTheSeriesOnceAndTheNextStartsLeaveIt) {
     NotifyHarness h;
-    h.profile = profileNamed("iphone5", "sv");
+    h.profile = testkit::profile("iphone5", "sv");
     auto& app = h.start();
     const double t0 = h.clock;
     ASSERT_EQ(app.language, "sv");
@@ -70,7 +70,7 @@ TEST(Reminders, TheFirstStartSchedulesTheSeriesOnceAndTheNextStartsLeaveIt) {
     // A start a little later, in another language: nothing cancelled, nothing added.
     const auto ids = app.options.scheduledNotifications;
     h.clock += 3600;
-    h.profile = profileNamed("iphone5", "en");
+    h.profile = testkit::profile("iphone5", "en");
     h.restartGame();
     ASSERT_EQ(h.app->notifications.pending().size(), 20u);
     for (std::size_t i = 0; i < 20; ++i) {

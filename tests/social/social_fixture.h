@@ -119,14 +119,9 @@ class FakeGraph {
     std::vector<Seen> seen_;
 };
 
-inline std::string readBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A small real picture to serve as a profile picture.
 inline std::string aPicture() {
-    return readBytes(std::string(RIDDLE_SOURCE_DIR) + "/assets/images/emptyfb.png");
+    return readAll(std::string(RIDDLE_SOURCE_DIR) + "/assets/images/emptyfb.png");
 }
 
 struct SocialHarness : GameHarness {

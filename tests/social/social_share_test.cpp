@@ -158,7 +158,7 @@ TEST(ShareChannels, TheUnusedShareIconMailsOrPostsOnRelease) {
 
     // On Android it is hidden.
     SocialHarness android;
-    android.profile = profileNamed("android-phone");
+    android.profile = testkit::profile("android-phone");
     auto& a = android.launch();
     EXPECT_FALSE(k_shareclass::createShareImage(a)->isVisible);
 }

@@ -1,8 +1,5 @@
 #include "test_app.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -12,37 +9,6 @@
 namespace testkit {
 
 namespace fs = std::filesystem;
-
-TempDir::TempDir(const std::string& tag) {
-    static std::atomic<int> counter{0};
-    fs::path p = fs::temp_directory_path() /
-                 ("riddle-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::error_code ec;
-    fs::remove_all(p, ec);
-    fs::create_directories(p, ec);
-    path_ = p.string();
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
-
-engine::DeviceProfile profile(const std::string& name, const std::string& language) {
-    const engine::DeviceProfile* p = engine::findDeviceProfile(name);
-    EXPECT_NE(p, nullptr) << "no device profile named " << name;
-    engine::DeviceProfile out = p ? *p : engine::deviceProfiles().front();
-    out.interfaceLanguage = language;
-    out.localeLanguage = language;
-    return out;
-}
-
-std::string sourceDir() {
-    return RIDDLE_SOURCE_DIR;
-}
-std::string fixtureResources() {
-    return std::string(RIDDLE_SOURCE_DIR) + "/tests/support/resources";
-}
 
 TestApp::TestApp(const std::string& device, const std::string& resourceDir)
     : TestApp(profile(device), resourceDir) {}

@@ -18,30 +18,9 @@
 #include "engine/render/screenshot.h"
 #include "engine/runtime.h"
 #include "engine/system/device.h"
+#include "support/harness.h"
 
 namespace testkit {
-
-// A fresh, empty folder under the system's temporary directory, removed with the object.
-class TempDir {
-  public:
-    explicit TempDir(const std::string& tag = "test");
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
-
-// A built-in profile by name, with fixed languages so the machine's locale never leaks in.
-engine::DeviceProfile profile(const std::string& name = "iphone5", const std::string& language = "en");
-
-// The repository's own resources, and a small fixed set (fonts from system packages only) for
-// pictures that must not change when the game's art or fonts do.
-std::string sourceDir();
-std::string fixtureResources();
 
 class TestApp {
   public:

@@ -1,0 +1,46 @@
+#pragma once
+
+// What every test fixture shares, whichever way it builds the game: throw-away folders and
+// whole-file reads and writes, device profiles with fixed languages, and the repository's
+// resource and settings paths.
+
+#include <filesystem>
+#include <string>
+
+#include "engine/system/device.h"
+
+namespace testkit {
+
+// A fresh, empty folder under the system's temporary directory, removed with the object.
+class TempDir {
+  public:
+    explicit TempDir(const std::string& tag = "test");
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+// A whole file as bytes (empty when it cannot be read), and one written whole, its folders
+// made first.
+std::string readAll(const std::filesystem::path& file);
+void writeAll(const std::filesystem::path& file, const std::string& bytes);
+
+// A built-in profile by name, with fixed languages so the machine's locale never leaks in
+// (the locale's language is the interface's unless told).
+engine::DeviceProfile profile(const std::string& name = "iphone5", const std::string& language = "en",
+                              const std::string& localeLanguage = "");
+
+// The repository's own resources, and a small fixed set (fonts from system packages only) for
+// pictures that must not change when the game's art or fonts do.
+std::string sourceDir();
+std::string fixtureResources();
+// The settings every test runs with: the shipped ones with each host and link on a closed
+// loopback port, so nothing asks a name server or leaves the machine.
+std::string loopbackSettings();
+
+}  // namespace testkit
