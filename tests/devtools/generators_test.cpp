@@ -212,8 +212,7 @@ TEST(Generators, TheScreenshotAreaSavesTheScreenIntoTheDocuments) {
     EXPECT_DOUBLE_EQ(b.yMin, 0);
     const auto onStage = app.runtime.stage().children().size();
 
-    app.runtime.touch(engine::TouchPhase::Began, 160, 100);
-    app.runtime.touch(engine::TouchPhase::Ended, 160, 100);
+    h.tapAt(160, 100);
     EXPECT_FALSE(h.hasFile("screenshots/screenshot_1.png"));
 
     app.runtime.touch(engine::TouchPhase::Began, 160, 20);

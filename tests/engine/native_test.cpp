@@ -33,15 +33,8 @@ struct NativeFixture {
         runtime.reset();
     }
     // A tap as a finger makes it: began and ended at the centre of the object.
-    void tap(const DisplayObject& o) {
-        const Rect b = o.contentBounds();
-        runtime->touch(TouchPhase::Began, b.centerX(), b.centerY());
-        runtime->touch(TouchPhase::Ended, b.centerX(), b.centerY());
-    }
-    void tapAt(double x, double y) {
-        runtime->touch(TouchPhase::Began, x, y);
-        runtime->touch(TouchPhase::Ended, x, y);
-    }
+    void tap(const DisplayObject& o) { testkit::tap(*runtime, o); }
+    void tapAt(double x, double y) { testkit::tap(*runtime, x, y); }
     nlohmann::json control(const std::string& line) {
         const auto sp = line.find(' ');
         const std::string name = line.substr(0, sp);

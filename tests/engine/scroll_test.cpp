@@ -57,12 +57,8 @@ TEST(ScrollView, TakesATouchOverOnlyOnceItMovedPastTheThreshold) {
     for (const Case c : {Case{16, false}, Case{-16, false}, Case{17, true}, Case{-17, true}}) {
         SCOPED_TRACE(c.dy);
         ListFixture f;
-        auto& rt = f.app.runtime();
         f.view->scrollTo(0, -100);
-        rt.touch(TouchPhase::Began, 160, 220);  // on row 4
-        rt.touch(TouchPhase::Moved, 160, 220 + c.dy);
-        rt.touch(TouchPhase::Moved, 160, 220 + 2 * c.dy);
-        rt.touch(TouchPhase::Ended, 160, 220 + 2 * c.dy);
+        f.app.drag(160, 220, 160, 220 + 2 * c.dy, 2, 0);  // on row 4
         if (c.takesOver) {
             EXPECT_EQ(f.rowLog, (std::vector<std::string>{"4 began", "4 cancelled"}));
             EXPECT_DOUBLE_EQ(f.view->scrollPosition().y, -100 + c.dy);  // counted from the takeover
@@ -77,10 +73,7 @@ TEST(ScrollView, TakesATouchOverOnlyOnceItMovedPastTheThreshold) {
 
 TEST(ScrollView, AMoveOfExactlyTheThresholdLeavesTheTouchWithTheChild) {
     ListFixture f;
-    auto& rt = f.app.runtime();
-    rt.touch(TouchPhase::Began, 160, 125);
-    rt.touch(TouchPhase::Moved, 176, 141);  // 16 both ways
-    rt.touch(TouchPhase::Ended, 176, 141);
+    f.app.drag(160, 125, 176, 141, 1, 0);  // 16 both ways
     EXPECT_EQ(f.rowLog, (std::vector<std::string>{"0 began", "0 moved", "0 ended"}));
     EXPECT_DOUBLE_EQ(f.view->scrollPosition().y, 0);
 }

@@ -3,6 +3,8 @@
 // Builds Apps on a temporary documents directory with a clock the test moves and a log it
 // reads; `restart()` starts a new App on the same documents directory.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -77,6 +79,20 @@ struct Harness {
     }
     std::string file(const std::string& name) const { return readAll(documents / name); }
     bool hasFile(const std::string& name) const { return std::filesystem::exists(documents / name); }
+
+    void advance(double ms) { app->runtime.advance(ms); }
+    // Touches on the App's stage, as a finger makes them.
+    bool tapAt(double x, double y) { return testkit::tap(app->runtime, x, y); }
+    bool tap(const engine::DisplayObject& obj) { return testkit::tap(app->runtime, obj); }
+    bool tap(const engine::ObjectPtr& obj) {
+        EXPECT_TRUE(obj);
+        return obj ? tap(*obj) : false;
+    }
+    // A press at the object's centre that moves `dy` points before it is released.
+    void drag(const engine::DisplayObject& obj, double dy) {
+        const auto b = obj.contentBounds();
+        testkit::drag(app->runtime, b.centerX(), b.centerY(), b.centerX(), b.centerY() + dy, 1, 0);
+    }
 };
 
 }  // namespace riddle::test

@@ -20,11 +20,7 @@ struct LanguageTest : ::testing::Test {
         });
         return found;
     }
-    void tap(engine::DisplayObject& o) {
-        const auto b = o.contentBounds();
-        h.app->runtime.touch(engine::TouchPhase::Began, b.centerX(), b.centerY());
-        h.app->runtime.touch(engine::TouchPhase::Ended, b.centerX(), b.centerY());
-    }
+    void tap(engine::DisplayObject& o) { h.tap(o); }
     std::shared_ptr<LanguageButton> onStage(LanguageButtonOptions o = {}) {
         auto b = createLanguageButton(*h.app, std::move(o));
         h.app->runtime.stage().insert(b);
@@ -93,8 +89,7 @@ TEST_F(LanguageTest, ATapOutsideTheFlagsChangesNothing) {
     auto b = onStage();
     open(*b);
     ASSERT_TRUE(find("languagePicker"));
-    h.app->runtime.touch(engine::TouchPhase::Began, 20, 500);
-    h.app->runtime.touch(engine::TouchPhase::Ended, 20, 500);
+    h.tapAt(20, 500);
     EXPECT_FALSE(find("languagePicker"));
     EXPECT_EQ(app.language, "en");
     EXPECT_EQ(calls, 0);

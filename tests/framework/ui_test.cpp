@@ -19,10 +19,7 @@ struct UiTest : ::testing::Test {
     std::vector<std::string> wrap(const std::string& s, double maxWidth, int* measured = nullptr) {
         return wrapLines(app, s, "system", 16, maxWidth, measured);
     }
-    void tap(double x, double y) {
-        rt.touch(TouchPhase::Began, x, y);
-        rt.touch(TouchPhase::Ended, x, y);
-    }
+    void tap(double x, double y) { h.tapAt(x, y); }
     std::vector<std::string> texts(engine::DisplayObject& root) {
         std::vector<std::string> out;
         engine::walk(root, [&](engine::DisplayObject& o, int) {

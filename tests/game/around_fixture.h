@@ -94,21 +94,6 @@ struct GameHarness : Harness {
     }
     App& restartGame() { return startGame(); }
 
-    void advance(double ms) { app->runtime.advance(ms); }
-
-    bool tapAt(double x, double y) {
-        app->runtime.touch(engine::TouchPhase::Began, x, y);
-        return app->runtime.touch(engine::TouchPhase::Ended, x, y);
-    }
-    bool tap(const engine::DisplayObject& obj) {
-        const auto b = obj.contentBounds();
-        return tapAt(b.centerX(), b.centerY());
-    }
-    bool tap(const engine::ObjectPtr& obj) {
-        EXPECT_TRUE(obj);
-        return obj ? tap(*obj) : false;
-    }
-
     // The first object named `name` below `under` (the stage by default).
     engine::DisplayObject* find(const std::string& name, engine::DisplayObject* under = nullptr) {
         engine::DisplayObject* found = nullptr;

@@ -141,10 +141,7 @@ TEST(Main, TheLaunchImageSwallowsTouchesUntilItHasFaded) {
     auto target = engine::newRect(app.sg.get(), app.cx, app.cy, 100, 100);
     target->addTouchListener(
         [&](const engine::TouchEvent& e) { return reached += e.phase == TouchPhase::Ended, true; });
-    auto tap = [&] {
-        app.runtime.touch(TouchPhase::Began, app.cx, app.cy);
-        app.runtime.touch(TouchPhase::Ended, app.cx, app.cy);
-    };
+    auto tap = [&] { h.tapAt(app.cx, app.cy); };
     app.runtime.advance(599);
     tap();
     EXPECT_EQ(reached, 0);

@@ -132,16 +132,6 @@ struct PlayHarness : Harness {
         return c ? dynamic_cast<QuestionGroup*>(c->q.get()) : nullptr;
     }
 
-    void advance(double ms) { app->runtime.advance(ms); }
-
-    // A tap at the centre of the object as it stands on screen.
-    bool tap(const engine::DisplayObject& obj) {
-        const auto b = obj.contentBounds();
-        const double x = b.centerX(), y = b.centerY();
-        app->runtime.touch(engine::TouchPhase::Began, x, y);
-        return app->runtime.touch(engine::TouchPhase::Ended, x, y);
-    }
-
     // The visible keyboard tiles holding `ch`, in keyboard order.
     std::vector<std::shared_ptr<KeyTile>> keys(const std::string& ch) const {
         std::vector<std::shared_ptr<KeyTile>> out;

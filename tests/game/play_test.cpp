@@ -110,10 +110,7 @@ TEST(PlayController, TheLastRiddleLeadsToTheCompletedScreenWhoseResetStartsAgain
     EXPECT_TRUE(h.app->db.isUnlocked("completed_en"));
 
     // A second press on the reset button does nothing (it is still sliding out).
-    h.app->runtime.touch(engine::TouchPhase::Began, done->resetButton->contentBounds().centerX(),
-                         done->resetButton->contentBounds().centerY());
-    h.app->runtime.touch(engine::TouchPhase::Ended, done->resetButton->contentBounds().centerX(),
-                         done->resetButton->contentBounds().centerY());
+    h.tap(*done->resetButton);
     EXPECT_EQ(std::count(h.events().begin(), h.events().end(), "game_categoryReset"), 1);
     EXPECT_EQ(h.question(), q);
 }

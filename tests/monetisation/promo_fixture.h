@@ -50,7 +50,6 @@ struct PromoHarness : ServerSide, Harness {
         settleAll();
         return *app;
     }
-    void advance(double ms) { app->runtime.advance(ms); }
     // The text of a server file whose "@/" addresses point at this harness's server.
     std::string withRoot(const nlohmann::json& file) const {
         std::string text = file.dump();
@@ -92,21 +91,6 @@ struct PromoHarness : ServerSide, Harness {
             if (o.name == name && o.exists()) out.push_back(&o);
         });
         return out;
-    }
-    bool tapAt(double x, double y) {
-        app->runtime.touch(engine::TouchPhase::Began, x, y);
-        return app->runtime.touch(engine::TouchPhase::Ended, x, y);
-    }
-    bool tap(const engine::DisplayObject& o) {
-        const auto b = o.contentBounds();
-        return tapAt(b.centerX(), b.centerY());
-    }
-    // A press that moves `dy` points before it is released.
-    void drag(const engine::DisplayObject& o, double dy) {
-        const auto b = o.contentBounds();
-        app->runtime.touch(engine::TouchPhase::Began, b.centerX(), b.centerY());
-        app->runtime.touch(engine::TouchPhase::Moved, b.centerX(), b.centerY() + dy);
-        app->runtime.touch(engine::TouchPhase::Ended, b.centerX(), b.centerY() + dy);
     }
     const std::vector<std::string>& urls() const { return app->system.openedUrls(); }
     std::vector<std::string> texts(engine::DisplayObject* under) {

@@ -11,6 +11,28 @@ namespace testkit {
 
 namespace fs = std::filesystem;
 
+bool tap(engine::Runtime& runtime, double x, double y) {
+    const bool began = runtime.touch(engine::TouchPhase::Began, x, y);
+    const bool ended = runtime.touch(engine::TouchPhase::Ended, x, y);
+    return began || ended;
+}
+
+bool tap(engine::Runtime& runtime, const engine::DisplayObject& obj) {
+    const engine::Rect b = obj.contentBounds();
+    EXPECT_FALSE(b.empty) << "tap on an object without bounds: " << obj.name;
+    return tap(runtime, b.centerX(), b.centerY());
+}
+
+void drag(engine::Runtime& runtime, double x0, double y0, double x1, double y1, int steps, double msPerStep) {
+    runtime.touch(engine::TouchPhase::Began, x0, y0);
+    for (int i = 1; i <= steps; ++i) {
+        if (msPerStep > 0) runtime.advance(msPerStep);
+        const double t = static_cast<double>(i) / steps;
+        runtime.touch(engine::TouchPhase::Moved, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t);
+    }
+    runtime.touch(engine::TouchPhase::Ended, x1, y1);
+}
+
 TempDir::TempDir(const std::string& tag) {
     static std::atomic<int> counter{0};
     fs::path p = fs::temp_directory_path() /

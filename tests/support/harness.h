@@ -1,15 +1,26 @@
 #pragma once
 
-// What every test fixture shares, whichever way it builds the game: throw-away folders and
-// whole-file reads and writes, device profiles with fixed languages, and the repository's
-// resource and settings paths.
+// What every test fixture shares, whichever way it builds the game: touches as a finger makes
+// them, throw-away folders and whole-file reads and writes, device profiles with fixed
+// languages, and the repository's resource and settings paths.
 
 #include <filesystem>
 #include <string>
 
+#include "engine/display/display_object.h"
+#include "engine/runtime.h"
 #include "engine/system/device.h"
 
 namespace testkit {
+
+// Began and ended at one point, in content points. True when a listener swallowed either phase.
+bool tap(engine::Runtime& runtime, double x, double y);
+// At the centre of the object as it stands on screen (it must have bounds).
+bool tap(engine::Runtime& runtime, const engine::DisplayObject& obj);
+// Began at (x0, y0), `steps` even moves to (x1, y1), each after `msPerStep` of virtual time
+// (none when 0), ended there.
+void drag(engine::Runtime& runtime, double x0, double y0, double x1, double y1, int steps = 8,
+          double msPerStep = 16);
 
 // A fresh, empty folder under the system's temporary directory, removed with the object.
 class TempDir {

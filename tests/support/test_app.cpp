@@ -29,28 +29,6 @@ TestApp::~TestApp() {
     runtime_.reset();  // before the folders go
 }
 
-bool TestApp::tap(const engine::DisplayObject& obj) {
-    const engine::Rect b = obj.contentBounds();
-    EXPECT_FALSE(b.empty) << "tap on an object without bounds: " << obj.name;
-    return tap(b.centerX(), b.centerY());
-}
-
-bool TestApp::tap(double x, double y) {
-    const bool a = runtime_->touch(engine::TouchPhase::Began, x, y);
-    const bool b = runtime_->touch(engine::TouchPhase::Ended, x, y);
-    return a || b;
-}
-
-void TestApp::drag(double x0, double y0, double x1, double y1, int steps, double msPerStep) {
-    runtime_->touch(engine::TouchPhase::Began, x0, y0);
-    for (int i = 1; i <= steps; ++i) {
-        runtime_->advance(msPerStep);
-        const double t = static_cast<double>(i) / steps;
-        runtime_->touch(engine::TouchPhase::Moved, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t);
-    }
-    runtime_->touch(engine::TouchPhase::Ended, x1, y1);
-}
-
 bool TestApp::key(const std::string& name) {
     const bool down = engine::sendKey(*runtime_, name, "down");
     const bool up = engine::sendKey(*runtime_, name, "up");

@@ -37,11 +37,13 @@ class TestApp {
     void advance(double ms) { runtime_->advance(ms); }
     // Began and ended at the object's centre in content coordinates (asserts it exists and
     // has bounds). True when a listener swallowed either phase.
-    bool tap(const engine::DisplayObject& obj);
-    bool tap(double x, double y);
+    bool tap(const engine::DisplayObject& obj) { return testkit::tap(*runtime_, obj); }
+    bool tap(double x, double y) { return testkit::tap(*runtime_, x, y); }
     // Began at (x0, y0), `steps` moves to (x1, y1) with `msPerStep` of virtual time between
     // them, ended there.
-    void drag(double x0, double y0, double x1, double y1, int steps = 8, double msPerStep = 16);
+    void drag(double x0, double y0, double x1, double y1, int steps = 8, double msPerStep = 16) {
+        testkit::drag(*runtime_, x0, y0, x1, y1, steps, msPerStep);
+    }
     bool key(const std::string& name);  // "down" and "up"
 
     // Depth-first from the stage, bottom to top; an object shown on screen wins over a hidden one.
