@@ -88,6 +88,17 @@ struct Harness {
         EXPECT_TRUE(obj);
         return obj ? tap(*obj) : false;
     }
+    // The first object named `name` below `under` (the stage by default), and every one.
+    engine::DisplayObject* find(const std::string& name, engine::DisplayObject* under = nullptr) {
+        return testkit::find(under ? *under : app->runtime.stage(), name);
+    }
+    std::vector<engine::DisplayObject*> findAll(const std::string& name) {
+        return testkit::findAll(app->runtime.stage(), name);
+    }
+    // What the texts below `under` say (nothing when there is no `under`).
+    std::vector<std::string> texts(engine::DisplayObject* under) {
+        return under ? testkit::texts(*under) : std::vector<std::string>{};
+    }
     // A press at the object's centre that moves `dy` points before it is released.
     void drag(const engine::DisplayObject& obj, double dy) {
         const auto b = obj.contentBounds();

@@ -13,13 +13,7 @@ namespace {
 struct LanguageTest : ::testing::Test {
     Harness h;
 
-    engine::DisplayObject* find(const std::string& name) {
-        engine::DisplayObject* found = nullptr;
-        engine::walk(h.app->runtime.stage(), [&](engine::DisplayObject& o, int) {
-            if (!found && o.name == name && o.exists()) found = &o;
-        });
-        return found;
-    }
+    engine::DisplayObject* find(const std::string& name) { return h.find(name); }
     void tap(engine::DisplayObject& o) { h.tap(o); }
     std::shared_ptr<LanguageButton> onStage(LanguageButtonOptions o = {}) {
         auto b = createLanguageButton(*h.app, std::move(o));

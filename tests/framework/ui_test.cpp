@@ -20,13 +20,7 @@ struct UiTest : ::testing::Test {
         return wrapLines(app, s, "system", 16, maxWidth, measured);
     }
     void tap(double x, double y) { h.tapAt(x, y); }
-    std::vector<std::string> texts(engine::DisplayObject& root) {
-        std::vector<std::string> out;
-        engine::walk(root, [&](engine::DisplayObject& o, int) {
-            if (auto* t = dynamic_cast<engine::Text*>(&o)) out.push_back(t->text());
-        });
-        return out;
-    }
+    std::vector<std::string> texts(engine::DisplayObject& root) { return testkit::texts(root); }
 };
 
 TEST_F(UiTest, WrapKeepsRowsWithinTheWidthAndMeasuresRarely) {

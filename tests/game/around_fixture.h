@@ -94,22 +94,9 @@ struct GameHarness : Harness {
     }
     App& restartGame() { return startGame(); }
 
-    // The first object named `name` below `under` (the stage by default).
-    engine::DisplayObject* find(const std::string& name, engine::DisplayObject* under = nullptr) {
-        engine::DisplayObject* found = nullptr;
-        engine::walk(under ? *under : app->runtime.stage(), [&](engine::DisplayObject& o, int) {
-            if (!found && o.name == name && o.exists()) found = &o;
-        });
-        return found;
-    }
     // Every text shown on screen (visible along its whole chain).
     std::vector<std::string> shownTexts(engine::DisplayObject* under = nullptr) {
-        std::vector<std::string> out;
-        engine::walk(under ? *under : app->runtime.stage(), [&](engine::DisplayObject& o, int) {
-            if (o.kind() == engine::DisplayObject::Kind::Text && o.isShown())
-                out.push_back(static_cast<engine::Text&>(o).text());
-        });
-        return out;
+        return testkit::texts(under ? *under : app->runtime.stage(), true);
     }
     bool showsText(const std::string& text, engine::DisplayObject* under = nullptr) {
         for (const auto& t : shownTexts(under))

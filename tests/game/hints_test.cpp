@@ -197,7 +197,7 @@ TEST(Hints, TheKeyAfterTwoRevealsPlacesOnlyTheRestAndWinsOnceWithoutARedWave) {
     // The wrong tiles went back to the keyboard.
     for (auto& t : wrong) EXPECT_TRUE(t->isVisible);
     // The reward toast of the key.
-    auto* toast = findNamed(h.app->runtime.stage(), "purchasePopup");
+    auto* toast = testkit::find(h.app->runtime.stage(), "purchasePopup");
     ASSERT_TRUE(toast);
     EXPECT_EQ(static_cast<PurchasePopup*>(toast)->type, "key");
 }
@@ -288,11 +288,8 @@ TEST(Hints, LabelsShowThePricesAndTheKeysText) {
     HintsHarness h;
     h.begin(entry("cat"));
     auto label = [&](const std::string& type) {
-        std::string s;
-        engine::walk(*h.hint(type)->label, [&](engine::DisplayObject& o, int) {
-            if (auto* t = dynamic_cast<engine::Text*>(&o)) s = t->text();
-        });
-        return s;
+        const auto all = testkit::texts(*h.hint(type)->label);
+        return all.empty() ? std::string() : all.back();
     };
     EXPECT_EQ(label("reveal"), "69");
     EXPECT_EQ(label("bomb"), "79");

@@ -192,13 +192,4 @@ struct PlayHarness : Harness {
     }
 };
 
-// Finds the first object below `root` whose name is `name`.
-inline engine::DisplayObject* findNamed(engine::DisplayObject& root, const std::string& name) {
-    engine::DisplayObject* found = nullptr;
-    engine::walk(root, [&](engine::DisplayObject& o, int) {
-        if (!found && o.name == name) found = &o;
-    });
-    return found;
-}
-
 }  // namespace riddle::test

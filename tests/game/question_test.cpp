@@ -158,7 +158,7 @@ TEST(QuestionScreen, AWrongRowFlashesRedAndBlocksTheKeyboardUntilATileGoesBack) 
     EXPECT_TRUE(q->canPressButtons);
     EXPECT_TRUE(h.sent("game_wrongWord"));
     EXPECT_EQ(h.soundCount("wrong_word"), 1);
-    EXPECT_TRUE(findNamed(*q, "word_wrong"));
+    EXPECT_TRUE(testkit::find(*q, "word_wrong"));
     // Nothing is stored.
     EXPECT_EQ(h.app->db.getScore("en"), 1);
 
@@ -178,9 +178,9 @@ TEST(QuestionScreen, AWrongRowFlashesRedAndBlocksTheKeyboardUntilATileGoesBack) 
     h.advance(400);        // 599
     for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(red(i), 0);
     // The caption lives 800 ms.
-    EXPECT_TRUE(findNamed(*q, "word_wrong"));
+    EXPECT_TRUE(testkit::find(*q, "word_wrong"));
     h.advance(201);
-    EXPECT_FALSE(findNamed(*q, "word_wrong"));
+    EXPECT_FALSE(testkit::find(*q, "word_wrong"));
 
     // A blocked keyboard ignores taps.
     auto spare = h.keys("q");
@@ -243,7 +243,7 @@ TEST(QuestionScreen, ARightAnswerRunsItsTimeline) {
     EXPECT_EQ(h.hooks.count("updateRankBar"), 1);
     EXPECT_FALSE(q->canPressButtons);
     EXPECT_FALSE(q->canAddLetters);
-    EXPECT_TRUE(findNamed(*q, "word_correct"));
+    EXPECT_TRUE(testkit::find(*q, "word_correct"));
 
     h.advance(299);
     EXPECT_EQ(h.hooks.count("postScore"), 0);
@@ -326,7 +326,7 @@ TEST(QuestionScreen, TheSharingPanelComesOnceAndPostsOnlyFromItsButton) {
     ASSERT_TRUE(q->fbBetween);
     h.advance(1000);
     EXPECT_EQ(h.hooks.count("postScore"), 0);
-    auto* button = findNamed(*q->fbBetween, "facebookButton");
+    auto* button = testkit::find(*q->fbBetween, "facebookButton");
     ASSERT_TRUE(button);
     h.tap(*button);
     EXPECT_FALSE(q->fbBetween->exists());
@@ -404,11 +404,7 @@ TEST(QuestionScreen, LevelBadgeShowsTheNumberAndPopsAfter400ms) {
     EXPECT_DOUBLE_EQ(lvl.xScale, 1);
     EXPECT_DOUBLE_EQ(lvl.yScale, 1);
     EXPECT_DOUBLE_EQ(lvl.y, -80);
-    bool hasNumber = false;
-    engine::walk(*q->lvl, [&](engine::DisplayObject& o, int) {
-        if (auto* t = dynamic_cast<engine::Text*>(&o)) hasNumber |= t->text() == "1";
-    });
-    EXPECT_TRUE(hasNumber);
+    EXPECT_TRUE(testkit::findText(*q->lvl, "1"));
 }
 
 TEST(QuestionScreen, DanishAndSwedishLettersAreOneTileAndOneSlotAndWinByTapping) {

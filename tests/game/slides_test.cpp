@@ -3,17 +3,12 @@
 #include "framework/k_general.h"
 #include "game/main_sparkles.h"
 #include "play_fixture.h"
+#include "support/harness.h"
 
 namespace riddle::test {
 namespace {
 
-std::vector<std::string> texts(engine::DisplayObject& root) {
-    std::vector<std::string> out;
-    engine::walk(root, [&](engine::DisplayObject& o, int) {
-        if (auto* t = dynamic_cast<engine::Text*>(&o)) out.push_back(t->text());
-    });
-    return out;
-}
+using testkit::texts;
 
 bool has(const std::vector<std::string>& v, const std::string& s) {
     return std::find(v.begin(), v.end(), s) != v.end();

@@ -185,13 +185,6 @@ struct BonusGameHarness : ServerSide, GameHarness {
         };
     }
 
-    std::vector<engine::DisplayObject*> findAll(const std::string& name) {
-        std::vector<engine::DisplayObject*> out;
-        engine::walk(app->runtime.stage(), [&](engine::DisplayObject& o, int) {
-            if (o.name == name && o.exists()) out.push_back(&o);
-        });
-        return out;
-    }
     HintsMenu* hintsMenu() { return dynamic_cast<HintsMenu*>(app->options.coinsAlert.lock().get()); }
     BonusRow* row(const std::string& action) {
         auto* m = hintsMenu();

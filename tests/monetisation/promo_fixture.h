@@ -78,30 +78,7 @@ struct PromoHarness : ServerSide, Harness {
         return out;
     }
 
-    engine::DisplayObject* find(const std::string& name) {
-        engine::DisplayObject* found = nullptr;
-        engine::walk(app->runtime.stage(), [&](engine::DisplayObject& o, int) {
-            if (!found && o.name == name && o.exists()) found = &o;
-        });
-        return found;
-    }
-    std::vector<engine::DisplayObject*> findAll(const std::string& name) {
-        std::vector<engine::DisplayObject*> out;
-        engine::walk(app->runtime.stage(), [&](engine::DisplayObject& o, int) {
-            if (o.name == name && o.exists()) out.push_back(&o);
-        });
-        return out;
-    }
     const std::vector<std::string>& urls() const { return app->system.openedUrls(); }
-    std::vector<std::string> texts(engine::DisplayObject* under) {
-        std::vector<std::string> out;
-        if (!under) return out;
-        engine::walk(*under, [&](engine::DisplayObject& o, int) {
-            if (o.kind() == engine::DisplayObject::Kind::Text && o.exists())
-                out.push_back(static_cast<engine::Text&>(o).text());
-        });
-        return out;
-    }
 
     std::size_t seenEvents = 0;
 };

@@ -66,13 +66,6 @@ struct NotifyHarness : GameHarness {
     const std::vector<std::string>& urls() { return app->system.openedUrls(); }
     int rated() const { return count("rateTheApp"); }
     int toasts() { return static_cast<int>(findAll("purchasePopup").size()); }
-    std::vector<engine::DisplayObject*> findAll(const std::string& name) {
-        std::vector<engine::DisplayObject*> out;
-        engine::walk(app->runtime.stage(), [&](engine::DisplayObject& o, int) {
-            if (o.name == name && o.exists()) out.push_back(&o);
-        });
-        return out;
-    }
     int sentCount(const std::string& event) const {
         int n = 0;
         for (const auto& e : events()) n += e == event;

@@ -216,13 +216,6 @@ struct SocialHarness : GameHarness {
     // A text as the status toast shows it (upper case).
     std::string toastText(const char* key) { return makeUppercase(app->lang.get(key)); }
 
-    std::vector<engine::DisplayObject*> findAll(const std::string& name) {
-        std::vector<engine::DisplayObject*> out;
-        engine::walk(app->runtime.stage(), [&](engine::DisplayObject& o, int) {
-            if (o.name == name && o.exists()) out.push_back(&o);
-        });
-        return out;
-    }
     std::string picturePath(const std::string& id) { return (temporary / (id + ".jpg")).string(); }
     std::vector<std::string> fbEvents() {
         std::vector<std::string> out;

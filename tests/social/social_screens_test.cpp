@@ -32,12 +32,7 @@ FriendsPanel* friends(SocialHarness& h) {
 }
 
 engine::DisplayObject* child(engine::DisplayObject* row, const std::string& name) {
-    engine::DisplayObject* found = nullptr;
-    if (row)
-        engine::walk(*row, [&](engine::DisplayObject& o, int) {
-            if (!found && o.name == name) found = &o;
-        });
-    return found;
+    return row ? testkit::find(*row, name) : nullptr;
 }
 
 std::string textOf(engine::DisplayObject* row, const std::string& name) {

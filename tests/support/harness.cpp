@@ -48,6 +48,48 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
+engine::DisplayObject* findFirst(engine::DisplayObject& root, const Match& match, bool preferShown) {
+    engine::DisplayObject* first = nullptr;
+    engine::DisplayObject* shown = nullptr;
+    engine::walk(root, [&](engine::DisplayObject& o, int) {
+        if (shown || !o.exists() || !match(o)) return;
+        if (!first) first = &o;
+        if (preferShown && o.isShown()) shown = &o;
+    });
+    return shown ? shown : first;
+}
+
+engine::DisplayObject* find(engine::DisplayObject& root, const std::string& name) {
+    return findFirst(root, [&](const engine::DisplayObject& o) { return o.name == name; });
+}
+
+std::vector<engine::DisplayObject*> findAll(engine::DisplayObject& root, const std::string& name) {
+    std::vector<engine::DisplayObject*> out;
+    engine::walk(root, [&](engine::DisplayObject& o, int) {
+        if (o.name == name && o.exists()) out.push_back(&o);
+    });
+    return out;
+}
+
+engine::DisplayObject* findText(engine::DisplayObject& root, const std::string& text, bool preferShown) {
+    return findFirst(
+        root,
+        [&](const engine::DisplayObject& o) {
+            return o.kind() == engine::DisplayObject::Kind::Text &&
+                   static_cast<const engine::Text&>(o).text() == text;
+        },
+        preferShown);
+}
+
+std::vector<std::string> texts(engine::DisplayObject& root, bool shownOnly) {
+    std::vector<std::string> out;
+    engine::walk(root, [&](engine::DisplayObject& o, int) {
+        if (o.kind() == engine::DisplayObject::Kind::Text && o.exists() && (!shownOnly || o.isShown()))
+            out.push_back(static_cast<engine::Text&>(o).text());
+    });
+    return out;
+}
+
 std::string readAll(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream ss;

@@ -1,11 +1,13 @@
 #pragma once
 
 // What every test fixture shares, whichever way it builds the game: touches as a finger makes
-// them, throw-away folders and whole-file reads and writes, device profiles with fixed
-// languages, and the repository's resource and settings paths.
+// them, lookups of what is on the stage, throw-away folders and whole-file reads and writes, device profiles
+// with fixed languages, and the repository's resource and settings paths.
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/display/display_object.h"
 #include "engine/runtime.h"
@@ -21,6 +23,19 @@ bool tap(engine::Runtime& runtime, const engine::DisplayObject& obj);
 // (none when 0), ended there.
 void drag(engine::Runtime& runtime, double x0, double y0, double x1, double y1, int steps = 8,
           double msPerStep = 16);
+
+// Lookups below `root`, depth first and bottom to top, among objects not removed.
+using Match = std::function<bool(const engine::DisplayObject&)>;
+// The first match; with `preferShown`, one shown on screen wins over a hidden one.
+engine::DisplayObject* findFirst(engine::DisplayObject& root, const Match& match, bool preferShown = false);
+engine::DisplayObject* find(engine::DisplayObject& root, const std::string& name);
+std::vector<engine::DisplayObject*> findAll(engine::DisplayObject& root, const std::string& name);
+// A text object showing exactly `text`.
+engine::DisplayObject* findText(engine::DisplayObject& root, const std::string& text,
+                                bool preferShown = false);
+// What the text objects say, in drawing order: all of them, or only those shown on screen
+// (visible along their whole chain).
+std::vector<std::string> texts(engine::DisplayObject& root, bool shownOnly = false);
 
 // A fresh, empty folder under the system's temporary directory, removed with the object.
 class TempDir {

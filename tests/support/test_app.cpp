@@ -35,39 +35,6 @@ bool TestApp::key(const std::string& name) {
     return down || up;
 }
 
-static engine::DisplayObject* findFirst(engine::DisplayObject& root,
-                                        const std::function<bool(const engine::DisplayObject&)>& match) {
-    engine::DisplayObject* hidden = nullptr;
-    engine::DisplayObject* shown = nullptr;
-    engine::walk(root, [&](engine::DisplayObject& o, int) {
-        if (shown || !match(o)) return;
-        if (o.isShown())
-            shown = &o;
-        else if (!hidden)
-            hidden = &o;
-    });
-    return shown ? shown : hidden;
-}
-
-engine::DisplayObject* TestApp::findByName(const std::string& name) {
-    return findFirst(stage(), [&](const engine::DisplayObject& o) { return o.name == name; });
-}
-
-engine::DisplayObject* TestApp::findByText(const std::string& text) {
-    return findFirst(stage(), [&](const engine::DisplayObject& o) {
-        return o.kind() == engine::DisplayObject::Kind::Text &&
-               static_cast<const engine::Text&>(o).text() == text;
-    });
-}
-
-std::vector<engine::DisplayObject*> TestApp::findAllByName(const std::string& name) {
-    std::vector<engine::DisplayObject*> out;
-    engine::walk(stage(), [&](engine::DisplayObject& o, int) {
-        if (o.name == name) out.push_back(&o);
-    });
-    return out;
-}
-
 std::string TestApp::dumpTree() {
     return engine::describeTree(stage()).dump(2);
 }

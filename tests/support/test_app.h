@@ -47,9 +47,14 @@ class TestApp {
     bool key(const std::string& name);  // "down" and "up"
 
     // Depth-first from the stage, bottom to top; an object shown on screen wins over a hidden one.
-    engine::DisplayObject* findByName(const std::string& name);
-    engine::DisplayObject* findByText(const std::string& text);
-    std::vector<engine::DisplayObject*> findAllByName(const std::string& name);
+    engine::DisplayObject* findByName(const std::string& name) {
+        return findFirst(
+            stage(), [&](const engine::DisplayObject& o) { return o.name == name; }, true);
+    }
+    engine::DisplayObject* findByText(const std::string& text) { return findText(stage(), text, true); }
+    std::vector<engine::DisplayObject*> findAllByName(const std::string& name) {
+        return findAll(stage(), name);
+    }
     std::string dumpTree();
 
     engine::RgbImage screenshot();
