@@ -158,43 +158,8 @@ struct GameHarness : Harness {
 
     // Equal but for rounding: a build at another optimisation level (the sanitizer build) may
     // sample a scaled picture a shade differently; anything moved or recoloured differs by far more.
-    static ::testing::AssertionResult similarPicture(const engine::RgbImage& expected,
-                                                     const engine::RgbImage& actual) {
-        if (expected.width != actual.width || expected.height != actual.height)
-            return ::testing::AssertionFailure() << "size " << actual.width << "x" << actual.height
-                                                 << ", stored " << expected.width << "x" << expected.height;
-        std::size_t differing = 0, first = 0;
-        for (std::size_t i = 0; i + 2 < actual.pixels.size(); i += 3) {
-            bool off = false;
-            for (std::size_t c = 0; c < 3; ++c)
-                off |= std::abs(int(actual.pixels[i + c]) - int(expected.pixels[i + c])) > 8;
-            if (off && differing++ == 0) first = i / 3;
-        }
-        if (differing == 0) return ::testing::AssertionSuccess();
-        const auto w = static_cast<std::size_t>(actual.width);
-        return ::testing::AssertionFailure()
-               << differing << " pixels differ, the first at (" << first % w << ", " << first / w << ")";
-    }
-
-    // The stage against tests/golden/<name>.png (RIDDLE_UPDATE_GOLDEN=1 writes it instead).
     ::testing::AssertionResult matchesGolden(const std::string& name) {
-        const std::string golden = std::string(RIDDLE_SOURCE_DIR) + "/tests/golden/" + name + ".png";
-        const engine::RgbImage actual = engine::renderStage(app->runtime);
-        if (actual.empty()) return ::testing::AssertionFailure() << "nothing was drawn";
-        if (const char* u = std::getenv("RIDDLE_UPDATE_GOLDEN"); u && std::string(u) == "1") {
-            std::string error;
-            if (!engine::savePng(actual, golden, &error)) return ::testing::AssertionFailure() << error;
-            return ::testing::AssertionSuccess();
-        }
-        auto expected = engine::loadPicture(golden);
-        if (!expected) return ::testing::AssertionFailure() << "no stored picture " << golden;
-        auto result = similarPicture(*expected, actual);
-        if (!result) {
-            const auto kept =
-                std::filesystem::temp_directory_path() / ("riddle-golden-" + name + "-actual.png");
-            if (engine::savePng(actual, kept.string())) result << "; drawn picture kept at " << kept.string();
-        }
-        return result;
+        return testkit::matchesGolden(engine::renderStage(app->runtime), name, 8);
     }
 
     long long coins() { return app->db.getCoins(); }

@@ -159,26 +159,9 @@ struct PlayHarness : Harness {
         return s;
     }
 
-    // The stage at content size against tests/golden/<name>.png (RIDDLE_UPDATE_GOLDEN=1 writes it).
+    // The stage at content size against tests/golden/<name>.png.
     ::testing::AssertionResult matchesGolden(const std::string& name) {
-        const std::string golden = std::string(RIDDLE_SOURCE_DIR) + "/tests/golden/" + name + ".png";
-        const engine::RgbImage actual = engine::renderStage(app->runtime, 320, 568);
-        if (actual.empty()) return ::testing::AssertionFailure() << "nothing was drawn";
-        const char* update = std::getenv("RIDDLE_UPDATE_GOLDEN");
-        if (update && std::string(update) == "1") {
-            std::string error;
-            if (!engine::savePng(actual, golden, &error)) return ::testing::AssertionFailure() << error;
-            return ::testing::AssertionSuccess();
-        }
-        auto expected = engine::loadPicture(golden);
-        if (!expected) return ::testing::AssertionFailure() << "no stored picture " << golden;
-        auto result = testkit::samePicture(*expected, actual);
-        if (!result) {
-            const auto kept =
-                std::filesystem::temp_directory_path() / ("riddle-golden-" + name + "-actual.png");
-            if (engine::savePng(actual, kept.string())) result << "; drawn picture kept at " << kept.string();
-        }
-        return result;
+        return testkit::matchesGolden(engine::renderStage(app->runtime, 320, 568), name);
     }
 
     const std::deque<std::string>& events() const { return app->analytics.events(); }

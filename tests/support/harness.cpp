@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -88,6 +89,50 @@ std::vector<std::string> texts(engine::DisplayObject& root, bool shownOnly) {
             out.push_back(static_cast<engine::Text&>(o).text());
     });
     return out;
+}
+
+::testing::AssertionResult samePicture(const engine::RgbImage& expected, const engine::RgbImage& actual,
+                                       int tolerance) {
+    if (expected.width != actual.width || expected.height != actual.height)
+        return ::testing::AssertionFailure() << "size " << actual.width << "x" << actual.height
+                                             << ", expected " << expected.width << "x" << expected.height;
+    std::size_t differing = 0, first = 0;
+    for (std::size_t i = 0; i + 2 < actual.pixels.size(); i += 3) {
+        bool off = false;
+        for (std::size_t c = 0; c < 3; ++c)
+            off |= std::abs(int(actual.pixels[i + c]) - int(expected.pixels[i + c])) > tolerance;
+        if (off && differing++ == 0) first = i / 3;
+    }
+    if (differing == 0) return ::testing::AssertionSuccess();
+    const auto w = static_cast<std::size_t>(actual.width);
+    return ::testing::AssertionFailure()
+           << differing << " pixels differ, the first at (" << first % w << ", " << first / w << ")";
+}
+
+::testing::AssertionResult matchesGolden(const engine::RgbImage& actual, const std::string& name,
+                                         int tolerance) {
+    const std::string golden = sourceDir() + "/tests/golden/" + name + ".png";
+    if (actual.empty()) return ::testing::AssertionFailure() << "nothing was drawn";
+    const char* update = std::getenv("RIDDLE_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        std::string error;
+        if (!engine::savePng(actual, golden, &error))
+            return ::testing::AssertionFailure() << "could not write " << golden << ": " << error;
+        return ::testing::AssertionSuccess() << "wrote " << golden;
+    }
+    auto expected = engine::loadPicture(golden);
+    if (!expected)
+        return ::testing::AssertionFailure()
+               << "no stored picture " << golden
+               << " (RIDDLE_UPDATE_GOLDEN=1 writes it; look at it before committing)";
+    auto result = samePicture(*expected, actual, tolerance);
+    if (!result) {
+        // Keep what was drawn where a person can look at it; the test's folder is removed.
+        const std::string kept =
+            (fs::temp_directory_path() / ("riddle-golden-" + name + "-actual.png")).string();
+        if (engine::savePng(actual, kept)) result << "; drawn picture kept at " << kept;
+    }
+    return result;
 }
 
 std::string readAll(const fs::path& file) {

@@ -1,8 +1,11 @@
 #pragma once
 
 // What every test fixture shares, whichever way it builds the game: touches as a finger makes
-// them, lookups of what is on the stage, throw-away folders and whole-file reads and writes, device profiles
-// with fixed languages, and the repository's resource and settings paths.
+// them, lookups of what is on the stage, pictures compared with the stored ones, throw-away folders and
+// whole-file reads and writes, device profiles with fixed languages, and the repository's resource and
+// settings paths.
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "engine/display/display_object.h"
+#include "engine/render/screenshot.h"
 #include "engine/runtime.h"
 #include "engine/system/device.h"
 
@@ -50,6 +54,15 @@ class TempDir {
   private:
     std::string path_;
 };
+
+// Compares two pictures, each colour channel within `tolerance` (0: exactly); the message tells
+// how many pixels differ and where the first is.
+::testing::AssertionResult samePicture(const engine::RgbImage& expected, const engine::RgbImage& actual,
+                                       int tolerance = 0);
+// `actual` against tests/golden/<name>.png; RIDDLE_UPDATE_GOLDEN=1 writes the file instead. On
+// a mismatch the picture drawn is kept in the system's temporary directory for a look.
+::testing::AssertionResult matchesGolden(const engine::RgbImage& actual, const std::string& name,
+                                         int tolerance = 0);
 
 // A whole file as bytes (empty when it cannot be read), and one written whole, its folders
 // made first.

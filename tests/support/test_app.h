@@ -69,9 +69,6 @@ class TestApp {
     std::unique_ptr<engine::Lifecycle> lifecycle_;
 };
 
-// Compares two pictures exactly; the message tells how many pixels differ and where the first is.
-::testing::AssertionResult samePicture(const engine::RgbImage& expected, const engine::RgbImage& actual);
-
 // The colour of one pixel.
 struct Rgb {
     int r = 0, g = 0, b = 0;
