@@ -26,21 +26,32 @@ namespace {
 
 // A real HTTP server on a random loopback port. Handlers that must hold an answer back
 // wait on `release_`, which the destructor opens, so nothing blocks past a test.
-class LoopbackServer {
+class TestServer {
   public:
-    LoopbackServer() {
-        server_.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+    TestServer() : server_([this](httplib::Server& s) { routes(s); }) {}
+    ~TestServer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            released_ = true;
+        }
+        cv_.notify_all();
+    }
+    std::string url(const std::string& path) const { return server_.url(path); }
+
+  private:
+    void routes(httplib::Server& server) {
+        server.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
             res.set_header("X-Test", "yes");
             res.set_content("hello", "text/plain");
         });
-        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("nope", "text/plain");
         });
-        server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.get_header_value("X-Token") + ":" + req.body, "text/plain");
         });
-        server_.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
+        server.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
             // 50 MB, chunked, so the client cannot refuse it by its announced length.
             res.set_chunked_content_provider(
                 "application/octet-stream",
@@ -54,23 +65,23 @@ class LoopbackServer {
                     return sink.write(block.data(), block.size());
                 });
         });
-        server_.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
+        server.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
             waitForRelease(std::chrono::seconds(30));
             res.set_content("late", "text/plain");
         });
-        server_.Get("/drip", [this](const httplib::Request&, httplib::Response& res) {
+        server.Get("/drip", [this](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("text/plain", [this](std::size_t, httplib::DataSink& sink) {
                 if (waitForRelease(std::chrono::milliseconds(10))) return false;
                 return sink.write("x", 1);
             });
         });
-        server_.Get("/loop",
-                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
-        server_.Get("/tofile", [](const httplib::Request&, httplib::Response& res) {
+        server.Get("/loop",
+                   [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+        server.Get("/tofile", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/passwd");
         });
-        server_.Get("/hop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
-        server_.Get("/gate", [this](const httplib::Request&, httplib::Response& res) {
+        server.Get("/hop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
+        server.Get("/gate", [this](const httplib::Request&, httplib::Response& res) {
             // Answers only once three requests are waiting here at the same time.
             std::unique_lock<std::mutex> lock(mutex_);
             ++atGate_;
@@ -79,37 +90,17 @@ class LoopbackServer {
                 cv_.wait_for(lock, std::chrono::seconds(20), [this] { return atGate_ >= 3 || released_; });
             res.set_content(all && atGate_ >= 3 ? "together" : "alone", "text/plain");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // stop() is a no-op until the listener runs, so a short test could otherwise hang in join().
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ~LoopbackServer() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            released_ = true;
-        }
-        cv_.notify_all();
-        server_.stop();
-        thread_.join();
-    }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-  private:
     bool waitForRelease(std::chrono::milliseconds ms) {
         std::unique_lock<std::mutex> lock(mutex_);
         return cv_.wait_for(lock, ms, [this] { return released_; });
     }
 
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
     std::mutex mutex_;
     std::condition_variable cv_;
     bool released_ = false;
     int atGate_ = 0;
+    testkit::LoopbackServer server_;  // last: stopped before what its handlers use goes
 };
 
 using testkit::closedPort;
@@ -135,7 +126,7 @@ class HttpTest : public ::testing::Test {
         return fetch(std::move(req));
     }
 
-    LoopbackServer server_;
+    TestServer server_;
     engine::Dispatcher dispatcher_;
     Http http_{dispatcher_};
     testkit::TempDir folder_{"http"};

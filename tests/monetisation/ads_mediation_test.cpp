@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <fstream>
 #include <mutex>
 #include <set>
-#include <thread>
 
 #include "engine/files/files.h"
 #include "engine/net/http.h"
@@ -14,6 +12,7 @@
 #include "monetisation/bannerpool.h"
 #include "monetisation/bannerpool_admob.h"
 #include "monetisation/bannerpool_inmobi.h"
+#include "support/loopback.h"
 #include "tests/monetisation/server_samples.h"
 
 namespace riddle::test {
@@ -30,34 +29,15 @@ class NetworkServer {
         std::string method, path, query, body;
         httplib::Headers headers;
     };
-    NetworkServer() {
-        auto handle = [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            std::string query;
-            for (const auto& [k, v] : req.params) query += k + "=" + v + "&";
-            seen_.push_back({req.method, req.path, query, req.body, req.headers});
-            auto it = answers_.find(req.path);
-            if (it == answers_.end()) {
-                res.status = 404;
-                return;
-            }
-            res.status = 200;
-            res.set_content(it->second, "text/html");
-        };
-        // One request per connection, so stopping never waits for an idle keep-alive.
-        server_.set_keep_alive_max_count(1);
-        server_.Get(R"(/(.*))", handle);
-        server_.Post(R"(/(.*))", handle);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // stop() is a no-op until the listener runs, so a short test could otherwise hang in join().
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~NetworkServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string host() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    NetworkServer()
+        : server_([this](httplib::Server& s) {
+              auto handle = [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); };
+              // One request per connection, so stopping never waits for an idle keep-alive.
+              s.set_keep_alive_max_count(1);
+              s.Get(R"(/(.*))", handle);
+              s.Post(R"(/(.*))", handle);
+          }) {}
+    std::string host() const { return server_.url(); }
     void put(const std::string& path, const std::string& body) {
         std::lock_guard<std::mutex> lock(mutex_);
         answers_[path] = body;
@@ -68,12 +48,24 @@ class NetworkServer {
     }
 
   private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
+    void serve(const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::string query;
+        for (const auto& [k, v] : req.params) query += k + "=" + v + "&";
+        seen_.push_back({req.method, req.path, query, req.body, req.headers});
+        auto it = answers_.find(req.path);
+        if (it == answers_.end()) {
+            res.status = 404;
+            return;
+        }
+        res.status = 200;
+        res.set_content(it->second, "text/html");
+    }
+
     std::mutex mutex_;
     std::map<std::string, std::string> answers_;
     std::vector<Seen> seen_;
+    testkit::LoopbackServer server_;  // last: stopped before what its handler uses goes
 };
 
 // A network whose answers the test gives.

@@ -4,18 +4,11 @@
 // the framework alone (the file's check and cache) or the whole game (the hints menu and the
 // bonus actions), with the social network, share channels, video and rating recorded.
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/files/json.h"
@@ -34,29 +27,12 @@ namespace riddle::test {
 // Serves whatever a test puts under a path; anything else is a 404. Counts the requests.
 class ContentServer {
   public:
-    ContentServer() {
-        server_.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ++hits_[req.path];
-            auto it = files_.find(req.path);
-            if (it == files_.end()) {
-                res.status = 404;
-                res.set_content("not here", "text/plain");
-                return;
-            }
-            res.status = it->second.first;
-            res.set_content(it->second.second, "text/plain");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // stop() is a no-op until the listener runs, so a short test could otherwise hang in join().
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~ContentServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string root() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    ContentServer()
+        : server_([this](httplib::Server& s) {
+              s.Get(R"(/(.*))",
+                    [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); });
+          }) {}
+    std::string root() const { return server_.url("/"); }
     void put(const std::string& path, const std::string& body, int status = 200) {
         std::lock_guard<std::mutex> lock(mutex_);
         files_[path] = {status, body};
@@ -71,24 +47,28 @@ class ContentServer {
     }
 
   private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
+    void serve(const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++hits_[req.path];
+        auto it = files_.find(req.path);
+        if (it == files_.end()) {
+            res.status = 404;
+            res.set_content("not here", "text/plain");
+            return;
+        }
+        res.status = it->second.first;
+        res.set_content(it->second.second, "text/plain");
+    }
+
     std::mutex mutex_;
     std::map<std::string, std::pair<int, std::string>> files_;
     std::map<std::string, int> hits_;
+    testkit::LoopbackServer server_;  // last: stopped before what its handler uses goes
 };
 
 // A copy of the test settings whose content server is `root`.
 inline std::string settingsPointingAt(const std::filesystem::path& dir, const std::string& root) {
-    auto text = engine::readFile(loopbackSettings());
-    auto j = text ? engine::parseJson(*text) : std::nullopt;
-    nlohmann::json s = j && j->is_object() ? *j : nlohmann::json::object();
-    s["common"]["contentServer"] = root;
-    const auto path = dir / "settings.json";
-    std::filesystem::create_directories(dir);
-    std::ofstream(path) << s.dump(2);
-    return path.string();
+    return testkit::loopbackSettingsWith(dir / "settings.json", {{"contentServer", root}});
 }
 
 using testkit::closedPort;

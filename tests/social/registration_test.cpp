@@ -1,14 +1,8 @@
 // The device token's registration: a real JSON POST to a loopback push service.
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <mutex>
-#include <thread>
 
 #include "engine/net/http.h"
 #include "support/loopback.h"
@@ -23,34 +17,26 @@ using nlohmann::json;
 // `status`.
 class PushServer {
   public:
-    explicit PushServer(int status = 200) {
-        server_.Post(".*", [this, status](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            seen_.push_back(req);
-            res.status = status;
-            res.set_content(R"({"status_code":210,"status_message":"Argument error"})", "application/json");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // stop() is a no-op until the listener runs, so a short test could otherwise hang in join().
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~PushServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string host() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    explicit PushServer(int status = 200)
+        : server_([this, status](httplib::Server& s) {
+              s.Post(".*", [this, status](const httplib::Request& req, httplib::Response& res) {
+                  std::lock_guard<std::mutex> lock(mutex_);
+                  seen_.push_back(req);
+                  res.status = status;
+                  res.set_content(R"({"status_code":210,"status_message":"Argument error"})",
+                                  "application/json");
+              });
+          }) {}
+    std::string host() const { return server_.url(); }
     std::vector<httplib::Request> seen() {
         std::lock_guard<std::mutex> lock(mutex_);
         return seen_;
     }
 
   private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
     std::mutex mutex_;
     std::vector<httplib::Request> seen_;
+    testkit::LoopbackServer server_;  // last: stopped before what its handler uses goes
 };
 
 using testkit::closedPort;
@@ -59,10 +45,7 @@ using testkit::closedPort;
 struct RegistrationHarness : NotifyHarness {
     explicit RegistrationHarness(const std::string& host) {
         scriptedPush = false;
-        auto settings = json::parse(readAll(loopbackSettings()));
-        settings["common"]["pushHost"] = host + "/";
-        settingsFile = (root / "settings.json").string();
-        writeAll(settingsFile, settings.dump(2));
+        settingsFile = testkit::loopbackSettingsWith(root / "settings.json", {{"pushHost", host + "/"}});
     }
     void token(const std::string& t) {
         engine::DeviceTokenRegistration r{t};

@@ -5,14 +5,11 @@
 // graph server answers what a test puts under a path and keeps every request it saw.
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/files/json.h"
@@ -23,6 +20,7 @@
 #include "framework/k_general.h"
 #include "game/around_fixture.h"
 #include "social/fbHelper.h"
+#include "support/loopback.h"
 
 namespace riddle::test {
 
@@ -45,35 +43,14 @@ class FakeGraph {
         std::string type = "application/json";
     };
 
-    FakeGraph() {
-        auto handler = [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            Seen s{req.method,
-                   req.path,
-                   req.body,
-                   req.get_header_value("Authorization"),
-                   req.get_header_value("Content-Type"),
-                   {},
-                   {}};
-            for (const auto& [k, v] : req.params) s.params.emplace(k, v);
-            for (const auto& [k, f] : req.files) s.parts[k] = f.content;
-            seen_.push_back(s);
-            auto it = answers_.find(req.method + " " + req.path);
-            if (it == answers_.end()) {
-                res.status = 404;
-                res.set_content(R"({"error":{"message":"Unknown path","code":803}})", "application/json");
-                return;
-            }
-            res.status = it->second.status;
-            res.set_content(it->second.body, it->second.type);
-        };
-        server_.Get(R"(/(.*))", handler);
-        server_.Post(R"(/(.*))", handler);
-        // One request per connection, so stopping never waits for an idle keep-alive.
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-
+    FakeGraph()
+        : server_([this](httplib::Server& s) {
+              auto handler = [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); };
+              s.Get(R"(/(.*))", handler);
+              s.Post(R"(/(.*))", handler);
+              // One request per connection, so stopping never waits for an idle keep-alive.
+              s.set_keep_alive_max_count(1);
+          }) {
         answer("POST", "/oauth/access_token", R"({"access_token":"user-token-1","token_type":"bearer"})");
         answer("GET", "/me", R"({"id":"1001","name":"Ann Player"})");
         answer("POST", "/1001/scores", "true", 200, "text/plain");
@@ -81,11 +58,7 @@ class FakeGraph {
         answer("POST", "/me/photos", R"({"id":"photo_9","post_id":"1001_56"})");
         answer("POST", "/me/apprequests", R"({"request":"7001","to":["1002"]})");
     }
-    ~FakeGraph() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string root() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string root() const { return server_.url(); }
 
     void answer(const std::string& method, const std::string& path, const std::string& body, int status = 200,
                 const std::string& type = "application/json") {
@@ -111,12 +84,32 @@ class FakeGraph {
     }
 
   private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
+    void serve(const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Seen s{req.method,
+               req.path,
+               req.body,
+               req.get_header_value("Authorization"),
+               req.get_header_value("Content-Type"),
+               {},
+               {}};
+        for (const auto& [k, v] : req.params) s.params.emplace(k, v);
+        for (const auto& [k, f] : req.files) s.parts[k] = f.content;
+        seen_.push_back(s);
+        auto it = answers_.find(req.method + " " + req.path);
+        if (it == answers_.end()) {
+            res.status = 404;
+            res.set_content(R"({"error":{"message":"Unknown path","code":803}})", "application/json");
+            return;
+        }
+        res.status = it->second.status;
+        res.set_content(it->second.body, it->second.type);
+    }
+
     std::mutex mutex_;
     std::map<std::string, Answer> answers_;
     std::vector<Seen> seen_;
+    testkit::LoopbackServer server_;  // last: stopped before what its handler uses goes
 };
 
 // A small real picture to serve as a profile picture.
@@ -148,18 +141,12 @@ struct SocialHarness : GameHarness {
     ~SocialHarness() { app.reset(); }
 
     void writeSettings(const std::string& host = {}) {
-        auto text = engine::readFile(loopbackSettings());
-        auto j = text ? engine::parseJson(*text) : std::nullopt;
-        nlohmann::json s = j && j->is_object() ? *j : nlohmann::json::object();
-        s["common"]["socialGraphHost"] = host.empty() ? graph.root() : host;
         // What the other modules fetch at start goes to the loopback server too (and finds
         // nothing there), so no test waits for a name lookup.
-        s["common"]["contentServer"] = graph.root() + "/content/";
-        s["common"]["pushHost"] = graph.root();
-        const auto dir = root / "config";
-        std::filesystem::create_directories(dir);
-        std::ofstream(dir / "settings.json") << s.dump(2);
-        settingsFile = (dir / "settings.json").string();
+        settingsFile = testkit::loopbackSettingsWith(root / "config/settings.json",
+                                                     {{"socialGraphHost", host.empty() ? graph.root() : host},
+                                                      {"contentServer", graph.root() + "/content/"},
+                                                      {"pushHost", graph.root()}});
     }
 
     // The game started; the first run's silent logout (1000 ms) has passed.

@@ -168,4 +168,13 @@ std::string loopbackSettings() {
     return std::string(RIDDLE_SOURCE_DIR) + "/tests/support/settings.json";
 }
 
+std::string loopbackSettingsWith(const fs::path& file, const nlohmann::json& common) {
+    nlohmann::json s = nlohmann::json::parse(readAll(loopbackSettings()), nullptr, false);
+    EXPECT_TRUE(s.is_object()) << "the loopback settings do not read as an object";
+    if (!s.is_object()) s = nlohmann::json::object();
+    for (const auto& [key, value] : common.items()) s["common"][key] = value;
+    writeAll(file, s.dump(2));
+    return file.string();
+}
+
 }  // namespace testkit

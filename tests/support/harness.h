@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -81,5 +82,8 @@ std::string fixtureResources();
 // The settings every test runs with: the shipped ones with each host and link on a closed
 // loopback port, so nothing asks a name server or leaves the machine.
 std::string loopbackSettings();
+// Those settings with `common` merged into their "common" part, written to `file` (its folders
+// made first); the path written, for RIDDLE_SETTINGS or an App's settings file.
+std::string loopbackSettingsWith(const std::filesystem::path& file, const nlohmann::json& common);
 
 }  // namespace testkit

@@ -1,9 +1,12 @@
 #include "support/loopback.h"
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <chrono>
 
 namespace testkit {
 
@@ -17,6 +20,30 @@ int closedPort() {
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     ::close(fd);
     return ntohs(addr.sin_port);
+}
+
+LoopbackServer::LoopbackServer(const std::function<void(httplib::Server&)>& routes) {
+    if (routes) routes(server_);
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) {
+        ADD_FAILURE() << "no loopback port to listen on";
+        return;
+    }
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() is a no-op until the listener runs, so a short test could otherwise hang in join().
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server_.is_running() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(server_.is_running()) << "the loopback server did not start listening";
+}
+
+LoopbackServer::~LoopbackServer() {
+    server_.stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+std::string LoopbackServer::url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
 }  // namespace testkit
