@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "engine/loop/loop.h"
 #include "engine/loop/window.h"
 #include "support/test_app.h"
+#include "support/window_input.h"
 
 using namespace engine;
 
@@ -126,6 +128,36 @@ TEST(Input, KeysBecomeKeyEventsAndTheSuspendKeyAndMinimisingSuspend) {
     EXPECT_EQ(f.log, (std::vector<std::string>{"applicationStart", "key back down", "key back up",
                                                "applicationSuspend", "applicationResume",
                                                "applicationSuspend", "applicationResume"}));
+}
+
+TEST(Input, ClicksAtWindowPixelsReachTheObjectUnderThemOnAScaledScreen) {
+    // A tablet's screen in a window scaled down to fit the desktop, stretched from the content's
+    // shape.
+    testkit::TestApp app("ipad");
+    testkit::WindowInput window(app.runtime());
+    ASSERT_TRUE(window.ok());
+    ASSERT_NE(window.width(), app.runtime().profile().pixelWidth);
+    std::vector<std::string> got;
+    auto stand = [&](const std::string& name, double x, double y) {
+        auto r = newRect(&app.stage(), x, y, 40, 40);
+        r->addTouchListener([&got, name](const TouchEvent& e) {
+            got.push_back(name + " " + toString(e.phase) + " " + std::to_string(std::lround(e.x)) + "," +
+                          std::to_string(std::lround(e.y)));
+            return true;
+        });
+        return r;
+    };
+    auto left = stand("left", 60, 100);
+    auto right = stand("right", 260, 480);
+    // Without bars, window pixels are in proportion to content points.
+    const double sx = window.width() / Runtime::kContentWidth, sy = window.height() / Runtime::kContentHeight;
+    EXPECT_TRUE(
+        window.click(static_cast<int>(std::lround(60 * sx)), static_cast<int>(std::lround(100 * sy))));
+    EXPECT_TRUE(window.click(window.width() / 2, window.height() / 2));  // between the two: nobody's
+    EXPECT_EQ(got, (std::vector<std::string>{"left began 60,100", "left ended 60,100"}));
+    got.clear();
+    EXPECT_TRUE(window.tap(*right));
+    EXPECT_EQ(got, (std::vector<std::string>{"right began 260,480", "right ended 260,480"}));
 }
 
 TEST(Loop, WorkPostedFromAnotherThreadWakesTheSleepingLoop) {

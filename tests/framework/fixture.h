@@ -15,6 +15,7 @@
 #include "framework/k_includes.h"
 #include "game/start_modules.h"
 #include "support/harness.h"
+#include "support/window_input.h"
 
 namespace riddle::test {
 
@@ -81,9 +82,17 @@ struct Harness {
     bool hasFile(const std::string& name) const { return std::filesystem::exists(documents / name); }
 
     void advance(double ms) { app->runtime.advance(ms); }
-    // Touches on the App's stage, as a finger makes them.
-    bool tapAt(double x, double y) { return testkit::tap(app->runtime, x, y); }
-    bool tap(const engine::DisplayObject& obj) { return testkit::tap(app->runtime, obj); }
+    // Touches on the App's stage, as a finger makes them; with a `window`, taps are clicks at
+    // its pixels through the desktop program's input router (true when both became touches).
+    testkit::WindowInput* window = nullptr;
+    bool tapAt(double x, double y) {
+        if (!window) return testkit::tap(app->runtime, x, y);
+        const auto at = window->toWindow(x, y);
+        return window->click(static_cast<int>(at.x), static_cast<int>(at.y));
+    }
+    bool tap(const engine::DisplayObject& obj) {
+        return window ? window->tap(obj) : testkit::tap(app->runtime, obj);
+    }
     bool tap(const engine::ObjectPtr& obj) {
         EXPECT_TRUE(obj);
         return obj ? tap(*obj) : false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "around_fixture.h"
+#include "support/window_input.h"
 
 namespace riddle::test {
 namespace {
@@ -29,6 +30,10 @@ TEST(AroundGolden, RankUpOnAnIpad) {
     GameHarness h;
     h.profile = testkit::profile("ipad");
     App& app = h.startGame();
+    // Played with the mouse in the desktop program's scaled window.
+    testkit::WindowInput window(app.runtime);
+    ASSERT_TRUE(window.ok());
+    h.window = &window;
     app.db.updateScore(app.options.currentCategory, 9, true);
     h.bar()->updateRankBar();
     h.pressPlay();
