@@ -43,11 +43,8 @@ struct NativeFixture {
         return answer ? *answer : nlohmann::json{{"unknown", name}};
     }
     bool onStage(const std::string& text) {
-        bool found = false;
-        walk(runtime->stage(), [&](DisplayObject& o, int) {
-            if (auto* t = dynamic_cast<Text*>(&o); t && t->text() == text && t->isShown()) found = true;
-        });
-        return found;
+        const auto* t = testkit::findText(runtime->stage(), text, true);
+        return t && t->isShown();
     }
 
     testkit::TempDir folder{"native"};

@@ -187,11 +187,8 @@ struct SocialHarness : GameHarness {
         if (!t || !t->exists()) return {};
         std::string out;
         for (const auto& line : t->lines) {
-            std::string row;
-            engine::walk(*line, [&](engine::DisplayObject& o, int) {
-                if (row.empty() && o.kind() == engine::DisplayObject::Kind::Text)
-                    row = static_cast<engine::Text&>(o).text();
-            });
+            const auto said = testkit::texts(*line);
+            const std::string row = said.empty() ? std::string() : said.front();
             const auto first = row.find_first_not_of(' ');
             if (first == std::string::npos) continue;
             if (!out.empty()) out += " ";
