@@ -1,9 +1,10 @@
 #pragma once
 
 // What every test fixture shares, whichever way it builds the game: touches as a finger makes
-// them, lookups of what is on the stage, pictures compared with the stored ones, throw-away folders and
-// whole-file reads and writes, device profiles with fixed languages, and the repository's resource and
-// settings paths.
+// them, lookups of what is on the stage, pictures compared with the stored ones, throw-away
+// folders and whole-file reads and writes, device profiles with fixed languages, and the
+// repository's resource and settings paths. Servers of a test's own are in loopback.h, taps
+// through the desktop window in window_input.h.
 
 #include <gtest/gtest.h>
 
