@@ -241,6 +241,13 @@ void Renderer::draw(Runtime& runtime, const Viewport& vp) {
     else
         SDL_GetRendererOutputSize(sdl_, &w, &h);
     bounds_ = SDL_Rect{0, 0, w, h};
+    directOk_ = false;
+    if (options_.ownLoops && software_ && !target) {
+        SDL_Surface* surface = options_.surface;
+        if (!surface)
+            if (SDL_Window* window = SDL_RenderGetWindow(sdl_)) surface = SDL_GetWindowSurface(window);
+        directOk_ = surface && surface->w == w && surface->h == h && blit::targetOf(surface, direct_);
+    }
     // Nothing of the content spills into the bars around a letterboxed viewport.
     const SDL_Rect view = intersect(SDL_Rect{vp.x, vp.y, vp.width, vp.height}, bounds_);
     clip_ = Clip{true, view};
@@ -272,8 +279,10 @@ void Renderer::draw(Runtime& runtime, const Viewport& vp) {
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    // Under a cover nothing needs clearing: it paints every pixel of the area.
+    const bool covered = cover_ != nullptr && SDL_RectEquals(&view, &bounds_);
     if (whole) {
-        SDL_RenderClear(sdl_);
+        if (!covered) SDL_RenderClear(sdl_);
         areas.assign(1, view);
     }
     painted_ = areas;
@@ -281,7 +290,7 @@ void Renderer::draw(Runtime& runtime, const Viewport& vp) {
     for (const SDL_Rect& area : areas) {
         clip_ = Clip{true, area};
         applyClip();
-        if (!whole) {
+        if (!whole && !covered) {
             SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
             SDL_RenderFillRect(sdl_, &area);
         }
@@ -294,6 +303,7 @@ void Renderer::draw(Runtime& runtime, const Viewport& vp) {
     cover_ = nullptr;
     SDL_RenderSetClipRect(sdl_, nullptr);
     clip_ = Clip{};
+    directOk_ = false;
     evict();
     runtime_ = nullptr;
 }
@@ -604,7 +614,9 @@ void Renderer::drawMasked(const ScrollView& view, const Affine& m, double alpha,
     const SDL_Rect savedBounds = bounds_;
     const SDL_Rect savedFrame = frameClip_;
     const Uint32 savedFormat = format_;
+    const bool savedDirect = directOk_;
     if (SDL_SetRenderTarget(sdl_, layer) != 0) return;
+    directOk_ = false;
     SDL_QueryTexture(layer, &format_, nullptr, nullptr, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
@@ -625,6 +637,7 @@ void Renderer::drawMasked(const ScrollView& view, const Affine& m, double alpha,
     clip_ = savedClip;
     frameClip_ = savedFrame;
     format_ = savedFormat;
+    directOk_ = savedDirect;
     applyClip();
     if (read != 0) return;
 
@@ -687,6 +700,11 @@ void Renderer::fillQuadRect(Point a, Point b, SDL_Color c) {
     // Edges snap to whole pixels, so rectangles that touch (a stroke's sides) meet exactly.
     const SDL_Rect r = roundRect(Rect{a.x, a.y, b.x, b.y, false});
     if (r.w <= 0 || r.h <= 0) return;
+    if (c.a != 255 && directOk_) {
+        SDL_RenderFlush(sdl_);  // what SDL has queued goes first
+        blit::fillBlend(direct_, r, clip_.on ? clip_.rect : bounds_, c);
+        return;
+    }
     if (c.a == 255) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_RenderFillRect(sdl_, &r);
     if (c.a == 255) SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);

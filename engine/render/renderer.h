@@ -11,6 +11,7 @@
 
 #include "engine/display/display_object.h"
 #include "engine/display/geometry.h"
+#include "engine/render/blit.h"
 
 namespace engine {
 
@@ -45,6 +46,11 @@ class Renderer {
         // Pictures drawn at another size than their own are scaled once for that size and
         // then copied (the same pixels as SDL's scaled copy at each draw, much quicker).
         bool scalePicturesOnce = true;
+        // The surface a software renderer made with SDL_CreateSoftwareRenderer draws into (a
+        // window's renderer finds its window's): translucent fills are done there by the
+        // renderer's own loops (engine/render/blit.*), the same pixels much quicker.
+        SDL_Surface* surface = nullptr;
+        bool ownLoops = true;
     };
     explicit Renderer(SDL_Renderer* renderer) : Renderer(renderer, Options{}) {}
     Renderer(SDL_Renderer* renderer, Options options);
@@ -176,6 +182,8 @@ class Renderer {
     SDL_Rect shownBounds_{0, 0, 0, 0}, shownViewport_{0, 0, 0, 0};
     std::vector<SDL_Rect> painted_;
     bool paintedAll_ = true;
+    blit::Target direct_;  // the target's pixels, while drawing where the own loops may
+    bool directOk_ = false;
 };
 
 }  // namespace engine

@@ -19,7 +19,9 @@ OffscreenTarget::OffscreenTarget(int width, int height) : width_(width), height_
     if (!surface_) return;
     sdl_ = SDL_CreateSoftwareRenderer(surface_);
     if (!sdl_) return;
-    renderer_ = std::make_unique<Renderer>(sdl_);
+    Renderer::Options o;
+    o.surface = surface_;
+    renderer_ = std::make_unique<Renderer>(sdl_, o);
 }
 
 OffscreenTarget::~OffscreenTarget() {

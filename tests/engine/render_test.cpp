@@ -411,3 +411,56 @@ TEST(Render, PicturesScaledOnceGiveTheSamePixelsAsScalingAtEachDraw) {
         SDL_FreeSurface(eachSurface);
     }
 }
+
+// The renderer's own loops for the hot cases must give SDL's pixels exactly, on either kind
+// of frame, for every colour, fade and overlap the test scene and a few veils over it have.
+TEST(Render, OwnLoopsGiveTheSamePixelsAsSDL) {
+    testkit::TestApp app("iphone5", testkit::fixtureResources());
+    auto& rt = app.runtime();
+    buildTestScene(rt, app.temporaryDir());
+    for (int i = 0; i < 6; ++i) {
+        auto veil = newRect(&rt.stage(), 40 + 45 * i, 60 + 80 * i, 200, 150);
+        veil->fill = Color::rgb(255 - 40 * i, 30 * i, 128);
+        veil->alpha = 0.1 + 0.17 * i;
+    }
+    const int w = 640, h = 1136;
+    for (const Uint32 format : {Uint32{SDL_PIXELFORMAT_ARGB8888}, Uint32{SDL_PIXELFORMAT_RGB888}}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        SDL_Surface* ownSurface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+        SDL_Surface* sdlSurface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+        SDL_Renderer* ownSdl = SDL_CreateSoftwareRenderer(ownSurface);
+        SDL_Renderer* sdlSdl = SDL_CreateSoftwareRenderer(sdlSurface);
+        {
+            Renderer::Options o;
+            o.targetFormat = format;
+            o.surface = ownSurface;
+            Renderer own(ownSdl, o);
+            o.surface = sdlSurface;
+            o.ownLoops = false;
+            Renderer plain(sdlSdl, o);
+            for (int step = 0; step < 3; ++step) {
+                SCOPED_TRACE(step);
+                for (int k = 0; k < 3; ++k) {  // scaled copies are kept from the second draw
+                    own.draw(rt, Viewport{0, 0, w, h});
+                    plain.draw(rt, Viewport{0, 0, w, h});
+                }
+                SDL_RenderFlush(ownSdl);
+                SDL_RenderFlush(sdlSdl);
+                int differ = 0;
+                for (int y = 0; y < h; ++y)
+                    differ +=
+                        std::memcmp(static_cast<const char*>(ownSurface->pixels) + y * ownSurface->pitch,
+                                    static_cast<const char*>(sdlSurface->pixels) + y * sdlSurface->pitch,
+                                    static_cast<std::size_t>(w) * 4) != 0;
+                EXPECT_EQ(differ, 0);
+                for (const auto& c : rt.stage().children()) c->alpha *= 0.7;
+                rt.stage().x -= 13.3;
+            }
+            rt.stage().x = 0;
+        }
+        SDL_DestroyRenderer(ownSdl);
+        SDL_DestroyRenderer(sdlSdl);
+        SDL_FreeSurface(ownSurface);
+        SDL_FreeSurface(sdlSurface);
+    }
+}
