@@ -51,4 +51,72 @@ __attribute__((target_clones("avx2", "default"))) void fillBlend(const Target& t
     }
 }
 
+// SDL blends a picture without modulation in its own way: each byte becomes s * a / 256 +
+// d * (255 - a) / 256 (each rounded down; the alpha byte takes 255 for s), except that a = 0
+// keeps the pixel and a = 255 copies it.
+inline std::uint32_t blendPlain(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t a = s >> 24, inva = 255 - a;
+    const std::uint32_t mixed = (((s & 0xff) * a >> 8) + ((d & 0xff) * inva >> 8)) |
+                                ((((s >> 8) & 0xff) * a >> 8) + (((d >> 8) & 0xff) * inva >> 8)) << 8 |
+                                ((((s >> 16) & 0xff) * a >> 8) + (((d >> 16) & 0xff) * inva >> 8)) << 16 |
+                                ((255 * a >> 8) + ((d >> 24) * inva >> 8)) << 24;
+    return a == 0 ? d : a == 255 ? s : mixed;
+}
+
+// With a colour or alpha modulation it goes through SDL's generic blitter: the channels are
+// multiplied by the modulation, then by the alpha, then d becomes s + d * (255 - a) / 255,
+// each step rounded down; RGB888 gets a zero top byte.
+template <bool Alpha>
+inline std::uint32_t blendModulated(std::uint32_t s, std::uint32_t d, std::uint32_t mr, std::uint32_t mg,
+                                    std::uint32_t mb, std::uint32_t ma) {
+    const std::uint32_t a = div255((s >> 24) * ma), inva = 255 - a;
+    const std::uint32_t r = div255(div255(((s >> 16) & 0xff) * mr) * a);
+    const std::uint32_t g = div255(div255(((s >> 8) & 0xff) * mg) * a);
+    const std::uint32_t b = div255(div255((s & 0xff) * mb) * a);
+    std::uint32_t out = (b + div255((d & 0xff) * inva)) | (g + div255(((d >> 8) & 0xff) * inva)) << 8 |
+                        (r + div255(((d >> 16) & 0xff) * inva)) << 16;
+    if constexpr (Alpha) out |= (a + div255((d >> 24) * inva)) << 24;
+    return out;
+}
+
+template <bool Alpha>
+inline void copyRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n) {
+    for (int x = 0; x < n; ++x) d[x] = Alpha ? s[x] : s[x] & 0xffffff;
+}
+
+inline void blendPlainRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n) {
+    for (int x = 0; x < n; ++x) d[x] = blendPlain(s[x], d[x]);
+}
+
+template <bool Alpha>
+inline void blendModulatedRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n,
+                              SDL_Color m) {
+    for (int x = 0; x < n; ++x) d[x] = blendModulated<Alpha>(s[x], d[x], m.r, m.g, m.b, m.a);
+}
+
+__attribute__((target_clones("avx2", "default"))) void copy(const Target& t, int x, int y, const Source& src,
+                                                            const SDL_Rect& clip, SDL_Color mod, bool blend) {
+    const SDL_Rect placed{x, y, src.width, src.height}, whole{0, 0, t.width, t.height};
+    SDL_Rect inside, r;
+    if (!SDL_IntersectRect(&placed, &clip, &inside) || !SDL_IntersectRect(&inside, &whole, &r)) return;
+    const bool plain = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
+    for (int row = 0; row < r.h; ++row) {
+        std::uint32_t* d = t.pixels + static_cast<std::ptrdiff_t>(r.y + row) * t.pitch + r.x;
+        const std::uint32_t* s =
+            src.pixels + static_cast<std::ptrdiff_t>(r.y - y + row) * src.pitch + (r.x - x);
+        if (!blend) {
+            if (t.alpha)
+                copyRow<true>(d, s, r.w);
+            else
+                copyRow<false>(d, s, r.w);
+        } else if (plain) {
+            blendPlainRow(d, s, r.w);
+        } else if (t.alpha) {
+            blendModulatedRow<true>(d, s, r.w, mod);
+        } else {
+            blendModulatedRow<false>(d, s, r.w, mod);
+        }
+    }
+}
+
 }  // namespace engine::blit

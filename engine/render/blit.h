@@ -21,6 +21,18 @@ struct Target {
 // A surface SDL's software renderer draws into, when it is one these loops handle.
 bool targetOf(SDL_Surface* surface, Target& out);
 
+// ARGB8888 pixels to copy from.
+struct Source {
+    const std::uint32_t* pixels = nullptr;
+    int pitch = 0;  // in words
+    int width = 0, height = 0;
+};
+
+// `src` drawn one to one with its top left corner at (x, y), clipped to `clip`, blended
+// (SDL_BLENDMODE_BLEND) with its colour and alpha multiplied by `mod`, or, unblended, copied
+// (then `mod` must be white).
+void copy(const Target& t, int x, int y, const Source& src, const SDL_Rect& clip, SDL_Color mod, bool blend);
+
 // A rectangle filled with a translucent colour (SDL_BLENDMODE_BLEND), clipped to `clip`.
 void fillBlend(const Target& t, const SDL_Rect& rect, const SDL_Rect& clip, SDL_Color c);
 

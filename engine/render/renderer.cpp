@@ -933,7 +933,7 @@ Renderer::ShapeSprite* Renderer::shapeSprite(double w, double h, double radius, 
         }
     }
     SDL_UnlockSurface(surf);
-    sprite.texture = SDL_CreateTextureFromSurface(sdl_, surf);
+    sprite.texture = makeTexture(surf);
     sprite.width = W;
     sprite.height = H;
     SDL_FreeSurface(surf);
@@ -943,6 +943,33 @@ Renderer::ShapeSprite* Renderer::shapeSprite(double w, double h, double radius, 
     }
     auto& stored = shapes_[key] = sprite;
     return &stored;
+}
+
+SDL_Texture* Renderer::makeTexture(SDL_Surface* s) {
+    if (!software_ || !options_.ownLoops || s->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return SDL_CreateTextureFromSurface(sdl_, s);
+    // The software renderer keeps a streaming texture's pixels as they are, readable by locking.
+    SDL_Texture* t =
+        SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+    if (t && SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) != 0) {
+        SDL_DestroyTexture(t);
+        t = nullptr;
+    }
+    return t ? t : SDL_CreateTextureFromSurface(sdl_, s);
+}
+
+bool Renderer::sourceOf(SDL_Texture* tex, blit::Source& out) {
+    Uint32 format = 0;
+    int access = 0, w = 0, h = 0;
+    if (!software_ || SDL_QueryTexture(tex, &format, &access, &w, &h) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING)
+        return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+    SDL_UnlockTexture(tex);  // a software texture's pixels stay where they are
+    out = blit::Source{static_cast<const std::uint32_t*>(pixels), pitch / 4, w, h};
+    return pitch % 4 == 0;
 }
 
 void Renderer::texturedQuad(SDL_Texture* tex, const Point corners[4], SDL_Color c, bool opaque) {
@@ -957,6 +984,13 @@ void Renderer::texturedQuad(SDL_Texture* tex, const Point corners[4], SDL_Color 
     if (aligned) {
         const SDL_Rect dst = roundRect(Rect{corners[0].x, corners[0].y, corners[2].x, corners[2].y, false});
         const bool copy = opaque && c.a == 255;
+        const bool white = c.r == 255 && c.g == 255 && c.b == 255;
+        blit::Source src;
+        if (directOk_ && dst.w == tw && dst.h == th && (!copy || white) && sourceOf(tex, src)) {
+            SDL_RenderFlush(sdl_);  // what SDL has queued goes first
+            blit::copy(direct_, dst.x, dst.y, src, clip_.on ? clip_.rect : bounds_, c, !copy);
+            return;
+        }
         if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
         if (dst.w > 0 && dst.h > 0) SDL_RenderCopy(sdl_, tex, nullptr, &dst);
         if (copy) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -1119,6 +1153,17 @@ SDL_Texture* Renderer::scaledPicture(const std::tuple<std::string, bool, bool>& 
     // With its alpha even where the target has none: it is blended from there.
     const Uint32 format =
         SDL_ISPIXELFORMAT_ALPHA(format_) ? format_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+    blit::Source src;
+    if (format == SDL_PIXELFORMAT_ARGB8888 && options_.ownLoops && sourceOf(tex, src)) {
+        // Between two ARGB8888 surfaces that copy is SDL's bilinear stretch alone: done here
+        // into a texture the own loops can read.
+        if (SDL_Texture* out = stretched(src, w, h)) {
+            ScaledPicture entry{out, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, frame_};
+            scaledBytes_ += entry.bytes;
+            scaled_[k] = entry;
+            return out;
+        }
+    }
     SDL_Texture* out = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!out) return nullptr;
     flush();
@@ -1145,6 +1190,30 @@ SDL_Texture* Renderer::scaledPicture(const std::tuple<std::string, bool, bool>& 
     return out;
 }
 
+SDL_Texture* Renderer::stretched(const blit::Source& src, int w, int h) {
+    SDL_Texture* out = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!out || SDL_LockTexture(out, nullptr, &pixels, &pitch) != 0) {
+        if (out) SDL_DestroyTexture(out);
+        return nullptr;
+    }
+    SDL_Surface* from =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(src.pixels), src.width, src.height, 32,
+                                           src.pitch * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+    const bool ok = from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
+    if (from) SDL_FreeSurface(from);
+    if (to) SDL_FreeSurface(to);
+    SDL_UnlockTexture(out);
+    if (!ok) {
+        SDL_DestroyTexture(out);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
+    return out;
+}
+
 Renderer::TextTexture* Renderer::textTexture(const std::string& font, int px, const std::string& text) {
     auto key = std::make_tuple(font, px, text);
     if (auto it = texts_.find(key); it != texts_.end()) {
@@ -1156,7 +1225,7 @@ Renderer::TextTexture* Renderer::textTexture(const std::string& font, int px, co
     if (TTF_Font* f = runtime_->fonts().get(font, px)) {
         // White glyphs: the colour comes from the colour mod, so one texture serves every colour.
         if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) {
-            entry.texture = SDL_CreateTextureFromSurface(sdl_, s);
+            entry.texture = makeTexture(s);
             entry.width = s->w;
             entry.height = s->h;
             entry.bytes = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;

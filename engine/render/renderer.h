@@ -48,7 +48,8 @@ class Renderer {
         bool scalePicturesOnce = true;
         // The surface a software renderer made with SDL_CreateSoftwareRenderer draws into (a
         // window's renderer finds its window's): translucent fills are done there by the
-        // renderer's own loops (engine/render/blit.*), the same pixels much quicker.
+        // renderer's own loops (engine/render/blit.*), the same pixels much quicker, as are
+        // copies of texts, shapes and scaled pictures drawn one to one.
         SDL_Surface* surface = nullptr;
         bool ownLoops = true;
     };
@@ -142,6 +143,12 @@ class Renderer {
                            const Point corners[4]);
     TextTexture* textTexture(const std::string& font, int pixelSize, const std::string& text);
     SDL_Texture* maskScratch(int w, int h, bool target);
+    // A texture of `s`'s pixels; one the own loops can read (ARGB8888, streaming) where they
+    // may be used.
+    SDL_Texture* makeTexture(SDL_Surface* s);
+    bool sourceOf(SDL_Texture* tex, blit::Source& out);
+    // `src` scaled to w x h by SDL's bilinear stretch, into a texture the own loops can read.
+    SDL_Texture* stretched(const blit::Source& src, int w, int h);
     ShapeSprite* shapeSprite(double w, double h, double radius, double stroke, SDL_Color fill,
                              SDL_Color strokeColor, double sx, double sy);
     void evict();
