@@ -946,29 +946,46 @@ Renderer::ShapeSprite* Renderer::shapeSprite(double w, double h, double radius, 
 }
 
 SDL_Texture* Renderer::makeTexture(SDL_Surface* s) {
-    if (!software_ || !options_.ownLoops || s->format->format != SDL_PIXELFORMAT_ARGB8888)
+    if (!software_ || !options_.ownLoops || SDL_HasColorKey(s) || s->format->palette)
         return SDL_CreateTextureFromSurface(sdl_, s);
+    // The texture format SDL would choose: the surface's own where the renderer takes it (the
+    // software renderer takes every 32-bit one), else RGB888 for a picture without alpha.
+    const Uint32 f = s->format->format;
+    const bool own32 = s->format->BytesPerPixel == 4 && SDL_PIXELTYPE(f) == SDL_PIXELTYPE_PACKED32 &&
+                       SDL_PIXELLAYOUT(f) == SDL_PACKEDLAYOUT_8888;
+    SDL_Surface* converted = nullptr;
+    if (!own32) {
+        if (SDL_ISPIXELFORMAT_ALPHA(f) || s->format->BytesPerPixel != 3)
+            return SDL_CreateTextureFromSurface(sdl_, s);
+        converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0);
+        if (!converted) return SDL_CreateTextureFromSurface(sdl_, s);
+    }
+    SDL_Surface* from = converted ? converted : s;
     // The software renderer keeps a streaming texture's pixels as they are, readable by locking.
     SDL_Texture* t =
-        SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
-    if (t && SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) != 0) {
+        SDL_CreateTexture(sdl_, from->format->format, SDL_TEXTUREACCESS_STREAMING, from->w, from->h);
+    if (t && (SDL_LockSurface(from) != 0 || SDL_UpdateTexture(t, nullptr, from->pixels, from->pitch) != 0)) {
         SDL_DestroyTexture(t);
         t = nullptr;
     }
+    SDL_UnlockSurface(from);
+    if (converted) SDL_FreeSurface(converted);
     return t ? t : SDL_CreateTextureFromSurface(sdl_, s);
 }
 
-bool Renderer::sourceOf(SDL_Texture* tex, blit::Source& out) {
+bool Renderer::sourceOf(SDL_Texture* tex, blit::Source& out, Uint32* anyFormat) {
     Uint32 format = 0;
     int access = 0, w = 0, h = 0;
     if (!software_ || SDL_QueryTexture(tex, &format, &access, &w, &h) != 0 ||
-        format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING)
+        access != SDL_TEXTUREACCESS_STREAMING || SDL_BYTESPERPIXEL(format) != 4 ||
+        (anyFormat ? false : format != SDL_PIXELFORMAT_ARGB8888))
         return false;
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
     SDL_UnlockTexture(tex);  // a software texture's pixels stay where they are
     out = blit::Source{static_cast<const std::uint32_t*>(pixels), pitch / 4, w, h};
+    if (anyFormat) *anyFormat = format;
     return pitch % 4 == 0;
 }
 
@@ -1052,7 +1069,7 @@ Renderer::ImageTexture Renderer::imageTexture(const std::string& path, bool flip
         // much quicker whole-surface alpha path.
         SDL_Surface* solid =
             out.opaque && hasAlpha ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
-        out.texture = SDL_CreateTextureFromSurface(sdl_, solid ? solid : s);
+        out.texture = makeTexture(solid ? solid : s);
         if (solid) SDL_FreeSurface(solid);
     } else if (SDL_Surface* f = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, s->format->format)) {
         // Mirrored copies are made once: SDL's own flipped copy is slow in software (and
@@ -1068,7 +1085,7 @@ Renderer::ImageTexture Renderer::imageTexture(const std::string& path, bool flip
         }
         SDL_UnlockSurface(f);
         SDL_UnlockSurface(s);
-        out.texture = SDL_CreateTextureFromSurface(sdl_, f);
+        out.texture = makeTexture(f);
         SDL_FreeSurface(f);
     }
     if (out.texture) {
@@ -1154,10 +1171,11 @@ SDL_Texture* Renderer::scaledPicture(const std::tuple<std::string, bool, bool>& 
     const Uint32 format =
         SDL_ISPIXELFORMAT_ALPHA(format_) ? format_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
     blit::Source src;
-    if (format == SDL_PIXELFORMAT_ARGB8888 && options_.ownLoops && sourceOf(tex, src)) {
-        // Between two ARGB8888 surfaces that copy is SDL's bilinear stretch alone: done here
-        // into a texture the own loops can read.
-        if (SDL_Texture* out = stretched(src, w, h)) {
+    Uint32 srcFormat = 0;
+    if (format == SDL_PIXELFORMAT_ARGB8888 && options_.ownLoops && sourceOf(tex, src, &srcFormat)) {
+        // That copy is SDL's bilinear stretch of the picture in ARGB8888 (converted first when
+        // it is in another format): done here into a texture the own loops can read.
+        if (SDL_Texture* out = stretched(src, srcFormat, w, h)) {
             ScaledPicture entry{out, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, frame_};
             scaledBytes_ += entry.bytes;
             scaled_[k] = entry;
@@ -1190,7 +1208,7 @@ SDL_Texture* Renderer::scaledPicture(const std::tuple<std::string, bool, bool>& 
     return out;
 }
 
-SDL_Texture* Renderer::stretched(const blit::Source& src, int w, int h) {
+SDL_Texture* Renderer::stretched(const blit::Source& src, Uint32 srcFormat, int w, int h) {
     SDL_Texture* out = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     void* pixels = nullptr;
     int pitch = 0;

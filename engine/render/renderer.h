@@ -49,7 +49,7 @@ class Renderer {
         // The surface a software renderer made with SDL_CreateSoftwareRenderer draws into (a
         // window's renderer finds its window's): translucent fills are done there by the
         // renderer's own loops (engine/render/blit.*), the same pixels much quicker, as are
-        // copies of texts, shapes and scaled pictures drawn one to one.
+        // copies of texts, shapes and pictures (and their scaled copies) drawn one to one.
         SDL_Surface* surface = nullptr;
         bool ownLoops = true;
     };
@@ -146,9 +146,10 @@ class Renderer {
     // A texture of `s`'s pixels; one the own loops can read (ARGB8888, streaming) where they
     // may be used.
     SDL_Texture* makeTexture(SDL_Surface* s);
-    bool sourceOf(SDL_Texture* tex, blit::Source& out);
+    // The pixels of a texture made so; ARGB8888 only unless `anyFormat` takes the format.
+    bool sourceOf(SDL_Texture* tex, blit::Source& out, Uint32* anyFormat = nullptr);
     // `src` scaled to w x h by SDL's bilinear stretch, into a texture the own loops can read.
-    SDL_Texture* stretched(const blit::Source& src, int w, int h);
+    SDL_Texture* stretched(const blit::Source& src, Uint32 srcFormat, int w, int h);
     ShapeSprite* shapeSprite(double w, double h, double radius, double stroke, SDL_Color fill,
                              SDL_Color strokeColor, double sx, double sy);
     void evict();
