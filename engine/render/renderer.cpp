@@ -1115,7 +1115,7 @@ void Renderer::drawImage(const Image& img, const Affine& m, double alpha) {
         if (SDL_Texture* scaled =
                 scaledFor(std::make_tuple(img.path, m.a < 0, m.d < 0), tex.texture, corners))
             texturedQuad(scaled, corners, c, tex.opaque);
-        else
+        else if ((tex.opaque && c.a == 255) || !drawStretched(tex.texture, corners, c))
             texturedQuad(tex.texture, corners, c, tex.opaque);
         return;
     }
@@ -1128,6 +1128,7 @@ void Renderer::drawImage(const Image& img, const Affine& m, double alpha) {
 
 SDL_Texture* Renderer::scaledFor(const std::tuple<std::string, bool, bool>& key, SDL_Texture* tex,
                                  const Point corners[4]) {
+    stretchNow_ = false;
     if (!software_ || !options_.scalePicturesOnce) return nullptr;
     const bool aligned = corners[0].y == corners[1].y && corners[1].x == corners[2].x &&
                          corners[2].y == corners[3].y && corners[3].x == corners[0].x &&
@@ -1161,6 +1162,7 @@ SDL_Texture* Renderer::scaledPicture(const std::tuple<std::string, bool, bool>& 
     auto [seen, fresh] = scaledSeen_.try_emplace(k, frame_);
     if (fresh || seen->second + 1 < frame_) {
         seen->second = frame_;
+        stretchNow_ = true;
         return nullptr;
     }
     scaledSeen_.erase(seen);
@@ -1206,6 +1208,40 @@ SDL_Texture* Renderer::scaledPicture(const std::tuple<std::string, bool, bool>& 
     scaledBytes_ += entry.bytes;
     scaled_[k] = entry;
     return out;
+}
+
+bool Renderer::drawStretched(SDL_Texture* tex, const Point corners[4], SDL_Color c) {
+    blit::Source src;
+    Uint32 srcFormat = 0;
+    if (!stretchNow_ || !directOk_ || !sourceOf(tex, src, &srcFormat)) return false;
+    stretchNow_ = false;
+    // What SDL does for such a copy at each draw, into a scratch buffer, then blended as a
+    // kept copy would be.
+    const SDL_Rect dst = roundRect(Rect{corners[0].x, corners[0].y, corners[2].x, corners[2].y, false});
+    // SDL stretches only the part inside the clip: a mostly hidden one is quicker there.
+    if (2 * area(intersect(dst, clip_.on ? clip_.rect : bounds_)) < area(dst)) return false;
+    const std::size_t n = static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h);
+    if (stretchScratch_.size() < n) stretchScratch_.resize(n);
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(src.pixels), src.width,
+                                                           src.height, 32, src.pitch * 4, srcFormat);
+    if (from && srcFormat != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(from, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(from);
+        from = argb;
+    }
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(stretchScratch_.data(), dst.w, dst.h, 32, dst.w * 4,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+    const bool ok = from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
+    if (from) SDL_FreeSurface(from);
+    if (to) SDL_FreeSurface(to);
+    if (ok) {
+        SDL_RenderFlush(sdl_);
+        blit::copy(direct_, dst.x, dst.y, blit::Source{stretchScratch_.data(), dst.w, dst.w, dst.h},
+                   clip_.on ? clip_.rect : bounds_, c, true);
+    }
+    // Big ones (a zoom of the whole screen) do not stay.
+    if (stretchScratch_.size() > (1u << 18)) std::vector<std::uint32_t>().swap(stretchScratch_);
+    return ok;
 }
 
 SDL_Texture* Renderer::stretched(const blit::Source& src, Uint32 srcFormat, int w, int h) {
@@ -1281,7 +1317,7 @@ void Renderer::drawText(const Text& text, const Affine& m, double alpha) {
                             false),
             t->texture, corners))
         texturedQuad(scaled, corners, c);
-    else
+    else if (!drawStretched(t->texture, corners, c))
         texturedQuad(t->texture, corners, c);
 }
 

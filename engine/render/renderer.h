@@ -150,6 +150,9 @@ class Renderer {
     bool sourceOf(SDL_Texture* tex, blit::Source& out, Uint32* anyFormat = nullptr);
     // `src` scaled to w x h by SDL's bilinear stretch, into a texture the own loops can read.
     SDL_Texture* stretched(const blit::Source& src, Uint32 srcFormat, int w, int h);
+    // A blended picture or text scaled to a size not kept (yet), drawn by the own loops from a
+    // scratch stretch; false: SDL draws it.
+    bool drawStretched(SDL_Texture* tex, const Point corners[4], SDL_Color c);
     ShapeSprite* shapeSprite(double w, double h, double radius, double stroke, SDL_Color fill,
                              SDL_Color strokeColor, double sx, double sy);
     void evict();
@@ -192,6 +195,8 @@ class Renderer {
     bool paintedAll_ = true;
     blit::Target direct_;  // the target's pixels, while drawing where the own loops may
     bool directOk_ = false;
+    bool stretchNow_ = false;  // scaledFor gave nothing only because that size is not kept
+    std::vector<std::uint32_t> stretchScratch_;
 };
 
 }  // namespace engine

@@ -440,19 +440,21 @@ TEST(Render, OwnLoopsGiveTheSamePixelsAsSDL) {
             Renderer plain(sdlSdl, o);
             for (int step = 0; step < 3; ++step) {
                 SCOPED_TRACE(step);
-                for (int k = 0; k < 3; ++k) {  // scaled copies are kept from the second draw
+                // A size drawn the first time is stretched for that draw, then kept.
+                for (int k = 0; k < 3; ++k) {
+                    SCOPED_TRACE(k);
                     own.draw(rt, Viewport{0, 0, w, h});
                     plain.draw(rt, Viewport{0, 0, w, h});
+                    SDL_RenderFlush(ownSdl);
+                    SDL_RenderFlush(sdlSdl);
+                    int differ = 0;
+                    for (int y = 0; y < h; ++y)
+                        differ +=
+                            std::memcmp(static_cast<const char*>(ownSurface->pixels) + y * ownSurface->pitch,
+                                        static_cast<const char*>(sdlSurface->pixels) + y * sdlSurface->pitch,
+                                        static_cast<std::size_t>(w) * 4) != 0;
+                    EXPECT_EQ(differ, 0);
                 }
-                SDL_RenderFlush(ownSdl);
-                SDL_RenderFlush(sdlSdl);
-                int differ = 0;
-                for (int y = 0; y < h; ++y)
-                    differ +=
-                        std::memcmp(static_cast<const char*>(ownSurface->pixels) + y * ownSurface->pitch,
-                                    static_cast<const char*>(sdlSurface->pixels) + y * sdlSurface->pitch,
-                                    static_cast<std::size_t>(w) * 4) != 0;
-                EXPECT_EQ(differ, 0);
                 for (const auto& c : rt.stage().children()) c->alpha *= 0.7;
                 rt.stage().x -= 13.3;
             }
