@@ -74,6 +74,8 @@ struct StartConfig {
     // Open the sound device (tests leave it closed: sounds then play as silence).
     bool openAudio = true;
     bool openAudioLater = false;  // with openAudio: the program opens the device after its first frame
+    // The program lets the web client load its library after its first frame (requests wait).
+    bool loadWebLater = false;
     // The content server's root address in place of the settings' one (a local server).
     std::string contentServer;
     // Seeds the shared random generator; the shuffles then draw from it instead of re-seeding

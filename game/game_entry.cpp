@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/loop/control.h"
+#include "engine/net/http.h"
 #include "engine/native/native_control.h"
 #include "engine/runtime.h"
 #include "engine/services/ads.h"
@@ -103,11 +104,15 @@ std::shared_ptr<void> startGame(engine::Runtime& runtime, const AppConfig& confi
         !riddle::applyNotificationFile(config.notificationFile, start.launchArgs, tokenFromFile, &error))
         std::fprintf(stderr, "riddle: %s\n", error.c_str());
     start.openAudioLater = config.afterFirstFrame != nullptr;
+    start.loadWebLater = config.afterFirstFrame != nullptr;
     auto app = std::make_shared<riddle::App>(std::move(start), &runtime);
     if (config.afterFirstFrame) {
         std::weak_ptr<riddle::App> weak = app;
         *config.afterFirstFrame = [weak] {
-            if (auto a = weak.lock()) a->audio.open();
+            if (auto a = weak.lock()) {
+                a->http.load();  // on the web client's own thread, while the sound device opens
+                a->audio.open();
+            }
         };
     }
     if (config.controls) addControlCommands(*config.controls, app, clockOffset);

@@ -1,6 +1,7 @@
 #include "engine/net/http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <type_traits>
 
 #include "engine/system/dispatcher.h"
 
@@ -47,9 +50,80 @@ std::string trim(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is loaded on the worker thread when a client starts, not with the program: it and
+// its TLS, LDAP and Kerberos libraries would otherwise all load before main, and a window's
+// first frame would wait for them. Only its headers are used at build time.
+struct Curl {
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+    decltype(&::curl_multi_init) multi_init = nullptr;
+    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&::curl_multi_perform) multi_perform = nullptr;
+    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&::curl_multi_poll) multi_poll = nullptr;
+    decltype(&::curl_multi_wakeup) multi_wakeup = nullptr;
+    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+};
+
+struct CurlLoad {
+    const Curl* api = nullptr;  // nullptr when the library cannot be used
+    std::string error;
+};
+
+// Each file is loaded (and initialised) once per process and stays loaded: curl's global
+// state and its TLS library's outlive any one client.
+CurlLoad loadCurl(const std::string& file) {
+    static std::mutex mutex;
+    static std::map<std::string, CurlLoad> loaded;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (auto it = loaded.find(file); it != loaded.end()) return it->second;
+    CurlLoad out;
+    void* lib = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        const char* why = ::dlerror();
+        out.error = "no web library (" + std::string(why ? why : file) + "); working offline";
+        return loaded[file] = out;
+    }
+    auto* api = new Curl;
+    std::string missing;
+    auto fn = [&](auto& slot, const char* name) {
+        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(::dlsym(lib, name));
+        if (!slot && missing.empty()) missing = name;
+    };
+    fn(api->global_init, "curl_global_init");
+    fn(api->easy_init, "curl_easy_init");
+    fn(api->easy_setopt, "curl_easy_setopt");
+    fn(api->easy_getinfo, "curl_easy_getinfo");
+    fn(api->easy_cleanup, "curl_easy_cleanup");
+    fn(api->easy_strerror, "curl_easy_strerror");
+    fn(api->slist_append, "curl_slist_append");
+    fn(api->slist_free_all, "curl_slist_free_all");
+    fn(api->multi_init, "curl_multi_init");
+    fn(api->multi_add_handle, "curl_multi_add_handle");
+    fn(api->multi_remove_handle, "curl_multi_remove_handle");
+    fn(api->multi_perform, "curl_multi_perform");
+    fn(api->multi_info_read, "curl_multi_info_read");
+    fn(api->multi_poll, "curl_multi_poll");
+    fn(api->multi_wakeup, "curl_multi_wakeup");
+    fn(api->multi_cleanup, "curl_multi_cleanup");
+    if (!missing.empty()) {
+        out.error = "the web library " + file + " is too old (no " + missing + "); working offline";
+    } else if (api->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        out.error = "the web library " + file + " did not start; working offline";
+    } else {
+        out.api = api;
+        return loaded[file] = out;
+    }
+    delete api;
+    ::dlclose(lib);
+    return loaded[file] = out;
 }
 
 }  // namespace
@@ -62,6 +136,7 @@ std::optional<std::string> Http::Response::header(std::string_view name) const {
 }
 
 struct Transfer {
+    const Curl* curl = nullptr;
     std::uint64_t id = 0;
     Http::Request req;
     Http::Callback onDone;
@@ -79,23 +154,31 @@ struct Transfer {
     ~Transfer() {
         if (fd >= 0) ::close(fd);
         if (!tempPath.empty()) ::unlink(tempPath.c_str());
-        if (headerList) curl_slist_free_all(headerList);
-        if (easy) curl_easy_cleanup(easy);
+        if (headerList) curl->slist_free_all(headerList);
+        if (easy) curl->easy_cleanup(easy);
     }
 };
 
 struct Http::Impl : std::enable_shared_from_this<Http::Impl> {
-    explicit Impl(Dispatcher& d) : dispatcher(d) {}
+    Impl(Dispatcher& d, std::string file, bool loadNow)
+        : dispatcher(d), library(std::move(file)), mayLoad(loadNow) {}
 
     Dispatcher& dispatcher;
-    CURLM* multi = nullptr;
+    const std::string library;
     std::thread worker;
 
     mutable std::mutex mutex;
     std::condition_variable idleCv;
+    std::condition_variable loadCv;
+    bool mayLoad = true;
     std::deque<std::unique_ptr<Transfer>> incoming;
     std::vector<std::uint64_t> cancels;
     bool stop = false;
+    // Set by the worker once the library is loaded (multi) or known unusable (offline); until
+    // then requests wait in `incoming`.
+    CURLM* multi = nullptr;
+    const Curl* curl = nullptr;
+    std::string offline;
     std::size_t inFlight = 0;
     std::uint64_t nextId = 1;
     std::set<std::uint64_t> live;  // answered neither yet nor cancelled (main-thread view)
@@ -104,13 +187,20 @@ struct Http::Impl : std::enable_shared_from_this<Http::Impl> {
     std::map<std::uint64_t, std::unique_ptr<Transfer>> active;
 
     void run();
+    void serve();
+    // Wakes the worker's wait for the network; one still loading the library looks at the
+    // queue when it is done.
+    void wake() {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (multi) curl->multi_wakeup(multi);
+    }
     void start(std::unique_ptr<Transfer> t);
     // Takes a transfer out without waiting for it: a name lookup still running on curl's
     // resolver thread is left to finish on its own (it frees itself), so neither a cancel
     // nor quitting waits for a name server that does not answer.
     void abandon(Transfer& t) {
-        curl_easy_setopt(t.easy, CURLOPT_QUICK_EXIT, 1L);
-        curl_multi_remove_handle(multi, t.easy);
+        curl->easy_setopt(t.easy, CURLOPT_QUICK_EXIT, 1L);
+        curl->multi_remove_handle(multi, t.easy);
     }
     void finish(Transfer* t, CURLcode result);
     void deliver(std::unique_ptr<Transfer> owned, Http::Response response);
@@ -202,7 +292,8 @@ void Http::Impl::start(std::unique_ptr<Transfer> t) {
         deliver(std::move(t), std::move(r));
     };
 
-    t->easy = curl_easy_init();
+    t->curl = curl;
+    t->easy = curl->easy_init();
     if (!t->easy) return fail("cannot create a transfer");
     CURL* e = t->easy;
 
@@ -210,7 +301,7 @@ void Http::Impl::start(std::unique_ptr<Transfer> t) {
         if (name.empty() || hasControlChars(name) || hasControlChars(value) ||
             name.find(':') != std::string::npos)
             return fail("invalid request header \"" + name + "\"");
-        curl_slist* next = curl_slist_append(t->headerList, (name + ": " + value).c_str());
+        curl_slist* next = curl->slist_append(t->headerList, (name + ": " + value).c_str());
         if (!next) return fail("out of memory");
         t->headerList = next;
     }
@@ -231,60 +322,60 @@ void Http::Impl::start(std::unique_ptr<Transfer> t) {
         }
     }
 
-    curl_easy_setopt(e, CURLOPT_URL, req.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, req.maxRedirects > 0 ? 1L : 0L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(std::max(req.maxRedirects, 0)));
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::max(req.connectTimeoutMs, 1L));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(req.timeoutMs, 1L));
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl->easy_setopt(e, CURLOPT_URL, req.url.c_str());
+    curl->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(e, CURLOPT_FOLLOWLOCATION, req.maxRedirects > 0 ? 1L : 0L);
+    curl->easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(std::max(req.maxRedirects, 0)));
+    curl->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::max(req.connectTimeoutMs, 1L));
+    curl->easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(req.timeoutMs, 1L));
+    curl->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl->easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl->easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     // The size cap is checked on the decoded body as it arrives (an announced length would
     // be the compressed one), so a small compressed answer cannot unpack into a huge one.
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "riddle/1.0");
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-    if (t->headerList) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
+    curl->easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl->easy_setopt(e, CURLOPT_USERAGENT, "riddle/1.0");
+    curl->easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
+    curl->easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onBody);
+    curl->easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl->easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+    curl->easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    curl->easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    if (t->headerList) curl->easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
 
     if (req.method == "GET") {
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        curl->easy_setopt(e, CURLOPT_HTTPGET, 1L);
     } else if (req.method == "HEAD") {
-        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+        curl->easy_setopt(e, CURLOPT_NOBODY, 1L);
     } else if (req.method == "POST" || req.method == "PUT" || req.method == "DELETE" ||
                req.method == "PATCH") {
         if (req.method != "DELETE" || !req.body.empty()) {
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, req.body.data());
+            curl->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
+            curl->easy_setopt(e, CURLOPT_POSTFIELDS, req.body.data());
         }
-        if (req.method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, req.method.c_str());
+        if (req.method != "POST") curl->easy_setopt(e, CURLOPT_CUSTOMREQUEST, req.method.c_str());
     } else {
         return fail("unsupported method \"" + req.method + "\"");
     }
 
-    if (curl_multi_add_handle(multi, e) != CURLM_OK) return fail("cannot start the transfer");
+    if (curl->multi_add_handle(multi, e) != CURLM_OK) return fail("cannot start the transfer");
     std::uint64_t id = t->id;
     active.emplace(id, std::move(t));
 }
 
 void Http::Impl::finish(Transfer* t, CURLcode result) {
-    curl_multi_remove_handle(multi, t->easy);
+    curl->multi_remove_handle(multi, t->easy);
     std::unique_ptr<Transfer> owned = std::move(active.at(t->id));
     active.erase(t->id);
 
     Http::Response r;
     r.id = t->id;
     long status = 0;
-    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+    curl->easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
     r.status = static_cast<int>(status);
     char* effective = nullptr;
-    curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective);
+    curl->easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective);
     r.url = effective ? effective : t->req.url;
 
     if (t->overflow || result == CURLE_FILESIZE_EXCEEDED) {
@@ -295,7 +386,7 @@ void Http::Impl::finish(Transfer* t, CURLcode result) {
         r.errorMessage = "cannot write " + t->req.downloadPath + ": " + std::strerror(errno);
     } else if (result != CURLE_OK) {
         r.isError = true;
-        r.errorMessage = t->errbuf[0] ? std::string(t->errbuf) : std::string(curl_easy_strerror(result));
+        r.errorMessage = t->errbuf[0] ? std::string(t->errbuf) : std::string(curl->easy_strerror(result));
         if (result == CURLE_OPERATION_TIMEDOUT) r.errorMessage = "timeout: " + r.errorMessage;
     } else {
         r.headers = std::move(t->headers);
@@ -324,6 +415,35 @@ void Http::Impl::finish(Transfer* t, CURLcode result) {
 }
 
 void Http::Impl::run() {
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        loadCv.wait(lock, [this] { return mayLoad || stop; });
+        if (stop) return;
+    }
+    const CurlLoad load = loadCurl(library);
+    CURLM* m = load.api ? load.api->multi_init() : nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        curl = load.api;
+        multi = m;
+        if (!multi) offline = load.api ? "cannot start the web client; working offline" : load.error;
+    }
+    if (multi) return serve();
+    std::fprintf(stderr, "http: %s\n", offline.c_str());
+    // Without the library every request, queued or to come (request() answers those itself),
+    // gets the error.
+    std::deque<std::unique_ptr<Transfer>> waiting;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        waiting.swap(incoming);
+    }
+    for (auto& t : waiting) {
+        Http::Response r = errorResponse(t->id, t->req.url, offline);
+        deliver(std::move(t), std::move(r));
+    }
+}
+
+void Http::Impl::serve() {
     while (true) {
         std::deque<std::unique_ptr<Transfer>> starting;
         std::vector<std::uint64_t> cancelling;
@@ -343,24 +463,23 @@ void Http::Impl::run() {
         for (auto& t : starting) start(std::move(t));
 
         int running = 0;
-        curl_multi_perform(multi, &running);
+        curl->multi_perform(multi, &running);
         int queued = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg* msg = curl->multi_info_read(multi, &queued)) {
             if (msg->msg != CURLMSG_DONE) continue;
             Transfer* t = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+            curl->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
             CURLcode result = msg->data.result;
             if (t) finish(t, result);
         }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        curl->multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
     for (auto& [id, t] : active) abandon(*t);
     active.clear();
 }
 
-Http::Http(Dispatcher& dispatcher) : impl_(std::make_shared<Impl>(dispatcher)) {
-    globalInit();
-    impl_->multi = curl_multi_init();
+Http::Http(Dispatcher& dispatcher, std::string library, bool loadNow)
+    : impl_(std::make_shared<Impl>(dispatcher, std::move(library), loadNow)) {
     impl_->worker = std::thread([impl = impl_.get()] { impl->run(); });
 }
 
@@ -370,11 +489,20 @@ Http::~Http() {
         impl_->stop = true;
         impl_->live.clear();
     }
-    curl_multi_wakeup(impl_->multi);
+    impl_->loadCv.notify_all();
+    impl_->wake();
     if (impl_->worker.joinable()) impl_->worker.join();
     impl_->incoming.clear();
-    curl_multi_cleanup(impl_->multi);
+    if (impl_->multi) impl_->curl->multi_cleanup(impl_->multi);
     impl_->multi = nullptr;
+}
+
+void Http::load() {
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->mayLoad = true;
+    }
+    impl_->loadCv.notify_all();
 }
 
 std::uint64_t Http::request(Request request, Callback onDone) {
@@ -401,10 +529,18 @@ std::uint64_t Http::request(Request request, Callback onDone) {
     t->onDone = std::move(onDone);
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
-        impl_->incoming.push_back(std::move(t));
-        ++impl_->inFlight;
+        if (!impl_->offline.empty()) problem = impl_->offline;
+        if (problem.empty()) {
+            impl_->incoming.push_back(std::move(t));
+            ++impl_->inFlight;
+        }
     }
-    curl_multi_wakeup(impl_->multi);
+    if (!problem.empty()) {
+        postAnswer(impl_->dispatcher, impl_, id, std::move(t->onDone),
+                   errorResponse(id, t->req.url, std::move(problem)));
+        return id;
+    }
+    impl_->wake();
     return id;
 }
 
@@ -445,7 +581,7 @@ void Http::cancel(std::uint64_t id) {
         }
         impl_->cancels.push_back(id);
     }
-    curl_multi_wakeup(impl_->multi);
+    impl_->wake();
 }
 
 std::size_t Http::inFlight() const {

@@ -53,8 +53,15 @@ class Http {
 
     using Callback = std::function<void(const Response&)>;
 
-    // The dispatcher must outlive the client.
-    explicit Http(Dispatcher& dispatcher);
+    // The web library the client loads (on its worker thread, when it starts): the name
+    // under which Debian's libcurl4 installs it. See docs/architecture.md.
+    static constexpr const char* kLibrary = "libcurl.so.4";
+
+    // The dispatcher must outlive the client. Requests made while `library` is still loading
+    // wait for it; when it cannot be loaded, every request is answered with that error. With
+    // `loadNow` false the library is loaded only once load() is called (a window's first frame
+    // then does not compete with it); requests wait until then.
+    explicit Http(Dispatcher& dispatcher, std::string library = kLibrary, bool loadNow = true);
     ~Http();  // drops whatever is still running; no callback runs afterwards
     Http(const Http&) = delete;
     Http& operator=(const Http&) = delete;
@@ -63,6 +70,9 @@ class Http {
     std::uint64_t get(std::string url, Callback onDone);
     std::uint64_t post(std::string url, std::string body, Headers headers, Callback onDone);
     std::uint64_t download(std::string url, std::string path, Callback onDone);
+
+    // Lets a client made with `loadNow` false load its library.
+    void load();
 
     // Main thread. The callback of a cancelled request never runs.
     void cancel(std::uint64_t id);

@@ -270,6 +270,54 @@ TEST_F(HttpTest, DownloadIntoAMissingFolderIsAnError) {
     EXPECT_FALSE(fs::exists(req.downloadPath));
 }
 
+// The web library is loaded when the client starts; without it the client still answers
+// every request, queued while it loaded or asked for later, with the reason.
+TEST_F(HttpTest, WithoutTheWebLibraryEveryRequestGetsAClearError) {
+    Http offline(dispatcher_, "libcurl-absent.so.4");
+    std::vector<Http::Response> got;
+    auto note = [&](const Http::Response& r) { got.push_back(r); };
+    offline.get(server_.url("/ok"), note);
+    ASSERT_TRUE(offline.waitIdle(20000));
+    offline.download(server_.url("/tofile"), (dir_ / "f").string(), note);
+    ASSERT_TRUE(offline.waitIdle(20000));
+    dispatcher_.drain();
+    ASSERT_EQ(got.size(), 2u);
+    for (const auto& r : got) {
+        EXPECT_TRUE(r.isError);
+        EXPECT_NE(r.errorMessage.find("no web library"), std::string::npos) << r.errorMessage;
+        EXPECT_NE(r.errorMessage.find("libcurl-absent.so.4"), std::string::npos) << r.errorMessage;
+        EXPECT_EQ(r.status, 0);
+    }
+    EXPECT_EQ(offline.inFlight(), 0u);
+    EXPECT_FALSE(fs::exists(dir_ / "f"));
+    // The real library still serves other clients.
+    EXPECT_EQ(fetch(server_.url("/ok")).status, 200);
+}
+
+// A window lets the client load its library only after the first frame: requests wait for it,
+// and a client closed before then goes without loading it.
+TEST_F(HttpTest, AClientToldToLoadLaterAnswersOnceItLoads) {
+    Http later(dispatcher_, Http::kLibrary, false);
+    std::optional<Http::Response> got;
+    later.get(server_.url("/ok"), [&](const Http::Response& r) { got = r; });
+    EXPECT_FALSE(later.waitIdle(200));
+    EXPECT_EQ(later.inFlight(), 1u);
+    later.load();
+    ASSERT_TRUE(later.waitIdle(20000));
+    dispatcher_.drain();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->status, 200);
+    EXPECT_EQ(got->body, "hello");
+
+    bool called = false;
+    {
+        Http never(dispatcher_, Http::kLibrary, false);
+        never.get(server_.url("/ok"), [&](const Http::Response&) { called = true; });
+    }
+    dispatcher_.drain();
+    EXPECT_FALSE(called);
+}
+
 TEST_F(HttpTest, DestroyingTheClientDropsPendingAnswers) {
     bool called = false;
     {
