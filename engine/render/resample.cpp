@@ -1,6 +1,8 @@
 #include "engine/render/resample.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 namespace engine {
 
@@ -73,20 +75,87 @@ SDL_Rect Resampler::needs(const SDL_Rect& out) const {
     return SDL_Rect{l.at, t.at, r.next + 1 - l.at, b.next + 1 - t.at};
 }
 
-void Resampler::scale(const std::uint32_t* src, int srcPitch, const SDL_Rect& area, std::uint32_t* dst,
-                      int dstPitch, const SDL_Rect& out) const {
+namespace {
+
+// One source row interpolated across: out[i] = lerp(row[at], row[next]) of output column
+// x0 + i. `row` is indexed in source columns.
+void across(const std::uint32_t* row, const std::vector<Resampler::Tap>& col, int x0, int n, std::uint32_t* out) {
+    const Resampler::Tap* t = col.data() + x0;
+    for (int i = 0; i < n; ++i) out[i] = t[i].w ? lerp(row[t[i].at], row[t[i].next], t[i].w) : row[t[i].at];
+}
+
+// Two interpolated rows blended down, channel by channel: the same rounding as lerp(), in a
+// form the compiler turns into vector code.
+void down(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t w, int n, std::uint32_t* out) {
+    if (w == 0) {
+        std::copy(top, top + n, out);
+        return;
+    }
+    const auto* a = reinterpret_cast<const std::uint8_t*>(top);
+    const auto* b = reinterpret_cast<const std::uint8_t*>(bottom);
+    auto* o = reinterpret_cast<std::uint8_t*>(out);
+    const std::uint16_t wb = static_cast<std::uint16_t>(w), wa = static_cast<std::uint16_t>(256 - w);
+    for (int i = 0; i < 4 * n; ++i)
+        o[i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(a[i] * wa + b[i] * wb + 128) >> 8);
+}
+
+}  // namespace
+
+void Resampler::scaleRows(const std::uint32_t* src, int srcPitch, const SDL_Rect& area, std::uint32_t* dst,
+                          int dstPitch, const SDL_Rect& out) const {
+    // Each source row is interpolated across once and kept while the next output row still
+    // reads it (rows only move forward).
+    std::vector<std::uint32_t> buf(2 * static_cast<std::size_t>(out.w));
+    std::uint32_t* rows[2] = {buf.data(), buf.data() + out.w};
+    int held[2] = {-1, -1};
+    auto row = [&](int sy) -> const std::uint32_t* {
+        for (int k = 0; k < 2; ++k)
+            if (held[k] == sy) return rows[k];
+        // Replace the one that is not the other tap of this output row (the older one).
+        const int k = held[0] < held[1] ? 0 : 1;
+        held[k] = sy;
+        across(src + static_cast<std::ptrdiff_t>(sy - area.y) * srcPitch - area.x, col_, out.x, out.w, rows[k]);
+        return rows[k];
+    };
     for (int y = out.y; y < out.y + out.h; ++y) {
         const Tap& ty = row_[static_cast<std::size_t>(y)];
-        const std::uint32_t* r0 = src + static_cast<std::ptrdiff_t>(ty.at - area.y) * srcPitch - area.x;
-        const std::uint32_t* r1 = src + static_cast<std::ptrdiff_t>(ty.next - area.y) * srcPitch - area.x;
-        std::uint32_t* o = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
-        for (int x = out.x; x < out.x + out.w; ++x) {
-            const Tap& tx = col_[static_cast<std::size_t>(x)];
-            const std::uint32_t top = lerp(r0[tx.at], r0[tx.next], tx.w);
-            const std::uint32_t bottom = lerp(r1[tx.at], r1[tx.next], tx.w);
-            o[x] = lerp(top, bottom, ty.w);
+        std::uint32_t* o = dst + static_cast<std::ptrdiff_t>(y) * dstPitch + out.x;
+        const std::uint32_t* top = row(ty.at);
+        if (ty.w == 0) {
+            std::copy(top, top + out.w, o);
+            continue;
+        }
+        const int other = ty.at == held[0] ? 1 : 0;
+        const std::uint32_t* bottom = held[other] == ty.next ? rows[other] : row(ty.next);
+        down(top, bottom, ty.w, out.w, o);
+    }
+}
+
+void Resampler::scale(const std::uint32_t* src, int srcPitch, const SDL_Rect& area, std::uint32_t* dst,
+                      int dstPitch, const SDL_Rect& out) const {
+    if (out.w <= 0 || out.h <= 0) return;
+    // A whole frame (the first one, or after a resize) is split into bands on a few threads:
+    // every output pixel depends on the read-only source alone, so the bands meet exactly.
+    const long long pixels = static_cast<long long>(out.w) * out.h;
+    const int bands = pixels < (1 << 17) ? 1
+                                         : static_cast<int>(std::min<long long>(
+                                               {4, std::max(1u, std::thread::hardware_concurrency()),
+                                                pixels >> 16, out.h}));
+    if (bands <= 1) return scaleRows(src, srcPitch, area, dst, dstPitch, out);
+    std::vector<std::thread> helpers;
+    auto band = [&](int i) {
+        const int y0 = out.y + out.h * i / bands, y1 = out.y + out.h * (i + 1) / bands;
+        scaleRows(src, srcPitch, area, dst, dstPitch, SDL_Rect{out.x, y0, out.w, y1 - y0});
+    };
+    for (int i = 1; i < bands; ++i) {
+        try {
+            helpers.emplace_back(band, i);
+        } catch (const std::system_error&) {
+            band(i);  // no thread to be had: this one does the band
         }
     }
+    band(0);
+    for (auto& t : helpers) t.join();
 }
 
 }  // namespace engine

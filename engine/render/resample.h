@@ -29,12 +29,15 @@ class Resampler {
     void scale(const std::uint32_t* src, int srcPitch, const SDL_Rect& area, std::uint32_t* dst, int dstPitch,
                const SDL_Rect& out) const;
 
-  private:
     struct Tap {
         int at = 0, next = 0;  // the two source pixels
         std::uint32_t w = 0;   // the weight of `next`, in 1/256
     };
+
+  private:
     static std::vector<Tap> taps(int src, int out);
+    void scaleRows(const std::uint32_t* src, int srcPitch, const SDL_Rect& area, std::uint32_t* dst,
+                   int dstPitch, const SDL_Rect& out) const;
     int sw_ = 0, sh_ = 0;
     std::vector<Tap> col_, row_;
 };

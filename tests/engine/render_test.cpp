@@ -308,7 +308,7 @@ TEST(Render, ScalingPartsOfAFrameGivesTheWholeFramesPixels) {
         int sw, sh, ow, oh;
     };
     for (const Case c :
-         {Case{640, 1136, 519, 922}, Case{64, 48, 29, 31}, Case{30, 20, 77, 45}, Case{5, 5, 5, 5}}) {
+         {Case{640, 1136, 519, 922}, Case{64, 48, 29, 31}, Case{30, 20, 77, 45}, Case{5, 5, 5, 5}, Case{1, 3, 4, 2}}) {
         SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " to " + std::to_string(c.ow) + "x" +
                      std::to_string(c.oh));
         std::vector<std::uint32_t> src(static_cast<std::size_t>(c.sw * c.sh));
@@ -318,6 +318,34 @@ TEST(Render, ScalingPartsOfAFrameGivesTheWholeFramesPixels) {
         std::vector<std::uint32_t> whole(static_cast<std::size_t>(c.ow * c.oh)), parts(whole.size(), 0);
         scaler.scale(src.data(), c.sw, SDL_Rect{0, 0, c.sw, c.sh}, whole.data(), c.ow,
                      SDL_Rect{0, 0, c.ow, c.oh});
+        // Each pixel is the plain bilinear blend, channel by channel: centres lined up, weights
+        // in whole 1/256 steps, each of the three blends rounded to the nearest.
+        auto tap = [](int i, int from, int to, int& at, int& next, int& w) {
+            const long long s = std::max(0LL, ((2LL * i + 1) * from * 256 - 256LL * to) / (2LL * to));
+            at = static_cast<int>(s >> 8), w = static_cast<int>(s & 255);
+            if (at >= from - 1) at = from - 1, w = 0;
+            next = std::min(at + 1, from - 1);
+        };
+        auto blend = [](std::uint32_t a, std::uint32_t b, int w) {
+            std::uint32_t o = 0;
+            for (int sh = 0; sh < 32; sh += 8)
+                o |= ((((a >> sh) & 255u) * (256 - w) + ((b >> sh) & 255u) * w + 128) >> 8) << sh;
+            return o;
+        };
+        int wrong = 0;
+        for (int y = 0; y < c.oh; ++y) {
+            int y0, y1, wy;
+            tap(y, c.sh, c.oh, y0, y1, wy);
+            for (int x = 0; x < c.ow; ++x) {
+                int x0, x1, wx;
+                tap(x, c.sw, c.ow, x0, x1, wx);
+                auto at = [&](int xx, int yy) { return src[static_cast<std::size_t>(yy * c.sw + xx)]; };
+                const std::uint32_t want =
+                    blend(blend(at(x0, y0), at(x1, y0), wx), blend(at(x0, y1), at(x1, y1), wx), wy);
+                wrong += whole[static_cast<std::size_t>(y * c.ow + x)] != want;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
         // Where the source is one colour, so is the output (weights add up to one).
         std::vector<std::uint32_t> flat(src.size(), 0xff336699u), flatOut(whole.size());
         scaler.scale(flat.data(), c.sw, SDL_Rect{0, 0, c.sw, c.sh}, flatOut.data(), c.ow,
