@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/app_config.h"
 
@@ -25,3 +27,7 @@ class Runtime;
 // stage) is linked instead: it lives in a separate library linked after the game's, so the
 // game's definition wins without any build change.
 std::shared_ptr<void> startGame(engine::Runtime& runtime, const AppConfig& config);
+
+// The pictures (resource file names) the game's first frame shows, asked for before the window
+// opens so that they are decoded meanwhile. The fallback names none.
+std::vector<std::string> firstPictures(const engine::DeviceProfile& profile);

@@ -27,6 +27,7 @@
 #include "engine/loop/window.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/test_scene.h"
+#include "engine/display/images.h"
 #include "engine/runtime.h"
 
 namespace {
@@ -229,6 +230,11 @@ int main(int argc, char** argv) {
 
         std::unique_ptr<engine::Window> window;
         if (!cfg.headless) {
+            // Decoded on threads of their own while the window opens (which mostly waits for
+            // the display server), instead of by the first frame.
+            if (!cfg.testScene)
+                for (const std::string& file : firstPictures(cfg.profile))
+                    runtime.images().prefetch(runtime.resourcePath(file));
             engine::WindowOptions wo;
             wo.accelerated = cfg.accelerated;
             window = engine::Window::open(cfg.profile, &error, wo);

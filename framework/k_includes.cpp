@@ -10,6 +10,12 @@ namespace riddle {
 
 namespace k_includes {
 
+bool isTallScreen(const engine::DeviceProfile& profile) {
+    // A desktop on a Mac counts as Android, as below.
+    const bool android = profile.platformName == "Android" || profile.platformName == "Mac OS X";
+    return !android && profile.model == "iPhone" && profile.pixelHeight > 960;
+}
+
 void load(App& app) {
     auto& rt = app.runtime;
     app.screenWidth = engine::Runtime::kContentWidth;
@@ -25,7 +31,7 @@ void load(App& app) {
     // r is the screen's width in pixels over 320; a 640-pixel phone gives exactly 2.
     const double r = (app.screenWidth - 2 * rt.screenOriginX()) / rt.contentScaleX() / app.screenWidth;
     app.isIpad = r > 1.7 && r != 2;
-    app.isTall = !app.isAndroid && profile.model == "iPhone" && profile.pixelHeight > 960;
+    app.isTall = isTallScreen(profile);
     app.isSimulator = profile.simulator;
 
     app.propertyBag.init();

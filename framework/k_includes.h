@@ -1,10 +1,14 @@
 #pragma once
 
+#include "engine/system/device.h"
+
 namespace riddle {
 
 class App;
 
 namespace k_includes {
+// A tall iPhone screen (640 x 1136 and the like): the screens that set `App::isTall`.
+bool isTallScreen(const engine::DeviceProfile& profile);
 // The framework's start-up: screen and device globals, the settings bag, the texts (the
 // start language is chosen here), then the settings hub and every module it loads.
 void load(App& app);

@@ -17,6 +17,7 @@
 #include "engine/storage/storage.h"
 #include "engine/system/system.h"
 #include "framework/app.h"
+#include "framework/k_includes.h"
 #include "game/main.h"
 #include "game/start_modules.h"
 #include "social/notification_channel.h"
@@ -69,6 +70,11 @@ void addControlCommands(engine::ControlRegistry& controls, const std::shared_ptr
 }
 
 }  // namespace
+
+std::vector<std::string> firstPictures(const engine::DeviceProfile& profile) {
+    // Nothing else shows until the launch picture fades.
+    return {riddle::launchImageFile(riddle::k_includes::isTallScreen(profile))};
+}
 
 std::shared_ptr<void> startGame(engine::Runtime& runtime, const AppConfig& config) {
     riddle::StartConfig start;

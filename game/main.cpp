@@ -109,10 +109,14 @@ void onSystemEvent(App& app, const engine::Event& event) {
     app.system.setBadge(0);
 }
 
+const char* launchImageFile(bool tall) {
+    return tall ? "Default-568h@2x.png" : "Default.png";
+}
+
 static void launchImageFade(App& app) {
     auto group = engine::newGroup(&app.runtime.stage());
     group->name = "launchFade";
-    const char* file = app.isTall ? "Default-568h@2x.png" : "Default.png";
+    const char* file = launchImageFile(app.isTall);
     if (auto img = app.runtime.newImage(group.get(), file, app.screenWidth, app.screenHeight)) {
         img->x = app.cx;
         img->y = app.cy;

@@ -11,6 +11,8 @@ class App;
 
 // Runs the whole start-up once, top to bottom.
 void startMain(App& app);
+// The launch picture the start-up shows first, over everything, until it fades.
+const char* launchImageFile(bool tall);
 
 // Riddle numbers that pay a level bonus, per category.
 void setupLevels(App& app);

@@ -5,3 +5,7 @@
 __attribute__((weak)) std::shared_ptr<void> startGame(engine::Runtime&, const AppConfig&) {
     return nullptr;
 }
+
+__attribute__((weak)) std::vector<std::string> firstPictures(const engine::DeviceProfile&) {
+    return {};
+}

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -94,8 +95,40 @@ std::optional<ImageCache::Size> headerSize(const std::string& path) {
 }  // namespace
 
 ImageCache::~ImageCache() {
+    for (auto& [p, a] : ahead_)
+        if (SDL_Surface* s = a.pixels.get()) SDL_FreeSurface(s);
     for (auto& [p, e] : entries_)
         if (e.surface) SDL_FreeSurface(e.surface);
+}
+
+void ImageCache::prefetch(const std::string& path) {
+    if (ahead_.count(path)) return;
+    if (auto it = entries_.find(path); it != entries_.end() && !it->second.pending) return;
+    std::error_code ec;
+    Ahead a;
+    a.mtime = std::filesystem::last_write_time(path, ec);
+    if (!ec) a.size = std::filesystem::file_size(path, ec);
+    if (ec) return;
+    try {
+        a.pixels = std::async(std::launch::async, [path] { return load(path); });
+    } catch (const std::system_error&) {
+        return;  // no thread to be had: decoded when drawn, as any other
+    }
+    ahead_.emplace(path, std::move(a));
+}
+
+bool ImageCache::takeAhead(const std::string& path, const Entry& e, SDL_Surface*& out) {
+    auto it = ahead_.find(path);
+    if (it == ahead_.end()) return false;
+    SDL_Surface* s = it->second.pixels.get();
+    const bool same = it->second.mtime == e.mtime && it->second.size == e.size;
+    ahead_.erase(it);
+    if (!same) {
+        if (s) SDL_FreeSurface(s);
+        return false;
+    }
+    out = s;
+    return true;
 }
 
 ImageCache::Entry* ImageCache::current(const std::string& path) {
@@ -119,7 +152,7 @@ ImageCache::Entry* ImageCache::current(const std::string& path) {
 
 void ImageCache::decode(Entry& e, const std::string& path) {
     if (!e.pending) return;
-    e.surface = load(path);
+    if (!takeAhead(path, e, e.surface)) e.surface = load(path);
     e.pending = false;
     --pending_;
     if (e.surface) e.pixels = Size{e.surface->w, e.surface->h};
@@ -176,11 +209,14 @@ void ImageCache::decodePending(const std::vector<std::string>* paths) {
     if (work.empty()) return;
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);  // once here, not racing inside the threads
     std::vector<SDL_Surface*> out(work.size(), nullptr);
+    std::vector<char> done(work.size(), 0);
+    for (std::size_t i = 0; i < work.size(); ++i) done[i] = takeAhead(*work[i].first, *work[i].second, out[i]);
     const unsigned threads = std::min<unsigned>(static_cast<unsigned>(work.size()),
                                                 std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     std::atomic<std::size_t> next{0};
     auto run = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < work.size();) out[i] = load(*work[i].first);
+        for (std::size_t i; (i = next.fetch_add(1)) < work.size();)
+            if (!done[i]) out[i] = load(*work[i].first);
     };
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < threads; ++t) pool.emplace_back(run);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,6 +43,10 @@ class ImageCache {
     // Decodes the given pictures that were opened lazily and not decoded yet (all of them
     // when `paths` is null), on several threads.
     void decodePending(const std::vector<std::string>* paths = nullptr);
+    // Starts decoding a picture on a thread of its own, before anything opens it: the one a
+    // window's first frame shows is decoded while the window opens. Its pixels are taken by
+    // the first decode of that file, unless the file has changed since.
+    void prefetch(const std::string& path);
     bool isPending(const std::string& path) const;
     bool hasPending() const { return pending_ > 0; }
     void forget(const std::string& path);
@@ -60,9 +65,17 @@ class ImageCache {
         bool pending = false;  // opened lazily, pixels not decoded yet
         Size pixels;
     };
+    struct Ahead {
+        std::future<SDL_Surface*> pixels;
+        std::filesystem::file_time_type mtime{};
+        std::uintmax_t size = 0;
+    };
     Entry* current(const std::string& path);  // the entry when the file is unchanged
     void decode(Entry& e, const std::string& path);
+    // The prefetched pixels of `path` into `out`; false when there are none for this file.
+    bool takeAhead(const std::string& path, const Entry& e, SDL_Surface*& out);
     std::map<std::string, Entry> entries_;
+    std::map<std::string, Ahead> ahead_;
     std::size_t pending_ = 0;
     std::uint64_t generation_ = 0;
 };

@@ -301,6 +301,41 @@ TEST(Render, RepaintingWhatChangedGivesTheFullFrame) {
     SDL_FreeSurface(fullSurface);
 }
 
+// The launch picture is decoded ahead, while the window opens; what is drawn must still be the
+// file's pixels as they are when it is opened, whichever way it is decoded then.
+TEST(Render, APicturePrefetchedAheadGivesTheFilesPixels) {
+    testkit::TestApp app;
+    const std::string dir = app.temporaryDir();
+    const std::string a = writePicture(dir + "/a.png", 8, 6, 0x336699ff);
+    const std::string b = writePicture(dir + "/b.png", 8, 6, 0xcc3311ff);
+    auto right = [](SDL_Surface* s) {
+        Uint8 r = 0, g = 0, bl = 0;
+        SDL_LockSurface(s);
+        const auto* row = static_cast<const Uint32*>(s->pixels);
+        SDL_GetRGB(row[s->w - 1], s->format, &r, &g, &bl);
+        SDL_UnlockSurface(s);
+        return (Uint32{r} << 16) | (Uint32{g} << 8) | bl;
+    };
+    ImageCache cache;
+    cache.prefetch(a);
+    cache.prefetch(b);
+    cache.prefetch(dir + "/none.png");
+    // Opened lazily, as shipped pictures are, and decoded with the renderer's batch.
+    ASSERT_TRUE(cache.open(a, true).has_value());
+    EXPECT_TRUE(cache.isPending(a));
+    cache.decodePending();
+    SDL_Surface* sa = cache.peek(a);
+    ASSERT_NE(sa, nullptr);
+    EXPECT_EQ(right(sa), 0x336699u);
+    // Replaced on disk after the prefetch: the new file counts.
+    writePicture(b, 10, 6, 0x11aa22ff);
+    SDL_Surface* sb = cache.get(b);
+    ASSERT_NE(sb, nullptr);
+    EXPECT_EQ(sb->w, 10);
+    EXPECT_EQ(right(sb), 0x11aa22u);
+    EXPECT_EQ(cache.get(dir + "/none.png"), nullptr);
+}
+
 // A scaled window scales only the parts that changed: any part scaled alone must give the
 // pixels a scale of the whole frame gives, whichever way the sizes go.
 TEST(Render, ScalingPartsOfAFrameGivesTheWholeFramesPixels) {
