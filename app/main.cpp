@@ -20,6 +20,7 @@
 
 #include "app/app_config.h"
 #include "app/game_entry.h"
+#include "engine/display/images.h"
 #include "engine/files/files.h"
 #include "engine/input/input.h"
 #include "engine/loop/control.h"
@@ -27,7 +28,6 @@
 #include "engine/loop/window.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/test_scene.h"
-#include "engine/display/images.h"
 #include "engine/runtime.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "engine/audio/audio.h"
 #include "engine/loop/control.h"
-#include "engine/net/http.h"
 #include "engine/native/native_control.h"
+#include "engine/net/http.h"
 #include "engine/runtime.h"
 #include "engine/services/ads.h"
 #include "engine/services/social.h"

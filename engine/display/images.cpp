@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <system_error>
 #include <cstdio>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -210,7 +210,8 @@ void ImageCache::decodePending(const std::vector<std::string>* paths) {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);  // once here, not racing inside the threads
     std::vector<SDL_Surface*> out(work.size(), nullptr);
     std::vector<char> done(work.size(), 0);
-    for (std::size_t i = 0; i < work.size(); ++i) done[i] = takeAhead(*work[i].first, *work[i].second, out[i]);
+    for (std::size_t i = 0; i < work.size(); ++i)
+        done[i] = takeAhead(*work[i].first, *work[i].second, out[i]);
     const unsigned threads = std::min<unsigned>(static_cast<unsigned>(work.size()),
                                                 std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     std::atomic<std::size_t> next{0};

@@ -79,7 +79,8 @@ namespace {
 
 // One source row interpolated across: out[i] = lerp(row[at], row[next]) of output column
 // x0 + i. `row` is indexed in source columns.
-void across(const std::uint32_t* row, const std::vector<Resampler::Tap>& col, int x0, int n, std::uint32_t* out) {
+void across(const std::uint32_t* row, const std::vector<Resampler::Tap>& col, int x0, int n,
+            std::uint32_t* out) {
     const Resampler::Tap* t = col.data() + x0;
     for (int i = 0; i < n; ++i) out[i] = t[i].w ? lerp(row[t[i].at], row[t[i].next], t[i].w) : row[t[i].at];
 }
@@ -114,7 +115,8 @@ void Resampler::scaleRows(const std::uint32_t* src, int srcPitch, const SDL_Rect
         // Replace the one that is not the other tap of this output row (the older one).
         const int k = held[0] < held[1] ? 0 : 1;
         held[k] = sy;
-        across(src + static_cast<std::ptrdiff_t>(sy - area.y) * srcPitch - area.x, col_, out.x, out.w, rows[k]);
+        across(src + static_cast<std::ptrdiff_t>(sy - area.y) * srcPitch - area.x, col_, out.x, out.w,
+               rows[k]);
         return rows[k];
     };
     for (int y = out.y; y < out.y + out.h; ++y) {
@@ -137,10 +139,10 @@ void Resampler::scale(const std::uint32_t* src, int srcPitch, const SDL_Rect& ar
     // A whole frame (the first one, or after a resize) is split into bands on a few threads:
     // every output pixel depends on the read-only source alone, so the bands meet exactly.
     const long long pixels = static_cast<long long>(out.w) * out.h;
-    const int bands = pixels < (1 << 17) ? 1
-                                         : static_cast<int>(std::min<long long>(
-                                               {4, std::max(1u, std::thread::hardware_concurrency()),
-                                                pixels >> 16, out.h}));
+    const int bands = pixels < (1 << 17)
+                          ? 1
+                          : static_cast<int>(std::min<long long>(
+                                {4, std::max(1u, std::thread::hardware_concurrency()), pixels >> 16, out.h}));
     if (bands <= 1) return scaleRows(src, srcPitch, area, dst, dstPitch, out);
     std::vector<std::thread> helpers;
     auto band = [&](int i) {

@@ -342,8 +342,8 @@ TEST(Render, ScalingPartsOfAFrameGivesTheWholeFramesPixels) {
     struct Case {
         int sw, sh, ow, oh;
     };
-    for (const Case c :
-         {Case{640, 1136, 519, 922}, Case{64, 48, 29, 31}, Case{30, 20, 77, 45}, Case{5, 5, 5, 5}, Case{1, 3, 4, 2}}) {
+    for (const Case c : {Case{640, 1136, 519, 922}, Case{64, 48, 29, 31}, Case{30, 20, 77, 45},
+                         Case{5, 5, 5, 5}, Case{1, 3, 4, 2}}) {
         SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " to " + std::to_string(c.ow) + "x" +
                      std::to_string(c.oh));
         std::vector<std::uint32_t> src(static_cast<std::size_t>(c.sw * c.sh));
