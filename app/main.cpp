@@ -149,8 +149,6 @@ bool startLibraries(const AppConfig& cfg) {
     // for the driver's device-watching thread. A failure here just means no sound. A window
     // starts it after its first frame.
     if (cfg.headless) SDL_InitSubSystem(SDL_INIT_AUDIO);
-    TTF_Init();
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     return true;
 }
 
@@ -218,23 +216,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stage %s %.1f\n", stage, ms);
     };
     stamp("main");
-    if (!startLibraries(cfg)) return 1;
+    TTF_Init();
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);  // before any decoding thread
 
     int status = 0;
     engine::LoopStats stats;
     {
         engine::Runtime runtime(cfg.profile, cfg.resourceDir);
+        // The first frame's pictures are decoded on threads of their own while SDL's video
+        // starts and the window opens (mostly waiting for the display server).
+        if (!cfg.headless && !cfg.testScene)
+            for (const std::string& file : firstPictures(cfg.profile))
+                runtime.images().prefetch(runtime.resourcePath(file));
+        if (!startLibraries(cfg)) return 1;
         engine::Lifecycle lifecycle(runtime);
         engine::ControlRegistry registry;
         cfg.controls = cfg.controlMode ? &registry : nullptr;
 
         std::unique_ptr<engine::Window> window;
         if (!cfg.headless) {
-            // Decoded on threads of their own while the window opens (which mostly waits for
-            // the display server), instead of by the first frame.
-            if (!cfg.testScene)
-                for (const std::string& file : firstPictures(cfg.profile))
-                    runtime.images().prefetch(runtime.resourcePath(file));
             engine::WindowOptions wo;
             wo.accelerated = cfg.accelerated;
             window = engine::Window::open(cfg.profile, &error, wo);
