@@ -78,52 +78,58 @@ struct CurlLoad {
 };
 
 // Each file is loaded (and initialised) once per process and stays loaded: curl's global
-// state and its TLS library's outlive any one client.
+// state and its TLS library's outlive any one client. The table is never destroyed, so the
+// library's state stays reachable to the end (the leak check).
 CurlLoad loadCurl(const std::string& file) {
-    static std::mutex mutex;
-    static std::map<std::string, CurlLoad> loaded;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (auto it = loaded.find(file); it != loaded.end()) return it->second;
-    CurlLoad out;
-    void* lib = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-        const char* why = ::dlerror();
-        out.error = "no web library (" + std::string(why ? why : file) + "); working offline";
-        return loaded[file] = out;
-    }
-    auto* api = new Curl;
-    std::string missing;
-    auto fn = [&](auto& slot, const char* name) {
-        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(::dlsym(lib, name));
-        if (!slot && missing.empty()) missing = name;
+    struct Loaded {
+        Curl api;
+        bool ok = false;
+        std::string error;
     };
-    fn(api->global_init, "curl_global_init");
-    fn(api->easy_init, "curl_easy_init");
-    fn(api->easy_setopt, "curl_easy_setopt");
-    fn(api->easy_getinfo, "curl_easy_getinfo");
-    fn(api->easy_cleanup, "curl_easy_cleanup");
-    fn(api->easy_strerror, "curl_easy_strerror");
-    fn(api->slist_append, "curl_slist_append");
-    fn(api->slist_free_all, "curl_slist_free_all");
-    fn(api->multi_init, "curl_multi_init");
-    fn(api->multi_add_handle, "curl_multi_add_handle");
-    fn(api->multi_remove_handle, "curl_multi_remove_handle");
-    fn(api->multi_perform, "curl_multi_perform");
-    fn(api->multi_info_read, "curl_multi_info_read");
-    fn(api->multi_poll, "curl_multi_poll");
-    fn(api->multi_wakeup, "curl_multi_wakeup");
-    fn(api->multi_cleanup, "curl_multi_cleanup");
-    if (!missing.empty()) {
-        out.error = "the web library " + file + " is too old (no " + missing + "); working offline";
-    } else if (api->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-        out.error = "the web library " + file + " did not start; working offline";
-    } else {
-        out.api = api;
-        return loaded[file] = out;
+    static std::mutex mutex;
+    static auto* loaded = new std::map<std::string, Loaded>;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = loaded->find(file);
+    if (found == loaded->end()) {
+        Loaded& l = (*loaded)[file];
+        void* lib = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* why = ::dlerror();
+            l.error = "no web library (" + std::string(why ? why : file) + "); working offline";
+        } else {
+            Curl& api = l.api;
+            std::string missing;
+            auto fn = [&](auto& slot, const char* name) {
+                slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(::dlsym(lib, name));
+                if (!slot && missing.empty()) missing = name;
+            };
+            fn(api.global_init, "curl_global_init");
+            fn(api.easy_init, "curl_easy_init");
+            fn(api.easy_setopt, "curl_easy_setopt");
+            fn(api.easy_getinfo, "curl_easy_getinfo");
+            fn(api.easy_cleanup, "curl_easy_cleanup");
+            fn(api.easy_strerror, "curl_easy_strerror");
+            fn(api.slist_append, "curl_slist_append");
+            fn(api.slist_free_all, "curl_slist_free_all");
+            fn(api.multi_init, "curl_multi_init");
+            fn(api.multi_add_handle, "curl_multi_add_handle");
+            fn(api.multi_remove_handle, "curl_multi_remove_handle");
+            fn(api.multi_perform, "curl_multi_perform");
+            fn(api.multi_info_read, "curl_multi_info_read");
+            fn(api.multi_poll, "curl_multi_poll");
+            fn(api.multi_wakeup, "curl_multi_wakeup");
+            fn(api.multi_cleanup, "curl_multi_cleanup");
+            if (!missing.empty())
+                l.error = "the web library " + file + " is too old (no " + missing + "); working offline";
+            else if (api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+                l.error = "the web library " + file + " did not start; working offline";
+            else
+                l.ok = true;
+            if (!l.ok) ::dlclose(lib);
+        }
+        found = loaded->find(file);
     }
-    delete api;
-    ::dlclose(lib);
-    return loaded[file] = out;
+    return CurlLoad{found->second.ok ? &found->second.api : nullptr, found->second.error};
 }
 
 }  // namespace
