@@ -154,7 +154,16 @@ bool Window::scaleInto(const Viewport& v, const std::vector<SDL_Rect>* painted) 
         outs.push_back(SDL_Rect{0, 0, v.width, v.height});
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    if (!painted) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));  // the bars
+    if (!painted) {
+        // Only the bars: the scale writes every pixel of the viewport (one pass over a fresh
+        // surface costs as much as the scale itself).
+        const SDL_Rect bars[4] = {{0, 0, surface->w, v.y},
+                                  {0, v.y + v.height, surface->w, surface->h - v.y - v.height},
+                                  {0, v.y, v.x, v.height},
+                                  {v.x + v.width, v.y, surface->w - v.x - v.width, v.height}};
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, SDL_MapRGB(surface->format, 0, 0, 0));
+    }
     auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
     const int pitch = surface->pitch / 4;
     std::uint32_t* origin = pixels + static_cast<std::ptrdiff_t>(v.y) * pitch + v.x;
