@@ -37,7 +37,7 @@ Fonts::Fonts(const std::string& resourceDir) {
 
 Fonts::~Fonts() {
     for (auto& [key, f] : open_)
-        if (f) TTF_CloseFont(f);
+        if (f.font) TTF_CloseFont(f.font);
 }
 
 std::string Fonts::fileFor(const std::string& font) const {
@@ -63,11 +63,23 @@ std::string Fonts::fileFor(const std::string& font) const {
 TTF_Font* Fonts::get(const std::string& font, int pixelSize) const {
     if (!ttfReady_ || pixelSize <= 0) return nullptr;
     auto key = std::make_pair(font, pixelSize);
-    if (auto it = open_.find(key); it != open_.end()) return it->second;
+    if (auto it = open_.find(key); it != open_.end()) {
+        it->second.lastUsed = ++uses_;
+        return it->second.font;
+    }
+    // Each open size holds its own face and rendered glyphs, and a text in a scale animation
+    // asks for a new size every frame: the least recently used size is closed.
+    if (open_.size() >= kOpenFonts) {
+        auto oldest = open_.begin();
+        for (auto it = open_.begin(); it != open_.end(); ++it)
+            if (it->second.lastUsed < oldest->second.lastUsed) oldest = it;
+        if (oldest->second.font) TTF_CloseFont(oldest->second.font);
+        open_.erase(oldest);
+    }
     TTF_Font* f = nullptr;
     const std::string file = fileFor(font);
     if (!file.empty()) f = TTF_OpenFont(file.c_str(), pixelSize);
-    open_[key] = f;
+    open_[key] = Open{f, ++uses_};
     return f;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -19,15 +21,22 @@ class Fonts : public TextMeasurer {
     ~Fonts() override;
 
     Point measure(const std::string& font, double size, const std::string& text) const override;
-    // An open font at a pixel size, or nullptr when no file could be opened.
+    // An open font at a pixel size, or nullptr when no file could be opened. Only the latest
+    // kOpenFonts sizes stay open, so the font is valid until the next get().
     TTF_Font* get(const std::string& font, int pixelSize) const;
+    static constexpr std::size_t kOpenFonts = 12;
     // The file a font name resolves to ("" when none).
     std::string fileFor(const std::string& font) const;
 
   private:
     std::map<std::string, std::vector<std::string>> files_;
     std::vector<std::string> fallback_;
-    mutable std::map<std::pair<std::string, int>, TTF_Font*> open_;
+    struct Open {
+        TTF_Font* font = nullptr;
+        std::uint64_t lastUsed = 0;
+    };
+    mutable std::map<std::pair<std::string, int>, Open> open_;
+    mutable std::uint64_t uses_ = 0;
     mutable std::map<std::string, std::string> resolved_;
     bool ttfReady_ = false;
 };

@@ -2,6 +2,7 @@
 // of what each kind of object must do on the device's pixels.
 
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/display/fonts.h"
 #include "engine/display/images.h"
 #include "engine/display/scroll_view.h"
 #include "engine/render/renderer.h"
@@ -528,4 +530,30 @@ TEST(Render, OwnLoopsGiveTheSamePixelsAsSDL) {
         SDL_FreeSurface(ownSurface);
         SDL_FreeSurface(sdlSurface);
     }
+}
+
+TEST(Render, AFontSizeClosedToMakeRoomRendersTheSameWhenOpenedAgain) {
+    Fonts fonts(testkit::fixtureResources());
+    auto glyphs = [&](int px) {
+        TTF_Font* f = fonts.get("system", px);
+        EXPECT_TRUE(f);
+        SDL_Surface* s = f ? TTF_RenderUTF8_Blended(f, "Gåde 42", SDL_Color{255, 255, 255, 255}) : nullptr;
+        std::string bytes;
+        if (s) {
+            for (int y = 0; y < s->h; ++y)
+                bytes.append(static_cast<const char*>(s->pixels) + y * s->pitch,
+                             static_cast<std::size_t>(s->w) * 4);
+            SDL_FreeSurface(s);
+        }
+        return bytes;
+    };
+    const std::string first = glyphs(31);
+    const Point measured = fonts.measure("system", 15.5, "Gåde 42");
+    ASSERT_FALSE(first.empty());
+    for (int px = 40; px < 40 + 2 * static_cast<int>(Fonts::kOpenFonts); ++px)
+        EXPECT_FALSE(glyphs(px).empty());
+    EXPECT_EQ(glyphs(31), first);
+    const Point again = fonts.measure("system", 15.5, "Gåde 42");
+    EXPECT_EQ(again.x, measured.x);
+    EXPECT_EQ(again.y, measured.y);
 }
