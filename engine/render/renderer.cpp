@@ -21,15 +21,18 @@ namespace {
 constexpr std::size_t kMaxTextTextures = 512;
 constexpr std::size_t kTextTexturesAfterEviction = 384;
 // Texts are bounded by their pixels too: on a big screen a few hundred texts are many MB.
-constexpr std::size_t kMaxTextBytes = 6u << 20;
-constexpr std::size_t kTextBytesAfterEviction = 4u << 20;
+constexpr std::size_t kMaxTextBytes = 2u << 20;
+constexpr std::size_t kTextBytesAfterEviction = kMaxTextBytes * 2 / 3;
 // A picture no node shows any more gives its texture back at once when it is this big
 // (the launch image after its fade); smaller ones wait for the budget.
 constexpr std::size_t kBigPictureBytes = 1u << 20;
 constexpr int kMaxTextPixels = 512;
 // Pictures kept at their on-screen size: dropped after this many frames unused, and bounded.
+// Texts not shown for as long go too (a scale animation leaves one at every size it passed).
 constexpr std::uint64_t kScaledPictureFrames = 60;
 constexpr std::size_t kScaledPictureBytes = 16u << 20;
+// Texts' glyphs kept at their on-screen size: a pulsing headline leaves one per size.
+constexpr std::size_t kScaledTextBytes = 2u << 20;
 
 std::uint8_t channel(double v) {
     return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
@@ -1170,11 +1173,11 @@ SDL_Texture* Renderer::scaledPicture(const std::tuple<std::string, bool, bool>& 
     // target's format (without either) and blends that: doing the first step here once gives
     // the same pixels.
     // With its alpha even where the target has none: it is blended from there.
-    const Uint32 format =
+    const Uint32 blendFormat =
         SDL_ISPIXELFORMAT_ALPHA(format_) ? format_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
     blit::Source src;
     Uint32 srcFormat = 0;
-    if (format == SDL_PIXELFORMAT_ARGB8888 && options_.ownLoops && sourceOf(tex, src, &srcFormat)) {
+    if (blendFormat == SDL_PIXELFORMAT_ARGB8888 && options_.ownLoops && sourceOf(tex, src, &srcFormat)) {
         // That copy is SDL's bilinear stretch of the picture in ARGB8888 (converted first when
         // it is in another format): done here into a texture the own loops can read.
         if (SDL_Texture* out = stretched(src, srcFormat, w, h)) {
@@ -1184,6 +1187,12 @@ SDL_Texture* Renderer::scaledPicture(const std::tuple<std::string, bool, bool>& 
             return out;
         }
     }
+    // An opaque picture (kept without alpha) stays in its own format: SDL scales it straight
+    // into the copy, where a change of format takes a buffer of the copy's size in between.
+    Uint32 sourceFormat = 0;
+    SDL_QueryTexture(tex, &sourceFormat, nullptr, nullptr, nullptr);
+    const Uint32 format =
+        !SDL_ISPIXELFORMAT_ALPHA(sourceFormat) && SDL_BYTESPERPIXEL(sourceFormat) == 4 ? sourceFormat : blendFormat;
     SDL_Texture* out = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!out) return nullptr;
     flush();
@@ -1340,6 +1349,15 @@ void Renderer::evict() {
         }
     };
     trim(texts_, kMaxTextTextures, kTextTexturesAfterEviction);
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (it->second.lastUsed + kScaledPictureFrames >= frame_) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        textBytes_ -= it->second.bytes;
+        it = texts_.erase(it);
+    }
     if (textBytes_ > kMaxTextBytes) {
         std::vector<std::pair<std::uint64_t, decltype(texts_)::iterator>> old;
         for (auto it = texts_.begin(); it != texts_.end(); ++it)
@@ -1391,6 +1409,23 @@ void Renderer::evict() {
         }
     }
     if (scaledSeen_.size() > 256) scaledSeen_.clear();
+    std::size_t textCopies = 0;
+    for (const auto& [k, v] : scaled_)
+        if (std::get<0>(k).starts_with('\x01')) textCopies += v.bytes;
+    if (textCopies > kScaledTextBytes) {
+        std::vector<std::pair<std::uint64_t, decltype(scaled_)::iterator>> old;
+        for (auto it = scaled_.begin(); it != scaled_.end(); ++it)
+            if (it->second.lastUsed < frame_ && std::get<0>(it->first).starts_with('\x01'))
+                old.emplace_back(it->second.lastUsed, it);
+        std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [used, it] : old) {
+            if (textCopies <= kScaledTextBytes * 2 / 3) break;
+            SDL_DestroyTexture(it->second.texture);
+            scaledBytes_ -= it->second.bytes;
+            textCopies -= it->second.bytes;
+            scaled_.erase(it);
+        }
+    }
     if (scaledBytes_ > kScaledPictureBytes) {
         std::vector<std::pair<std::uint64_t, decltype(scaled_)::iterator>> old;
         for (auto it = scaled_.begin(); it != scaled_.end(); ++it)

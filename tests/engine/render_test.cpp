@@ -436,6 +436,15 @@ TEST(Render, PicturesScaledOnceGiveTheSamePixelsAsScalingAtEachDraw) {
     testkit::TestApp app("ipad-retina", testkit::fixtureResources());
     auto& rt = app.runtime();
     buildTestScene(rt, app.temporaryDir());
+    // An opaque picture (kept without alpha) scaled up, as it is, faded and tinted.
+    const std::string solid = writePicture(app.temporaryDir() + "/solid.png", 50, 30, 0x30a060ff);
+    for (int i = 0; i < 3; ++i) {
+        auto img = rt.newImage(&rt.stage(), solid, 90, 54);
+        ASSERT_TRUE(img);
+        img->x = 60 + 100 * i, img->y = 420;
+        if (i == 1) img->alpha = 0.6;
+        if (i == 2) img->tint = Color::rgb(255, 120, 60);
+    }
     const int w = 1536, h = 2048;
     for (const Uint32 format : {Uint32{SDL_PIXELFORMAT_ARGB8888}, Uint32{SDL_PIXELFORMAT_RGB888}}) {
         SCOPED_TRACE(SDL_GetPixelFormatName(format));
