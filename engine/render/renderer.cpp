@@ -1072,6 +1072,15 @@ Renderer::ImageTexture Renderer::imageTexture(const std::string& path, bool flip
         // much quicker whole-surface alpha path.
         SDL_Surface* solid =
             out.opaque && hasAlpha ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
+        // Its unused byte set, as some of SDL's copies onto a frame with alpha carry it over.
+        if (solid && SDL_LockSurface(solid) == 0) {
+            for (int y = 0; y < solid->h; ++y) {
+                auto* row = static_cast<std::uint32_t*>(
+                    static_cast<void*>(static_cast<std::uint8_t*>(solid->pixels) + y * solid->pitch));
+                for (int x = 0; x < solid->w; ++x) row[x] |= 0xff000000u;
+            }
+            SDL_UnlockSurface(solid);
+        }
         out.texture = makeTexture(solid ? solid : s);
         if (solid) SDL_FreeSurface(solid);
     } else if (SDL_Surface* f = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, s->format->format)) {
@@ -1175,9 +1184,15 @@ SDL_Texture* Renderer::scaledPicture(const std::tuple<std::string, bool, bool>& 
     // With its alpha even where the target has none: it is blended from there.
     const Uint32 blendFormat =
         SDL_ISPIXELFORMAT_ALPHA(format_) ? format_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+    Uint32 sourceFormat = 0;
+    SDL_QueryTexture(tex, &sourceFormat, nullptr, nullptr, nullptr);
+    // An opaque picture (kept without alpha) goes through SDL, whose pixels the own stretch
+    // would not give.
+    const bool opaque = !SDL_ISPIXELFORMAT_ALPHA(sourceFormat) && SDL_BYTESPERPIXEL(sourceFormat) == 4;
     blit::Source src;
     Uint32 srcFormat = 0;
-    if (blendFormat == SDL_PIXELFORMAT_ARGB8888 && options_.ownLoops && sourceOf(tex, src, &srcFormat)) {
+    if (!opaque && blendFormat == SDL_PIXELFORMAT_ARGB8888 && options_.ownLoops &&
+        sourceOf(tex, src, &srcFormat)) {
         // That copy is SDL's bilinear stretch of the picture in ARGB8888 (converted first when
         // it is in another format): done here into a texture the own loops can read.
         if (SDL_Texture* out = stretched(src, srcFormat, w, h)) {
@@ -1187,12 +1202,9 @@ SDL_Texture* Renderer::scaledPicture(const std::tuple<std::string, bool, bool>& 
             return out;
         }
     }
-    // An opaque picture (kept without alpha) stays in its own format: SDL scales it straight
-    // into the copy, where a change of format takes a buffer of the copy's size in between.
-    Uint32 sourceFormat = 0;
-    SDL_QueryTexture(tex, &sourceFormat, nullptr, nullptr, nullptr);
-    const Uint32 format =
-        !SDL_ISPIXELFORMAT_ALPHA(sourceFormat) && SDL_BYTESPERPIXEL(sourceFormat) == 4 ? sourceFormat : blendFormat;
+    // An opaque picture's copy stays in its own format: SDL scales it straight into the copy,
+    // where a change of format takes a buffer of the copy's size in between.
+    const Uint32 format = opaque ? sourceFormat : blendFormat;
     SDL_Texture* out = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!out) return nullptr;
     flush();
