@@ -38,6 +38,16 @@ std::string writePicture(const std::string& path, int w, int h, Uint32 rgba) {
     return path;
 }
 
+// Rows of two surfaces of one size and format whose pixels are not all the same.
+int rowsThatDiffer(const SDL_Surface* a, const SDL_Surface* b) {
+    int differ = 0;
+    for (int y = 0; y < a->h; ++y)
+        differ += std::memcmp(static_cast<const char*>(a->pixels) + y * a->pitch,
+                              static_cast<const char*>(b->pixels) + y * b->pitch,
+                              static_cast<std::size_t>(a->w) * 4) != 0;
+    return differ;
+}
+
 }  // namespace
 
 TEST(Render, TwoHeadlessRunsWriteTheSamePngBytes) {
@@ -467,13 +477,7 @@ TEST(Render, PicturesScaledOnceGiveTheSamePixelsAsScalingAtEachDraw) {
                 }
                 SDL_RenderFlush(onceSdl);
                 SDL_RenderFlush(eachSdl);
-                int differ = 0;
-                for (int y = 0; y < h; ++y)
-                    differ +=
-                        std::memcmp(static_cast<const char*>(onceSurface->pixels) + y * onceSurface->pitch,
-                                    static_cast<const char*>(eachSurface->pixels) + y * eachSurface->pitch,
-                                    static_cast<std::size_t>(w) * 4) != 0;
-                EXPECT_EQ(differ, 0);
+                EXPECT_EQ(rowsThatDiffer(onceSurface, eachSurface), 0);
                 rt.stage().x -= 37.3;
                 rt.stage().y += 11.1;
             }
@@ -521,13 +525,7 @@ TEST(Render, OwnLoopsGiveTheSamePixelsAsSDL) {
                     plain.draw(rt, Viewport{0, 0, w, h});
                     SDL_RenderFlush(ownSdl);
                     SDL_RenderFlush(sdlSdl);
-                    int differ = 0;
-                    for (int y = 0; y < h; ++y)
-                        differ +=
-                            std::memcmp(static_cast<const char*>(ownSurface->pixels) + y * ownSurface->pitch,
-                                        static_cast<const char*>(sdlSurface->pixels) + y * sdlSurface->pitch,
-                                        static_cast<std::size_t>(w) * 4) != 0;
-                    EXPECT_EQ(differ, 0);
+                    EXPECT_EQ(rowsThatDiffer(ownSurface, sdlSurface), 0);
                 }
                 for (const auto& c : rt.stage().children()) c->alpha *= 0.7;
                 rt.stage().x -= 13.3;
