@@ -34,24 +34,48 @@ std::unique_ptr<Window> Window::open(const DeviceProfile& profile, std::string* 
 
 Window::Window(const DeviceProfile& profile, SDL_Window* w, SDL_Renderer* r)
     : profile_(profile), window_(w), sdl_(r) {
-    Renderer::Options o;
-    o.releaseDecodedPictures = true;  // a long session holds each picture once, as a texture
-    o.pictureTextureBudget = 16u << 20;
-    // The software renderer draws into the window's surface (or the frame texture), which keeps
-    // its pixels between presents, so only what changed is drawn again.
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-    o.partialRedraw = software_;
-    const Uint32 format = SDL_GetWindowPixelFormat(w);
-    if (format != SDL_PIXELFORMAT_UNKNOWN) o.targetFormat = format;
-    renderer_ = std::make_unique<Renderer>(r, o);
+    const Viewport v = viewport();
+    useRenderer(v.width != profile_.pixelWidth || v.height != profile_.pixelHeight);
 }
 
 Window::~Window() {
-    renderer_.reset();
-    if (frame_) SDL_DestroyTexture(frame_);
+    renderer_.reset();  // its textures belong to the SDL renderer it drew with
+    if (frameUpload_) SDL_DestroyTexture(frameUpload_);
+    if (frameSdl_) SDL_DestroyRenderer(frameSdl_);
+    if (frame_) SDL_FreeSurface(frame_);
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (window_) SDL_DestroyWindow(window_);
+}
+
+void Window::useRenderer(bool scaled) {
+    Uint32 format = SDL_GetWindowPixelFormat(window_);
+    if (scaled && !frame_ && !frameTried_) {
+        frameTried_ = true;
+        // In the window's own pixel format, so its pixels are scaled straight into the window.
+        Uint32 f = SDL_PIXELFORMAT_ARGB8888;
+        if (format != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(format) == 4) f = format;
+        frame_ = SDL_CreateRGBSurfaceWithFormat(0, profile_.pixelWidth, profile_.pixelHeight, 32, f);
+        frameSdl_ = frame_ ? SDL_CreateSoftwareRenderer(frame_) : nullptr;
+    }
+    scaled = scaled && frameSdl_;  // without a frame the window's renderer scales each picture
+    if (renderer_ && rendererScaled_ == scaled) return;
+    renderer_.reset();
+    Renderer::Options o;
+    o.releaseDecodedPictures = true;  // a long session holds each picture once, as a texture
+    o.pictureTextureBudget = 16u << 20;
+    // The software renderer draws into the window's surface (or the frame), which keeps its
+    // pixels between presents, so only what changed is drawn again.
+    o.partialRedraw = software_ || scaled;
+    if (format != SDL_PIXELFORMAT_UNKNOWN) o.targetFormat = format;
+    if (scaled) {
+        o.surface = frame_;
+        o.targetFormat = frame_->format->format;
+    }
+    renderer_ = std::make_unique<Renderer>(scaled ? frameSdl_ : sdl_, o);
+    rendererScaled_ = scaled;
+    frameShown_ = false;
 }
 
 Viewport Window::viewport() const {
@@ -83,58 +107,51 @@ Point Window::normalizedToContent(double nx, double ny) const {
 
 void Window::present(Runtime& runtime) {
     const Viewport v = viewport();
-    if (v.width == profile_.pixelWidth && v.height == profile_.pixelHeight) {
+    const int pw = profile_.pixelWidth, ph = profile_.pixelHeight;
+    const bool scaled = v.width != pw || v.height != ph;
+    useRenderer(scaled);
+    if (!rendererScaled_) {
         renderer_->draw(runtime, v);
-        show(renderer_->painted());
+        if (scaled)
+            SDL_RenderPresent(sdl_);
+        else
+            show(renderer_->painted());
         return;
     }
     // A scaled window: draw the device's screen at its own pixel size, where every picture is
-    // copied one to one (fast in software, and the same pixels as a screenshot), then scale
-    // the frame into the window: in software only the parts that changed.
-    if (!frame_) {
-        // In the window's own pixel format: scaling between two formats makes SDL convert the
-        // whole frame into a fresh buffer at every present.
-        Uint32 format = SDL_GetWindowPixelFormat(window_);
-        if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_BYTESPERPIXEL(format) != 4)
-            format = SDL_PIXELFORMAT_ARGB8888;
-        frame_ = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, profile_.pixelWidth,
-                                   profile_.pixelHeight);
-        if (frame_) SDL_SetTextureScaleMode(frame_, SDL_ScaleModeLinear);
-        frameShown_ = false;
-    }
-    if (!frame_ || SDL_SetRenderTarget(sdl_, frame_) != 0) {
-        renderer_->draw(runtime, v);
-        SDL_RenderPresent(sdl_);
-        return;
-    }
-    const int pw = profile_.pixelWidth, ph = profile_.pixelHeight;
+    // copied one to one (by the renderer's own loops, and the same pixels as a screenshot),
+    // then scale the frame into the window: in software only the parts that changed.
     renderer_->draw(runtime, Viewport{0, 0, pw, ph});
+    SDL_RenderFlush(frameSdl_);
     const std::vector<SDL_Rect>* painted = renderer_->painted();
-    if (painted && painted->empty() && frameShown_) {  // nothing changed
-        SDL_SetRenderTarget(sdl_, nullptr);
-        return;
-    }
+    if (painted && painted->empty() && frameShown_) return;  // nothing changed
     if (software_ && scaleInto(v, frameShown_ ? painted : nullptr)) {
-        SDL_SetRenderTarget(sdl_, nullptr);
         frameShown_ = true;
         return;
     }
-    SDL_SetRenderTarget(sdl_, nullptr);
-    // An accelerated renderer scales the whole frame on the GPU.
+    // The window's renderer scales the whole frame (on the GPU where it is accelerated).
+    if (!frameUpload_) {
+        frameUpload_ = SDL_CreateTexture(sdl_, frame_->format->format, SDL_TEXTUREACCESS_STREAMING, pw, ph);
+        if (frameUpload_) {
+            SDL_SetTextureScaleMode(frameUpload_, SDL_ScaleModeLinear);
+            SDL_SetTextureBlendMode(frameUpload_, SDL_BLENDMODE_NONE);
+        }
+    }
     SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
-    const SDL_Rect dst{v.x, v.y, v.width, v.height};
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
-    SDL_RenderCopy(sdl_, frame_, nullptr, &dst);
+    if (frameUpload_ && SDL_UpdateTexture(frameUpload_, nullptr, frame_->pixels, frame_->pitch) == 0) {
+        const SDL_Rect dst{v.x, v.y, v.width, v.height};
+        SDL_RenderCopy(sdl_, frameUpload_, nullptr, &dst);
+    }
     frameShown_ = true;
     show(nullptr);
 }
 
 bool Window::scaleInto(const Viewport& v, const std::vector<SDL_Rect>* painted) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface || surface->format->BytesPerPixel != 4 || v.x < 0 || v.y < 0 || v.x + v.width > surface->w ||
-        v.y + v.height > surface->h)
+    if (!surface || surface->format->format != frame_->format->format || v.x < 0 || v.y < 0 ||
+        v.x + v.width > surface->w || v.y + v.height > surface->h)
         return false;
     const int pw = profile_.pixelWidth, ph = profile_.pixelHeight;
     if (scaler_.srcWidth() != pw || scaler_.srcHeight() != ph || scaler_.outWidth() != v.width ||
@@ -167,18 +184,15 @@ bool Window::scaleInto(const Viewport& v, const std::vector<SDL_Rect>* painted) 
     auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
     const int pitch = surface->pitch / 4;
     std::uint32_t* origin = pixels + static_cast<std::ptrdiff_t>(v.y) * pitch + v.x;
-    bool ok = true;
+    // The frame's pixels are read where they are.
+    const auto* frame = static_cast<const std::uint32_t*>(frame_->pixels);
+    const int framePitch = frame_->pitch / 4;
     for (const SDL_Rect& out : outs) {
         const SDL_Rect need = scaler_.needs(out);
-        source_.resize(static_cast<std::size_t>(need.w) * static_cast<std::size_t>(need.h));
-        if (SDL_RenderReadPixels(sdl_, &need, surface->format->format, source_.data(), need.w * 4) != 0) {
-            ok = false;
-            break;
-        }
-        scaler_.scale(source_.data(), need.w, need, origin, pitch, out);
+        scaler_.scale(frame + static_cast<std::ptrdiff_t>(need.y) * framePitch + need.x, framePitch, need, origin,
+                      pitch, out);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (!ok) return false;
     if (!painted) {
         SDL_UpdateWindowSurface(window_);
         return true;

@@ -50,15 +50,22 @@ class Window {
     // Scales the frame's `painted` areas (nullptr: all of it) straight into the window's
     // surface and shows them; false when the surface cannot take it.
     bool scaleInto(const Viewport& v, const std::vector<SDL_Rect>* painted);
+    // The renderer drawing into the frame (`scaled`) or into the window; made again on a change.
+    void useRenderer(bool scaled);
     DeviceProfile profile_;
     SDL_Window* window_;
     SDL_Renderer* sdl_;
     std::unique_ptr<Renderer> renderer_;
-    SDL_Texture* frame_ = nullptr;  // the screen at the device's pixel size, when the window differs
-    bool frameShown_ = false;       // the window shows all of frame_ already
+    bool rendererScaled_ = false;  // renderer_ draws with frameSdl_
+    // The screen at the device's pixel size, when the window differs, drawn by a software
+    // renderer of its own (so the renderer's own loops draw it) in the window's pixel format.
+    SDL_Surface* frame_ = nullptr;
+    SDL_Renderer* frameSdl_ = nullptr;
+    SDL_Texture* frameUpload_ = nullptr;  // the frame's copy for the window's renderer to scale
+    bool frameShown_ = false;             // the window shows all of frame_ already
+    bool frameTried_ = false;
     bool software_ = false;
-    Resampler scaler_;                   // frame to window, for the software renderer
-    std::vector<std::uint32_t> source_;  // frame pixels being scaled
+    Resampler scaler_;  // frame to window, for the software renderer
 };
 
 }  // namespace engine
