@@ -2,6 +2,10 @@
 
 #include <SDL_ttf.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -1343,6 +1347,7 @@ void Renderer::drawText(const Text& text, const Affine& m, double alpha) {
 }
 
 void Renderer::evict() {
+    const std::size_t heldBefore = pictureBytes_ + scaledBytes_ + textBytes_;
     // Drop what was not drawn lately once a cache grows: scale animations and changing
     // numbers make a new texture each frame.
     auto trim = [this](auto& cache, std::size_t limit, std::size_t keep) {
@@ -1450,6 +1455,20 @@ void Renderer::evict() {
             scaled_.erase(it);
         }
     }
+    releaseFreedPixels(heldBefore);
+}
+
+void Renderer::releaseFreedPixels(std::size_t heldBefore) {
+    // A big copy freed in the middle of the heap (glibc keeps those there once one was freed)
+    // stays resident until the heap is trimmed. Only a screen's worth let go at once (a fade's
+    // end, a screen change) is worth it: what animations drop each frame is soon reused.
+    const std::size_t held = pictureBytes_ + scaledBytes_ + textBytes_;
+    const std::size_t screen = static_cast<std::size_t>(std::max(0, bounds_.w)) *
+                               static_cast<std::size_t>(std::max(0, bounds_.h)) * 4;
+    if (heldBefore < held + std::max(screen, kBigPictureBytes)) return;
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace engine

@@ -156,6 +156,8 @@ class Renderer {
     ShapeSprite* shapeSprite(double w, double h, double radius, double stroke, SDL_Color fill,
                              SDL_Color strokeColor, double sx, double sy);
     void evict();
+    // Gives the heap's free pages back once evict() let go of a screen's worth of pixels.
+    void releaseFreedPixels(std::size_t heldBefore);
 
     SDL_Renderer* sdl_;
     Options options_;
