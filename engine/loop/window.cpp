@@ -189,8 +189,8 @@ bool Window::scaleInto(const Viewport& v, const std::vector<SDL_Rect>* painted) 
     const int framePitch = frame_->pitch / 4;
     for (const SDL_Rect& out : outs) {
         const SDL_Rect need = scaler_.needs(out);
-        scaler_.scale(frame + static_cast<std::ptrdiff_t>(need.y) * framePitch + need.x, framePitch, need, origin,
-                      pitch, out);
+        scaler_.scale(frame + static_cast<std::ptrdiff_t>(need.y) * framePitch + need.x, framePitch, need,
+                      origin, pitch, out);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (!painted) {
