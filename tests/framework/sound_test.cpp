@@ -125,6 +125,7 @@ TEST(Sound, RandomEffectsComeEveryFewSecondsUntilCancelled) {
     Harness h;
     auto& app = h.start();
     auto& rt = app.runtime;
+    app.random.seed(7);  // an unseeded run may pick one of two sounds a dozen times running
     playRandomSoundEffect(app, {"tile_pressed", "tileback"}, 1000, 2000);
     rt.advance(999);
     EXPECT_TRUE(plays(app).empty());
