@@ -189,6 +189,23 @@ SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
     return out;
 }
 
+// Drops the entries of `cache` that `wanted` picks and that were not drawn in `frame`, least
+// lately drawn first, until `enough`; `release` takes an entry's bytes off the books.
+template <typename Cache, typename Wanted, typename Enough, typename Release>
+void dropLeastRecent(Cache& cache, std::uint64_t frame, Wanted wanted, Enough enough, Release release) {
+    std::vector<std::pair<std::uint64_t, typename Cache::iterator>> old;
+    for (auto it = cache.begin(); it != cache.end(); ++it)
+        if (it->second.lastUsed < frame && wanted(*it)) old.emplace_back(it->second.lastUsed, it);
+    std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& entry : old) {
+        if (enough()) break;
+        auto it = entry.second;
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        release(it->second);
+        cache.erase(it);
+    }
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, Options options) : sdl_(renderer), options_(options) {
@@ -1348,24 +1365,13 @@ void Renderer::drawText(const Text& text, const Affine& m, double alpha) {
 
 void Renderer::evict() {
     const std::size_t heldBefore = pictureBytes_ + scaledBytes_ + textBytes_;
+    const auto any = [](const auto&) { return true; };
     // Drop what was not drawn lately once a cache grows: scale animations and changing
     // numbers make a new texture each frame.
-    auto trim = [this](auto& cache, std::size_t limit, std::size_t keep) {
-        if (cache.size() <= limit) return;
-        std::vector<std::pair<std::uint64_t, typename std::remove_reference_t<decltype(cache)>::iterator>>
-            old;
-        for (auto it = cache.begin(); it != cache.end(); ++it)
-            if (it->second.lastUsed < frame_) old.emplace_back(it->second.lastUsed, it);
-        std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto& entry : old) {
-            auto it = entry.second;  // a plain name: clang 14 cannot see a binding in `requires`
-            if (cache.size() <= keep) break;
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            if constexpr (requires { it->second.bytes; }) textBytes_ -= it->second.bytes;
-            cache.erase(it);
-        }
-    };
-    trim(texts_, kMaxTextTextures, kTextTexturesAfterEviction);
+    if (texts_.size() > kMaxTextTextures)
+        dropLeastRecent(
+            texts_, frame_, any, [this] { return texts_.size() <= kTextTexturesAfterEviction; },
+            [this](const auto& t) { textBytes_ -= t.bytes; });
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (it->second.lastUsed + kScaledPictureFrames >= frame_) {
             ++it;
@@ -1375,18 +1381,10 @@ void Renderer::evict() {
         textBytes_ -= it->second.bytes;
         it = texts_.erase(it);
     }
-    if (textBytes_ > kMaxTextBytes) {
-        std::vector<std::pair<std::uint64_t, decltype(texts_)::iterator>> old;
-        for (auto it = texts_.begin(); it != texts_.end(); ++it)
-            if (it->second.lastUsed < frame_) old.emplace_back(it->second.lastUsed, it);
-        std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto& [used, it] : old) {
-            if (textBytes_ <= kTextBytesAfterEviction) break;
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            textBytes_ -= it->second.bytes;
-            texts_.erase(it);
-        }
-    }
+    if (textBytes_ > kMaxTextBytes)
+        dropLeastRecent(
+            texts_, frame_, any, [this] { return textBytes_ <= kTextBytesAfterEviction; },
+            [this](const auto& t) { textBytes_ -= t.bytes; });
     for (auto it = images_.begin(); it != images_.end();) {
         const bool gone = it->second.bytes >= kBigPictureBytes && it->second.lastUsed < frame_ &&
                           !std::binary_search(inTree_.begin(), inTree_.end(), std::get<0>(it->first));
@@ -1398,19 +1396,14 @@ void Renderer::evict() {
         pictureBytes_ -= it->second.bytes;
         it = images_.erase(it);
     }
-    if (pictureBytes_ > options_.pictureTextureBudget) {
-        std::vector<std::pair<std::uint64_t, decltype(images_)::iterator>> old;
-        for (auto it = images_.begin(); it != images_.end(); ++it)
-            if (it->second.lastUsed < frame_) old.emplace_back(it->second.lastUsed, it);
-        std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto& [used, it] : old) {
-            if (pictureBytes_ <= options_.pictureTextureBudget * 2 / 3) break;
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            pictureBytes_ -= it->second.bytes;
-            images_.erase(it);
-        }
-    }
-    trim(shapes_, kMaxTextTextures, kTextTexturesAfterEviction);
+    if (pictureBytes_ > options_.pictureTextureBudget)
+        dropLeastRecent(
+            images_, frame_, any, [this] { return pictureBytes_ <= options_.pictureTextureBudget * 2 / 3; },
+            [this](const auto& t) { pictureBytes_ -= t.bytes; });
+    if (shapes_.size() > kMaxTextTextures)
+        dropLeastRecent(
+            shapes_, frame_, any, [this] { return shapes_.size() <= kTextTexturesAfterEviction; },
+            [](const auto&) {});
     // Scaled pictures go with their picture's last node, once not drawn for a while, or
     // past their budget, oldest first.
     for (auto it = scaled_.begin(); it != scaled_.end();) {
@@ -1429,32 +1422,18 @@ void Renderer::evict() {
     std::size_t textCopies = 0;
     for (const auto& [k, v] : scaled_)
         if (std::get<0>(k).starts_with('\x01')) textCopies += v.bytes;
-    if (textCopies > kScaledTextBytes) {
-        std::vector<std::pair<std::uint64_t, decltype(scaled_)::iterator>> old;
-        for (auto it = scaled_.begin(); it != scaled_.end(); ++it)
-            if (it->second.lastUsed < frame_ && std::get<0>(it->first).starts_with('\x01'))
-                old.emplace_back(it->second.lastUsed, it);
-        std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto& [used, it] : old) {
-            if (textCopies <= kScaledTextBytes * 2 / 3) break;
-            SDL_DestroyTexture(it->second.texture);
-            scaledBytes_ -= it->second.bytes;
-            textCopies -= it->second.bytes;
-            scaled_.erase(it);
-        }
-    }
-    if (scaledBytes_ > kScaledPictureBytes) {
-        std::vector<std::pair<std::uint64_t, decltype(scaled_)::iterator>> old;
-        for (auto it = scaled_.begin(); it != scaled_.end(); ++it)
-            if (it->second.lastUsed < frame_) old.emplace_back(it->second.lastUsed, it);
-        std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto& [used, it] : old) {
-            if (scaledBytes_ <= kScaledPictureBytes * 2 / 3) break;
-            SDL_DestroyTexture(it->second.texture);
-            scaledBytes_ -= it->second.bytes;
-            scaled_.erase(it);
-        }
-    }
+    if (textCopies > kScaledTextBytes)
+        dropLeastRecent(
+            scaled_, frame_, [](const auto& e) { return std::get<0>(e.first).starts_with('\x01'); },
+            [&textCopies] { return textCopies <= kScaledTextBytes * 2 / 3; },
+            [this, &textCopies](const auto& t) {
+                scaledBytes_ -= t.bytes;
+                textCopies -= t.bytes;
+            });
+    if (scaledBytes_ > kScaledPictureBytes)
+        dropLeastRecent(
+            scaled_, frame_, any, [this] { return scaledBytes_ <= kScaledPictureBytes * 2 / 3; },
+            [this](const auto& t) { scaledBytes_ -= t.bytes; });
     releaseFreedPixels(heldBefore);
 }
 
