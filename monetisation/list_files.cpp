@@ -1,6 +1,8 @@
 #include "monetisation/list_files.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/files/files.h"
 #include "engine/net/http.h"
@@ -209,13 +211,26 @@ void downloadPicture(App& app, const std::string& name, const std::string& url,
         done(false);
         return;
     }
+    auto& waiting = promoModules(app).downloads;
+    const auto key = std::make_pair(name, url);
+    if (auto it = waiting.find(key); it != waiting.end()) {
+        it->second.push_back(std::move(done));
+        return;
+    }
+    waiting[key].push_back(std::move(done));
     engine::Http::Request req;
     req.url = url;
     req.downloadPath = app.files.path(name, engine::BaseDir::Documents);
     req.maxBytes = server_files::kMaxPictureBytes;
     req.timeoutMs = server_files::kTimeoutMs;
-    app.http.request(std::move(req), [done = std::move(done)](const engine::Http::Response& r) {
-        done(!r.isError && r.status >= 200 && r.status < 300);
+    app.http.request(std::move(req), [&app, key](const engine::Http::Response& r) {
+        auto& all = promoModules(app).downloads;
+        const auto it = all.find(key);
+        if (it == all.end()) return;
+        const std::vector<std::function<void(bool)>> told = std::move(it->second);
+        all.erase(it);
+        const bool ok = !r.isError && r.status >= 200 && r.status < 300;
+        for (const auto& d : told) d(ok);
     });
 }
 

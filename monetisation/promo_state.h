@@ -4,6 +4,8 @@
 // prompt, more-apps button and menu, carousels, info screen). The App holds one of these;
 // each module keeps its part here, so a fresh App starts with all of it empty.
 
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -75,6 +77,9 @@ struct PromoModules {
     MoreAppsState moreApps;
     CarouselState carousel;
     CarouselState rotatingCarousel;
+    // Picture downloads in flight, by documents file and address: a second asker (the
+    // carousel and the more-apps button want the same icon at start) waits for the first.
+    std::map<std::pair<std::string, std::string>, std::vector<std::function<void(bool)>>> downloads;
 };
 
 // The App's cross-promotion state, made on first use.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "framework/k_language.h"
+#include "monetisation/list_files.h"
 #include "promo_fixture.h"
 
 namespace riddle::test {
@@ -109,6 +112,34 @@ TEST(MoreAppsCarousel, RowsStackUnderTheHeadlineAndFreshIconsFadeIn) {
     EXPECT_EQ(h.server.hits("/img/k72.png"), 1);
     // The older container keeps its drawing.
     EXPECT_EQ(h.container->rows.size(), 3u);
+}
+
+// The carousel and the more-apps button ask for the same icon at start: one download serves
+// both, and each asker hears how it went.
+TEST(MoreAppsCarousel, OneIconAskedForTwiceIsDownloadedOnce) {
+    Carousel h;
+    App& app = h.launch();
+    const std::string url = h.server.root() + "img/k72.png", missing = h.server.root() + "img/none.png";
+    std::vector<std::string> heard;
+    auto note = [&heard](const std::string& who) {
+        return [&heard, who](bool ok) { heard.push_back(who + (ok ? " ok" : " failed")); };
+    };
+    list_files::downloadIcon(app, "k72", url, note("carousel"));
+    list_files::downloadIcon(app, "k72", url, note("button"));
+    list_files::downloadIcon(app, "k80", missing, note("other"));
+    list_files::downloadIcon(app, "k80", missing, note("other again"));
+    h.settleAll();
+    EXPECT_EQ(h.server.hits("/img/k72.png"), 1);
+    EXPECT_EQ(h.server.hits("/img/none.png"), 1);
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"button ok", "carousel ok", "other again failed", "other failed"}));
+    EXPECT_TRUE(h.hasFile("k72.png"));
+    // Once it has ended, a later ask downloads afresh.
+    list_files::downloadIcon(app, "k72", url, note("later"));
+    h.settleAll();
+    EXPECT_EQ(h.server.hits("/img/k72.png"), 2);
+    EXPECT_EQ(heard.back(), "later ok");
 }
 
 TEST(MoreAppsCarousel, TheRowOrderAndLinksFollowProductLanguageAndPlatform) {
