@@ -28,6 +28,7 @@ class Runtime;
 // game's definition wins without any build change.
 std::shared_ptr<void> startGame(engine::Runtime& runtime, const AppConfig& config);
 
-// The pictures (resource file names) the game's first frame shows, asked for before the window
-// opens so that they are decoded meanwhile. The fallback names none.
-std::vector<std::string> firstPictures(const engine::DeviceProfile& profile);
+// The picture (a resource file name) that covers the whole screen in the game's first frame,
+// its launch picture: decoded while the window opens, and shown as soon as it is open, before
+// the game is built. The fallback names none ("").
+std::string launchPicture(const engine::DeviceProfile& profile);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -20,6 +21,7 @@
 
 #include "app/app_config.h"
 #include "app/game_entry.h"
+#include "engine/display/decoded_copy.h"
 #include "engine/display/images.h"
 #include "engine/files/files.h"
 #include "engine/input/input.h"
@@ -139,6 +141,31 @@ bool holdsDocuments(const engine::InstanceLock& instance, const AppConfig& cfg) 
     return false;
 }
 
+// The launch picture shows as soon as the window is open, as a phone shows an app's launch
+// picture before the app has drawn anything: from the decoded copy an earlier start kept, so
+// nothing waits for a decode. Without one (a first start, a changed picture) the first frame
+// shows it, and a copy is kept for the next start.
+void showLaunchPicture(engine::Window& window, engine::Runtime& runtime, const AppConfig& cfg,
+                       Clock::time_point started) {
+    const std::string file = launchPicture(cfg.profile);
+    if (file.empty()) return;
+    const auto begun = Clock::now();
+    const std::string source = runtime.resourcePath(file);
+    const std::filesystem::path copyFile = engine::DecodedCopy::fileFor(cfg.temporaryDir, source);
+    if (auto copy = engine::DecodedCopy::read(copyFile, source)) {
+        if (window.showPicture(copy->surface()) && cfg.reportFrames) {
+            const auto now = Clock::now();
+            std::fprintf(stderr, "frame 0 %.1f draw %.2f\n",
+                         std::chrono::duration<double, std::milli>(now - started).count(),
+                         std::chrono::duration<double, std::milli>(now - begun).count());
+            std::fflush(stderr);
+        }
+        return;
+    }
+    if (const SDL_Surface* pixels = runtime.images().peek(source))
+        engine::DecodedCopy::write(copyFile, source, *pixels);
+}
+
 bool startLibraries(const AppConfig& cfg) {
     if (SDL_Init(cfg.headless ? 0 : SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "riddle: SDL could not start: %s\n", SDL_GetError());
@@ -226,8 +253,8 @@ int main(int argc, char** argv) {
         // The first frame's pictures are decoded on threads of their own while SDL's video
         // starts and the window opens (mostly waiting for the display server).
         if (!cfg.headless && !cfg.testScene)
-            for (const std::string& file : firstPictures(cfg.profile))
-                runtime.images().prefetch(runtime.resourcePath(file));
+            if (const std::string launch = launchPicture(cfg.profile); !launch.empty())
+                runtime.images().prefetch(runtime.resourcePath(launch));
         if (!startLibraries(cfg)) return 1;
         engine::Lifecycle lifecycle(runtime);
         engine::ControlRegistry registry;
@@ -245,6 +272,7 @@ int main(int argc, char** argv) {
             }
         }
         stamp("window");
+        if (window && !cfg.testScene) showLaunchPicture(*window, runtime, cfg, started);
         std::unique_ptr<engine::Loop> loop;
         if (window) loop = std::make_unique<engine::Loop>(runtime, *window, lifecycle);
         cfg.windowEvents = loop ? &loop->onEvent : nullptr;

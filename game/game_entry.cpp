@@ -71,9 +71,8 @@ void addControlCommands(engine::ControlRegistry& controls, const std::shared_ptr
 
 }  // namespace
 
-std::vector<std::string> firstPictures(const engine::DeviceProfile& profile) {
-    // Nothing else shows until the launch picture fades.
-    return {riddle::launchImageFile(riddle::k_includes::isTallScreen(profile))};
+std::string launchPicture(const engine::DeviceProfile& profile) {
+    return riddle::launchImageFile(riddle::k_includes::isTallScreen(profile));
 }
 
 std::shared_ptr<void> startGame(engine::Runtime& runtime, const AppConfig& config) {

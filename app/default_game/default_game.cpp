@@ -6,6 +6,6 @@ __attribute__((weak)) std::shared_ptr<void> startGame(engine::Runtime&, const Ap
     return nullptr;
 }
 
-__attribute__((weak)) std::vector<std::string> firstPictures(const engine::DeviceProfile&) {
+__attribute__((weak)) std::string launchPicture(const engine::DeviceProfile&) {
     return {};
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/loop/window_fit.h"
 #include "engine/runtime.h"
@@ -45,6 +47,7 @@ Window::~Window() {
     if (frameUpload_) SDL_DestroyTexture(frameUpload_);
     if (frameSdl_) SDL_DestroyRenderer(frameSdl_);
     if (frame_) SDL_FreeSurface(frame_);
+    std::free(framePixels_);
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (window_) SDL_DestroyWindow(window_);
 }
@@ -56,7 +59,14 @@ void Window::useRenderer(bool scaled) {
         // In the window's own pixel format, so its pixels are scaled straight into the window.
         Uint32 f = SDL_PIXELFORMAT_ARGB8888;
         if (format != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(format) == 4) f = format;
-        frame_ = SDL_CreateRGBSurfaceWithFormat(0, profile_.pixelWidth, profile_.pixelHeight, 32, f);
+        // Not SDL's own surface, which clears its pixels at once: a fresh allocation is zeroed
+        // page by page as the first frame draws into it (12.6 MB on a big screen, before the
+        // window shows anything).
+        const int pitch = profile_.pixelWidth * 4;
+        framePixels_ = std::calloc(static_cast<std::size_t>(pitch) * profile_.pixelHeight, 1);
+        if (framePixels_)
+            frame_ = SDL_CreateRGBSurfaceWithFormatFrom(framePixels_, profile_.pixelWidth,
+                                                        profile_.pixelHeight, 32, pitch, f);
         frameSdl_ = frame_ ? SDL_CreateSoftwareRenderer(frame_) : nullptr;
     }
     scaled = scaled && frameSdl_;  // without a frame the window's renderer scales each picture
@@ -148,11 +158,53 @@ void Window::present(Runtime& runtime) {
     show(nullptr);
 }
 
+namespace {
+
+// Black around the viewport `v` (window pixels) of a locked surface.
+void fillBars(SDL_Surface* surface, const Viewport& v) {
+    const SDL_Rect bars[4] = {{0, 0, surface->w, v.y},
+                              {0, v.y + v.height, surface->w, surface->h - v.y - v.height},
+                              {0, v.y, v.x, v.height},
+                              {v.x + v.width, v.y, surface->w - v.x - v.width, v.height}};
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, SDL_MapRGB(surface->format, 0, 0, 0));
+}
+
+bool fits(const SDL_Surface* surface, const Viewport& v) {
+    return v.x >= 0 && v.y >= 0 && v.x + v.width <= surface->w && v.y + v.height <= surface->h;
+}
+
+}  // namespace
+
+bool Window::showPicture(const SDL_Surface& picture) {
+    SDL_Surface* surface = software_ ? SDL_GetWindowSurface(window_) : nullptr;
+    const Viewport v = viewport();
+    if (!surface || surface->format->format != picture.format->format || !fits(surface, v)) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    fillBars(surface, v);
+    const int pitch = surface->pitch / 4;
+    auto* origin =
+        static_cast<std::uint32_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(v.y) * pitch + v.x;
+    const auto* src = static_cast<const std::uint32_t*>(picture.pixels);
+    if (picture.w == v.width && picture.h == v.height) {
+        for (int y = 0; y < v.height; ++y)
+            std::memcpy(origin + static_cast<std::ptrdiff_t>(y) * pitch,
+                        src + static_cast<std::ptrdiff_t>(y) * (picture.pitch / 4),
+                        static_cast<std::size_t>(v.width) * 4);
+    } else {
+        const Resampler r(picture.w, picture.h, v.width, v.height);
+        r.scale(src, picture.pitch / 4, SDL_Rect{0, 0, picture.w, picture.h}, origin, pitch,
+                SDL_Rect{0, 0, v.width, v.height});
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window_);
+    frameShown_ = false;  // the first frame shows all of itself
+    return true;
+}
+
 bool Window::scaleInto(const Viewport& v, const std::vector<SDL_Rect>* painted) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface || surface->format->format != frame_->format->format || v.x < 0 || v.y < 0 ||
-        v.x + v.width > surface->w || v.y + v.height > surface->h)
-        return false;
+    if (!surface || surface->format->format != frame_->format->format || !fits(surface, v)) return false;
     const int pw = profile_.pixelWidth, ph = profile_.pixelHeight;
     if (scaler_.srcWidth() != pw || scaler_.srcHeight() != ph || scaler_.outWidth() != v.width ||
         scaler_.outHeight() != v.height) {
@@ -171,16 +223,9 @@ bool Window::scaleInto(const Viewport& v, const std::vector<SDL_Rect>* painted) 
         outs.push_back(SDL_Rect{0, 0, v.width, v.height});
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    if (!painted) {
-        // Only the bars: the scale writes every pixel of the viewport (one pass over a fresh
-        // surface costs as much as the scale itself).
-        const SDL_Rect bars[4] = {{0, 0, surface->w, v.y},
-                                  {0, v.y + v.height, surface->w, surface->h - v.y - v.height},
-                                  {0, v.y, v.x, v.height},
-                                  {v.x + v.width, v.y, surface->w - v.x - v.width, v.height}};
-        for (const SDL_Rect& bar : bars)
-            if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, SDL_MapRGB(surface->format, 0, 0, 0));
-    }
+    // Only the bars: the scale writes every pixel of the viewport (one pass over a fresh
+    // surface costs as much as the scale itself).
+    if (!painted) fillBars(surface, v);
     auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
     const int pitch = surface->pitch / 4;
     std::uint32_t* origin = pixels + static_cast<std::ptrdiff_t>(v.y) * pitch + v.x;

@@ -35,6 +35,13 @@ class Window {
 
     // Draws the stage and shows it.
     void present(Runtime& runtime);
+    // Shows `picture` stretched over the whole screen before the first frame is drawn (the
+    // launch picture, while the program builds its first screen); false when this window
+    // cannot show it so (another pixel format, an accelerated renderer).
+    bool showPicture(const SDL_Surface& picture);
+    // Shows `picture` over the whole screen at once, before anything is drawn (the launch
+    // picture, while the program builds its first screen); false when it cannot.
+    bool showPicture(SDL_Surface* picture);
     // Where the content lands, in renderer output pixels.
     Viewport viewport() const;
     Point windowToContent(double x, double y) const;
@@ -60,6 +67,7 @@ class Window {
     // The screen at the device's pixel size, when the window differs, drawn by a software
     // renderer of its own (so the renderer's own loops draw it) in the window's pixel format.
     SDL_Surface* frame_ = nullptr;
+    void* framePixels_ = nullptr;  // frame_'s, zeroed by the system only when first touched
     SDL_Renderer* frameSdl_ = nullptr;
     SDL_Texture* frameUpload_ = nullptr;  // the frame's copy for the window's renderer to scale
     bool frameShown_ = false;             // the window shows all of frame_ already
