@@ -2,7 +2,6 @@
 // headless run on virtual time (screenshot or control channel).
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -142,9 +141,9 @@ bool holdsDocuments(const engine::InstanceLock& instance, const AppConfig& cfg) 
 }
 
 // The launch picture shows as soon as the window is open, as a phone shows an app's launch
-// picture before the app has drawn anything: from the decoded copy an earlier start kept, so
-// nothing waits for a decode. Without one (a first start, a changed picture) the first frame
-// shows it, and a copy is kept for the next start.
+// picture before the app has drawn anything: from the copy an earlier start kept, decoded and
+// scaled to the window, so nothing waits for a decode. Without one (a first start, a changed
+// picture or window size) it shows once decoded, and a copy is kept for the next start.
 void showLaunchPicture(engine::Window& window, engine::Runtime& runtime, const AppConfig& cfg,
                        Clock::time_point started) {
     const std::string file = launchPicture(cfg.profile);
@@ -152,18 +151,25 @@ void showLaunchPicture(engine::Window& window, engine::Runtime& runtime, const A
     const auto begun = Clock::now();
     const std::string source = runtime.resourcePath(file);
     const std::filesystem::path copyFile = engine::DecodedCopy::fileFor(cfg.temporaryDir, source);
-    if (auto copy = engine::DecodedCopy::read(copyFile, source)) {
-        if (window.showPicture(copy->surface()) && cfg.reportFrames) {
-            const auto now = Clock::now();
-            std::fprintf(stderr, "frame 0 %.1f draw %.2f\n",
-                         std::chrono::duration<double, std::milli>(now - started).count(),
-                         std::chrono::duration<double, std::milli>(now - begun).count());
-            std::fflush(stderr);
+    const engine::Viewport v = window.viewport();
+    bool shown = false;
+    if (auto copy = engine::DecodedCopy::read(copyFile, source);
+        copy && copy->surface().w == v.width && copy->surface().h == v.height) {
+        shown = window.showPicture(copy->surface());
+    } else if (const SDL_Surface* pixels = runtime.images().peek(source)) {
+        if (SDL_Surface* fitted = window.fitToScreen(*pixels)) {
+            engine::DecodedCopy::write(copyFile, source, *fitted);
+            shown = window.showPicture(*fitted);
+            SDL_FreeSurface(fitted);
         }
-        return;
     }
-    if (const SDL_Surface* pixels = runtime.images().peek(source))
-        engine::DecodedCopy::write(copyFile, source, *pixels);
+    if (shown && cfg.reportFrames) {
+        const auto now = Clock::now();
+        std::fprintf(stderr, "frame 0 %.1f draw %.2f\n",
+                     std::chrono::duration<double, std::milli>(now - started).count(),
+                     std::chrono::duration<double, std::milli>(now - begun).count());
+        std::fflush(stderr);
+    }
 }
 
 bool startLibraries(const AppConfig& cfg) {
@@ -244,7 +250,6 @@ int main(int argc, char** argv) {
     };
     stamp("main");
     TTF_Init();
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);  // before any decoding thread
 
     int status = 0;
     engine::LoopStats stats;
@@ -319,7 +324,6 @@ int main(int argc, char** argv) {
     }
 
     writeStats(cfg, stats, started);
-    IMG_Quit();
     TTF_Quit();
     SDL_Quit();
     return status;

@@ -72,12 +72,11 @@ std::optional<DecodedCopy> DecodedCopy::read(const fs::path& file, const fs::pat
     const bool headerRead = ::fstat(fd, &st) == 0 && st.st_size >= static_cast<off_t>(sizeof h) &&
                             ::pread(fd, &h, sizeof h, 0) == static_cast<ssize_t>(sizeof h);
     // Every field is checked before the size it implies is trusted.
-    const bool whole = headerRead && std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.width > 0 &&
-                       h.height > 0 && h.width <= kMaxSide && h.height <= kMaxSide &&
-                       h.pitch == h.width * 4u && knownFormat(h.format) &&
-                       static_cast<std::uint64_t>(st.st_size) ==
-                           sizeof h + static_cast<std::uint64_t>(h.pitch) * h.height &&
-                       h.sourceSize == sourceSize && h.sourceTime == sourceTime;
+    const bool whole =
+        headerRead && std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.width > 0 && h.height > 0 &&
+        h.width <= kMaxSide && h.height <= kMaxSide && h.pitch == h.width * 4u && knownFormat(h.format) &&
+        static_cast<std::uint64_t>(st.st_size) == sizeof h + static_cast<std::uint64_t>(h.pitch) * h.height &&
+        h.sourceSize == sourceSize && h.sourceTime == sourceTime;
     if (!whole) {
         ::close(fd);
         return std::nullopt;

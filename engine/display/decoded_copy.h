@@ -15,10 +15,12 @@ namespace engine {
 class DecodedCopy {
   public:
     // Where the copy of `source` lives in `dir`.
-    static std::filesystem::path fileFor(const std::filesystem::path& dir, const std::filesystem::path& source);
+    static std::filesystem::path fileFor(const std::filesystem::path& dir,
+                                         const std::filesystem::path& source);
     // The copy of `source` kept in `file`, mapped read-only; nullopt when it is missing, stale
     // or not a whole copy.
-    static std::optional<DecodedCopy> read(const std::filesystem::path& file, const std::filesystem::path& source);
+    static std::optional<DecodedCopy> read(const std::filesystem::path& file,
+                                           const std::filesystem::path& source);
     // Keeps `pixels` (ARGB8888 or RGB888, decoded from `source`) in `file`, replacing it
     // atomically; false when it cannot.
     static bool write(const std::filesystem::path& file, const std::filesystem::path& source,
@@ -34,7 +36,8 @@ class DecodedCopy {
     const SDL_Surface& surface() const { return *surface_; }
 
   private:
-    DecodedCopy(void* map, std::size_t size, SDL_Surface* surface) : map_(map), size_(size), surface_(surface) {}
+    DecodedCopy(void* map, std::size_t size, SDL_Surface* surface)
+        : map_(map), size_(size), surface_(surface) {}
     void release();
     void* map_ = nullptr;
     std::size_t size_ = 0;

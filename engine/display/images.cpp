@@ -1,7 +1,6 @@
 #include "engine/display/images.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/display/decode.h"
 #include "engine/files/files.h"
 
 namespace engine {
@@ -30,25 +30,8 @@ std::FILE* openPicture(const std::string& path) {
 SDL_Surface* load(const std::string& path) {
     std::FILE* f = openPicture(path);
     if (!f) return nullptr;
-    SDL_RWops* rw = SDL_RWFromFP(f, SDL_TRUE);
-    if (!rw) {
-        std::fclose(f);
-        return nullptr;
-    }
-    // As a load by name would: the file's extension hints at its type.
-    const auto dot = path.find_last_of('.');
-    const std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);
-    SDL_Surface* s = IMG_LoadTyped_RW(rw, 1, ext.empty() ? nullptr : ext.c_str());
-    if (!s) return nullptr;
-    // The software renderer's own formats: drawing then needs no conversion per pixel. A
-    // picture without alpha stays without, so it is copied rather than blended.
-    const bool alpha = SDL_ISPIXELFORMAT_ALPHA(s->format->format) || s->format->palette || SDL_HasColorKey(s);
-    const Uint32 want = alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
-    if (s->format->format != want) {
-        SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, want, 0);
-        SDL_FreeSurface(s);
-        s = conv;
-    }
+    SDL_Surface* s = decodePicture(f);
+    std::fclose(f);
     return s;
 }
 
@@ -207,7 +190,6 @@ void ImageCache::decodePending(const std::vector<std::string>* paths) {
             if (e.pending) work.emplace_back(&p, &e);
     }
     if (work.empty()) return;
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);  // once here, not racing inside the threads
     std::vector<SDL_Surface*> out(work.size(), nullptr);
     std::vector<char> done(work.size(), 0);
     for (std::size_t i = 0; i < work.size(); ++i)

@@ -202,6 +202,18 @@ bool Window::showPicture(const SDL_Surface& picture) {
     return true;
 }
 
+SDL_Surface* Window::fitToScreen(const SDL_Surface& picture) const {
+    const Viewport v = viewport();
+    if (SDL_BYTESPERPIXEL(picture.format->format) != 4) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, v.width, v.height, 32, picture.format->format);
+    if (!out) return nullptr;
+    const Resampler r(picture.w, picture.h, v.width, v.height);
+    r.scale(static_cast<const std::uint32_t*>(picture.pixels), picture.pitch / 4,
+            SDL_Rect{0, 0, picture.w, picture.h}, static_cast<std::uint32_t*>(out->pixels), out->pitch / 4,
+            SDL_Rect{0, 0, v.width, v.height});
+    return out;
+}
+
 bool Window::scaleInto(const Viewport& v, const std::vector<SDL_Rect>* painted) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface || surface->format->format != frame_->format->format || !fits(surface, v)) return false;

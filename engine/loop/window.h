@@ -39,6 +39,9 @@ class Window {
     // launch picture, while the program builds its first screen); false when this window
     // cannot show it so (another pixel format, an accelerated renderer).
     bool showPicture(const SDL_Surface& picture);
+    // `picture` scaled to the size the screen has in this window, as showPicture shows it (a
+    // new surface of the same format, for the caller to free); nullptr when it cannot.
+    SDL_Surface* fitToScreen(const SDL_Surface& picture) const;
     // Shows `picture` over the whole screen at once, before anything is drawn (the launch
     // picture, while the program builds its first screen); false when it cannot.
     bool showPicture(SDL_Surface* picture);

@@ -1,6 +1,5 @@
 #include "engine/render/screenshot.h"
 
-#include <SDL_image.h>
 #include <png.h>
 
 #include <cerrno>
@@ -8,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/display/decode.h"
 #include "engine/render/renderer.h"
 #include "engine/runtime.h"
 
@@ -102,7 +102,9 @@ bool savePng(const RgbImage& image, const std::string& path, std::string* error)
 }
 
 std::optional<RgbImage> loadPicture(const std::string& path) {
-    SDL_Surface* s = IMG_Load(path.c_str());
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    SDL_Surface* s = f ? decodePicture(f) : nullptr;
+    if (f) std::fclose(f);
     if (!s) return std::nullopt;
     // Flatten onto black, the way the screen shows it.
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 24, SDL_PIXELFORMAT_RGB24);

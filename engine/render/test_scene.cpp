@@ -1,11 +1,11 @@
 #include "engine/render/test_scene.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cmath>
 #include <filesystem>
 
+#include "engine/display/decode.h"
 #include "engine/display/scroll_view.h"
 #include "engine/runtime.h"
 
@@ -34,7 +34,7 @@ std::string writeArrow(const std::string& dir) {
         }
     }
     SDL_UnlockSurface(s);
-    IMG_SavePNG(s, path.c_str());
+    writePngWithAlpha(*s, path.c_str());
     SDL_FreeSurface(s);
     return path;
 }
@@ -55,7 +55,7 @@ std::string writeMask(const std::string& dir) {
         }
     }
     SDL_UnlockSurface(s);
-    IMG_SavePNG(s, path.c_str());
+    writePngWithAlpha(*s, path.c_str());
     SDL_FreeSurface(s);
     return path;
 }

@@ -34,14 +34,16 @@ Surface pattern(int w, int h, Uint32 format) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             static_cast<std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] =
-                0xff000000u | static_cast<std::uint32_t>(x * 7 + y * 131) << 8 | static_cast<std::uint32_t>(y);
+                0xff000000u | static_cast<std::uint32_t>(x * 7 + y * 131) << 8 |
+                static_cast<std::uint32_t>(y);
     return s;
 }
 
 std::vector<std::uint32_t> pixelsOf(const SDL_Surface& s) {
     std::vector<std::uint32_t> out;
     for (int y = 0; y < s.h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(s.pixels) + y * s.pitch);
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(s.pixels) + y * s.pitch);
         out.insert(out.end(), row, row + s.w);
     }
     return out;
@@ -69,7 +71,8 @@ TEST(DecodedCopy, GivesBackThePixelsItKeptForTheSameFile) {
         EXPECT_EQ(pixelsOf(copy->surface()), pixelsOf(*pic));
     }
     // One copy per picture file.
-    EXPECT_NE(DecodedCopy::fileFor(dir.path(), source), DecodedCopy::fileFor(dir.path(), dir.file("other.png")));
+    EXPECT_NE(DecodedCopy::fileFor(dir.path(), source),
+              DecodedCopy::fileFor(dir.path(), dir.file("other.png")));
 }
 
 TEST(DecodedCopy, AStaleDamagedOrMissingCopyIsNotUsed) {
@@ -82,26 +85,32 @@ TEST(DecodedCopy, AStaleDamagedOrMissingCopyIsNotUsed) {
             f.write(reinterpret_cast<const char*>(&value), sizeof value);
         };
     };
-    const std::vector<std::pair<std::string, std::function<void(const std::string&, const std::string&)>>> cases = {
-        {"the picture file changed",
-         [](const std::string&, const std::string& source) { writeBytes(source, "another, longer picture file"); }},
-        {"the picture file is gone", [](const std::string&, const std::string& source) { fs::remove(source); }},
-        {"no copy", [](const std::string& file, const std::string&) { fs::remove(file); }},
-        {"cut short", [whole](const std::string& file, const std::string&) { fs::resize_file(file, whole - 4); }},
-        {"longer than its pixels",
-         [whole](const std::string& file, const std::string&) { fs::resize_file(file, whole + 4); }},
-        {"shorter than a header", [](const std::string& file, const std::string&) { fs::resize_file(file, 10); }},
-        {"not a copy", patchWord(0, 0x21474e50u)},
-        {"a width its size does not hold", patchWord(8, 17)},
-        {"a height its size does not hold", patchWord(12, 0x40000000u)},
-        {"rows of another length", patchWord(16, 68)},
-        {"a format it never writes", patchWord(20, SDL_PIXELFORMAT_RGB565)},
-        {"a directory in its place",
-         [](const std::string& file, const std::string&) {
-             fs::remove(file);
-             fs::create_directory(file);
-         }},
-    };
+    const std::vector<std::pair<std::string, std::function<void(const std::string&, const std::string&)>>>
+        cases = {
+            {"the picture file changed",
+             [](const std::string&, const std::string& source) {
+                 writeBytes(source, "another, longer picture file");
+             }},
+            {"the picture file is gone",
+             [](const std::string&, const std::string& source) { fs::remove(source); }},
+            {"no copy", [](const std::string& file, const std::string&) { fs::remove(file); }},
+            {"cut short",
+             [whole](const std::string& file, const std::string&) { fs::resize_file(file, whole - 4); }},
+            {"longer than its pixels",
+             [whole](const std::string& file, const std::string&) { fs::resize_file(file, whole + 4); }},
+            {"shorter than a header",
+             [](const std::string& file, const std::string&) { fs::resize_file(file, 10); }},
+            {"not a copy", patchWord(0, 0x21474e50u)},
+            {"a width its size does not hold", patchWord(8, 17)},
+            {"a height its size does not hold", patchWord(12, 0x40000000u)},
+            {"rows of another length", patchWord(16, 68)},
+            {"a format it never writes", patchWord(20, SDL_PIXELFORMAT_RGB565)},
+            {"a directory in its place",
+             [](const std::string& file, const std::string&) {
+                 fs::remove(file);
+                 fs::create_directory(file);
+             }},
+        };
     for (const auto& [what, damage] : cases) {
         SCOPED_TRACE(what);
         testkit::TempDir dir("copy");
