@@ -60,12 +60,14 @@ class Child {
     bool ok() const { return pid_ > 0 && fd_ >= 0; }
     pid_t pid() const { return pid_; }
 
-    // Reads stderr until a line starting with "frame " or the timeout; returns the wall time
-    // from the fork in ms, or a negative number.
-    double waitFrame(double timeoutMs) {
+    // Reads stderr until a line "frame N ..." with N >= `first`, or the timeout; returns the
+    // wall time from the fork in ms, or a negative number.
+    double waitFrame(double timeoutMs, unsigned long long first = 0) {
         const auto deadline = started_ + std::chrono::duration<double, std::milli>(timeoutMs);
+        if (lastFrameMs_ >= 0 && lastFrameNumber_ >= first) return lastFrameMs_;
         while (Clock::now() < deadline) {
-            if (takeFrameLine()) return lastFrameMs_;
+            while (takeFrameLine())
+                if (lastFrameNumber_ >= first) return lastFrameMs_;
             const int left =
                 static_cast<int>(std::chrono::duration<double, std::milli>(deadline - Clock::now()).count());
             pollfd p{fd_, POLLIN, 0};
@@ -132,6 +134,7 @@ class Child {
             pending_.erase(0, nl + 1);
             if (line.rfind("frame ", 0) == 0) {
                 lastFrameMs_ = std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
+                lastFrameNumber_ = std::strtoull(line.c_str() + 6, nullptr, 10);
                 return true;
             }
         }
@@ -142,6 +145,7 @@ class Child {
     Clock::time_point started_;
     std::string pending_;
     double lastFrameMs_ = -1;
+    unsigned long long lastFrameNumber_ = 0;
 };
 
 }  // namespace bench

@@ -1,5 +1,7 @@
 // Start-up to the first presented frame: the game against a bare SDL program opening the same
-// window, alternating runs, medians of each and their ratio (last line).
+// window, alternating runs, medians of each and their ratio (last line). The game's first frame
+// is its launch picture, shown as soon as the window is open; "game_drawn_median_ms" is the time
+// to the first frame it draws itself, once its first screen is built.
 //   startup-bench [--runs N] [--device NAME] [--program PATH] [--resources DIR]
 // Needs a display (DISPLAY, e.g. Xvfb) or SDL_VIDEODRIVER=dummy.
 
@@ -58,19 +60,21 @@ int main(int argc, char** argv) {
     const std::vector<std::string> bare = {
         BARE_PROGRAM, "--size",
         std::to_string(profile->pixelWidth) + "x" + std::to_string(profile->pixelHeight)};
-    std::vector<double> gameMs, bareMs;
+    std::vector<double> gameMs, drawnMs, bareMs;
     // One untimed start of each first: the first start writes the documents folder and warms
     // the file cache.
     for (int i = -1; i < runs; ++i) {
         for (int which = 0; which < 2; ++which) {
             bench::Child c(which == 0 ? game : bare);
             const double ms = c.ok() ? c.waitFrame(30000) : -1;
-            if (ms < 0) {
+            const double drawn = ms >= 0 ? c.waitFrame(30000, 1) : -1;
+            if (ms < 0 || drawn < 0) {
                 std::fprintf(stderr, "startup-bench: %s showed no frame\n",
                              which == 0 ? "the game" : "the bare program");
                 return 1;
             }
             if (i >= 0) (which == 0 ? gameMs : bareMs).push_back(ms);
+            if (i >= 0 && which == 0) drawnMs.push_back(drawn);
         }
     }
     std::error_code ec;
@@ -78,6 +82,7 @@ int main(int argc, char** argv) {
     const double g = median(gameMs), b = median(bareMs);
     std::printf("runs: %d\n", runs);
     std::printf("game_median_ms: %.1f\n", g);
+    std::printf("game_drawn_median_ms: %.1f\n", median(drawnMs));
     std::printf("bare_median_ms: %.1f\n", b);
     std::printf("ratio: %.2f\n", g / b);
     return 0;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace riddle {
 
@@ -12,6 +13,9 @@ class App;
 namespace content_master {
 // Reads content/content_master.json and empties `contentNames`.
 bool load(App& app);
+// load, and the riddles of the languages `codes` (read side by side with it); false when any
+// file is missing or unreadable (each is told, and whatever could be read is kept).
+bool loadWithLanguages(App& app, const std::vector<std::string>& codes);
 }  // namespace content_master
 namespace content_lang {
 // Reads content/content_<code>.json into `contentNames[code]`.

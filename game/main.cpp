@@ -167,11 +167,10 @@ void startMain(App& app) {
 
     app.setLanguageChangeFunction("onLanguageChangeCategory", [&app] { onLanguageChangeCategory(app); });
 
-    content_master::load(app);
-    content_lang::ensure(app, app.language);
-    // A test build's developer report checks every language's riddles.
-    if (!app.options.releaseBuild)
-        for (const char* code : {"en", "da", "sv"}) content_lang::ensure(app, code);
+    // Only the language in play; a test build's developer report checks every language's riddles.
+    std::vector<std::string> languages = {app.language};
+    if (!app.options.releaseBuild) languages = {"en", "da", "sv"};
+    content_master::loadWithLanguages(app, languages);
     setupLevels(app);
 
     // The game's screens: slides and reward toast, top bar, main menu, win overlay.

@@ -50,7 +50,8 @@ SDL_Surface* decodePng(std::FILE* f) {
     png_set_expand(r.png);  // palette to colour, small greys to 8 bits, a transparent colour to alpha
     png_set_strip_16(r.png);
     if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(r.png);
-    if (!(type & PNG_COLOR_MASK_ALPHA) && !transparentColour) png_set_add_alpha(r.png, 0xff, PNG_FILLER_AFTER);
+    if (!(type & PNG_COLOR_MASK_ALPHA) && !transparentColour)
+        png_set_add_alpha(r.png, 0xff, PNG_FILLER_AFTER);
     png_set_bgr(r.png);  // B, G, R, A in memory: ARGB8888 (and RGB888) on a little-endian machine
     png_set_interlace_handling(r.png);
     png_read_update_info(r.png, r.info);
@@ -61,7 +62,8 @@ SDL_Surface* decodePng(std::FILE* f) {
     if (!r.surface) png_longjmp(r.png, 1);
     r.rows.resize(h);
     for (png_uint_32 y = 0; y < h; ++y)
-        r.rows[y] = static_cast<png_bytep>(r.surface->pixels) + static_cast<std::ptrdiff_t>(y) * r.surface->pitch;
+        r.rows[y] =
+            static_cast<png_bytep>(r.surface->pixels) + static_cast<std::ptrdiff_t>(y) * r.surface->pitch;
     png_read_image(r.png, r.rows.data());
     SDL_Surface* out = r.surface;
     png_destroy_read_struct(&r.png, &r.info, nullptr);
@@ -98,11 +100,13 @@ SDL_Surface* decodeJpeg(std::FILE* f) {
     jpeg_create_decompress(&r.cinfo);
     jpeg_stdio_src(&r.cinfo, f);
     jpeg_read_header(&r.cinfo, TRUE);
-    if (r.cinfo.image_width > kMaxSide || r.cinfo.image_height > kMaxSide) jpegError(reinterpret_cast<j_common_ptr>(&r.cinfo));
+    if (r.cinfo.image_width > kMaxSide || r.cinfo.image_height > kMaxSide)
+        jpegError(reinterpret_cast<j_common_ptr>(&r.cinfo));
     r.cinfo.out_color_space = JCS_EXT_BGRX;  // straight into RGB888, the spare byte 0xff
     jpeg_start_decompress(&r.cinfo);
-    r.surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(r.cinfo.output_width),
-                                               static_cast<int>(r.cinfo.output_height), 32, SDL_PIXELFORMAT_RGB888);
+    r.surface =
+        SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(r.cinfo.output_width),
+                                       static_cast<int>(r.cinfo.output_height), 32, SDL_PIXELFORMAT_RGB888);
     if (!r.surface) jpegError(reinterpret_cast<j_common_ptr>(&r.cinfo));
     while (r.cinfo.output_scanline < r.cinfo.output_height) {
         JSAMPROW row = static_cast<JSAMPROW>(r.surface->pixels) +
@@ -151,7 +155,8 @@ SDL_Surface* decodePicture(std::FILE* file) {
 }
 
 bool writePngWithAlpha(const SDL_Surface& pixels, const char* path) {
-    if (pixels.format->format != SDL_PIXELFORMAT_ARGB8888 && pixels.format->format != SDL_PIXELFORMAT_ABGR8888)
+    if (pixels.format->format != SDL_PIXELFORMAT_ARGB8888 &&
+        pixels.format->format != SDL_PIXELFORMAT_ABGR8888)
         return false;
     std::FILE* f = std::fopen(path, "wb");
     if (!f) return false;
@@ -161,11 +166,13 @@ bool writePngWithAlpha(const SDL_Surface& pixels, const char* path) {
     if (ok && setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, f);
         png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.w), static_cast<png_uint_32>(pixels.h), 8,
-                     PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+                     PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                     PNG_FILTER_TYPE_BASE);
         png_write_info(png, info);
         if (pixels.format->format == SDL_PIXELFORMAT_ARGB8888) png_set_bgr(png);
         for (int y = 0; y < pixels.h; ++y)
-            png_write_row(png, static_cast<png_const_bytep>(pixels.pixels) + static_cast<std::ptrdiff_t>(y) * pixels.pitch);
+            png_write_row(png, static_cast<png_const_bytep>(pixels.pixels) +
+                                   static_cast<std::ptrdiff_t>(y) * pixels.pitch);
         png_write_end(png, nullptr);
     } else {
         ok = false;

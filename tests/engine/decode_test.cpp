@@ -22,7 +22,8 @@ SDL_Surface* decodeWithSdlImage(const std::string& path) {
     SDL_Surface* s = IMG_Load(path.c_str());
     if (!s) return nullptr;
     const bool alpha = SDL_ISPIXELFORMAT_ALPHA(s->format->format) || s->format->palette || SDL_HasColorKey(s);
-    SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888, 0);
+    SDL_Surface* conv =
+        SDL_ConvertSurfaceFormat(s, alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888, 0);
     SDL_FreeSurface(s);
     return conv;
 }
@@ -39,17 +40,17 @@ SDL_Surface* decodeFile(const std::string& path) {
 ::testing::AssertionResult samePixels(const SDL_Surface* a, const SDL_Surface* b) {
     if (!a || !b) return ::testing::AssertionFailure() << (a ? "ours is missing" : "SDL_image's is missing");
     if (a->format->format != b->format->format || a->w != b->w || a->h != b->h)
-        return ::testing::AssertionFailure() << SDL_GetPixelFormatName(b->format->format) << " " << b->w << "x" << b->h
-                                             << " against " << SDL_GetPixelFormatName(a->format->format) << " "
-                                             << a->w << "x" << a->h;
+        return ::testing::AssertionFailure()
+               << SDL_GetPixelFormatName(b->format->format) << " " << b->w << "x" << b->h << " against "
+               << SDL_GetPixelFormatName(a->format->format) << " " << a->w << "x" << a->h;
     const std::uint32_t mask = a->format->format == SDL_PIXELFORMAT_RGB888 ? 0xffffffu : 0xffffffffu;
     for (int y = 0; y < a->h; ++y)
         for (int x = 0; x < a->w; ++x) {
             const auto pa = static_cast<const std::uint32_t*>(a->pixels)[y * (a->pitch / 4) + x] & mask;
             const auto pb = static_cast<const std::uint32_t*>(b->pixels)[y * (b->pitch / 4) + x] & mask;
             if (pa != pb)
-                return ::testing::AssertionFailure() << "pixel " << x << "," << y << ": " << std::hex << pb
-                                                     << " against " << pa;
+                return ::testing::AssertionFailure()
+                       << "pixel " << x << "," << y << ": " << std::hex << pb << " against " << pa;
         }
     return ::testing::AssertionSuccess();
 }
@@ -81,7 +82,8 @@ TEST(Decode, AlphaAndPalettePngsReadAsSdlImageReadsThem) {
             static_cast<std::uint32_t>(i * 5) << 24 | static_cast<std::uint32_t>(i * 0x030507);
     ASSERT_TRUE(engine::writePngWithAlpha(*rgba, dir.file("alpha.png").c_str()));
     SDL_Surface* palette = SDL_CreateRGBSurfaceWithFormat(0, 7, 3, 8, SDL_PIXELFORMAT_INDEX8);
-    for (int i = 0; i < 21; ++i) static_cast<std::uint8_t*>(palette->pixels)[i / 7 * palette->pitch + i % 7] = i % 4;
+    for (int i = 0; i < 21; ++i)
+        static_cast<std::uint8_t*>(palette->pixels)[i / 7 * palette->pitch + i % 7] = i % 4;
     SDL_Color colours[4] = {{10, 20, 30, 255}, {200, 100, 0, 255}, {0, 255, 0, 255}, {1, 2, 3, 255}};
     SDL_SetPaletteColors(palette->format->palette, colours, 0, 4);
     ASSERT_EQ(IMG_SavePNG(palette, dir.file("palette.png").c_str()), 0);
