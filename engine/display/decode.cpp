@@ -118,20 +118,6 @@ SDL_Surface* decodeJpeg(std::FILE* f) {
     return r.surface;
 }
 
-SDL_Surface* decodeBmp(std::FILE* f) {
-    SDL_RWops* rw = SDL_RWFromFP(f, SDL_FALSE);
-    SDL_Surface* s = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
-    if (!s) return nullptr;
-    const bool alpha = SDL_ISPIXELFORMAT_ALPHA(s->format->format) || s->format->palette || SDL_HasColorKey(s);
-    const Uint32 want = alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
-    if (s->format->format != want) {
-        SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, want, 0);
-        SDL_FreeSurface(s);
-        s = conv;
-    }
-    return s;
-}
-
 }  // namespace
 
 SDL_Surface* decodePicture(std::FILE* file) {
@@ -145,8 +131,6 @@ SDL_Surface* decodePicture(std::FILE* file) {
         s = decodePng(file);
     else if (n >= 3 && head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff)
         s = decodeJpeg(file);
-    else if (n >= 2 && head[0] == 'B' && head[1] == 'M')
-        s = decodeBmp(file);
     if (s && (s->w > kMaxSide || s->h > kMaxSide)) {
         SDL_FreeSurface(s);
         return nullptr;

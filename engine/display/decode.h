@@ -6,9 +6,9 @@
 
 namespace engine {
 
-// Decodes a PNG, JPEG or BMP file (told by its first bytes, not its name) straight into the
+// Decodes a PNG or JPEG file (told by its first bytes, not its name) straight into the
 // software renderer's formats: RGB888 for a picture that is opaque by its kind (truecolour
-// PNG without a transparent colour, JPEG, BMP without alpha), ARGB8888 for any other. nullptr
+// PNG without a transparent colour, JPEG), ARGB8888 for any other. nullptr
 // for anything else, a damaged file or one wider or taller than 16384 pixels. Reads `file`
 // from where it stands and does not close it.
 SDL_Surface* decodePicture(std::FILE* file);

@@ -48,7 +48,7 @@ class OffscreenTarget {
 // The stage as the device would show it, at the profile's pixel size unless told otherwise.
 RgbImage renderStage(Runtime& runtime, int width = 0, int height = 0);
 [[nodiscard]] bool savePng(const RgbImage& image, const std::string& path, std::string* error = nullptr);
-// A PNG, JPEG or BMP file, flattened onto black.
+// A PNG or JPEG file, flattened onto black.
 [[nodiscard]] std::optional<RgbImage> loadPicture(const std::string& path);
 // renderStage + savePng.
 [[nodiscard]] bool saveScreenshot(Runtime& runtime, const std::string& path, std::string* error = nullptr);

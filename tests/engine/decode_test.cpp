@@ -123,6 +123,7 @@ TEST(Decode, DamagedOrForeignFilesGiveNoPicture) {
         {"jpeg cut after its header", jpeg.substr(0, 30)},
         {"only a png signature", png.substr(0, 8)},
         {"gif", "GIF89a\x01\x00\x01\x00\x00\x00\x00;"},
+        {"bmp", std::string("BM\x4e\0\0\0\0\0\0\0\x36\0\0\0", 14)},
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
