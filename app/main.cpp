@@ -2,7 +2,6 @@
 // headless run on virtual time (screenshot or control channel).
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -249,7 +248,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stage %s %.1f\n", stage, ms);
     };
     stamp("main");
-    TTF_Init();
 
     int status = 0;
     engine::LoopStats stats;
@@ -324,7 +322,6 @@ int main(int argc, char** argv) {
     }
 
     writeStats(cfg, stats, started);
-    TTF_Quit();
     SDL_Quit();
     return status;
 }

@@ -1,12 +1,12 @@
 #include "engine/display/fonts.h"
 
-#include <SDL_ttf.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "engine/display/ttf_library.h"
 
 namespace engine {
 
@@ -17,7 +17,6 @@ constexpr int kMeasureDensity = 2;
 }  // namespace
 
 Fonts::Fonts(const std::string& resourceDir) {
-    ttfReady_ = TTF_WasInit() || TTF_Init() == 0;
     std::ifstream in(resourceDir + "/config/fonts.json");
     if (in) {
         std::stringstream ss;
@@ -37,7 +36,7 @@ Fonts::Fonts(const std::string& resourceDir) {
 
 Fonts::~Fonts() {
     for (auto& [key, f] : open_)
-        if (f.font) TTF_CloseFont(f.font);
+        if (f.font) ttf()->closeFont(f.font);
 }
 
 std::string Fonts::fileFor(const std::string& font) const {
@@ -61,7 +60,8 @@ std::string Fonts::fileFor(const std::string& font) const {
 }
 
 TTF_Font* Fonts::get(const std::string& font, int pixelSize) const {
-    if (!ttfReady_ || pixelSize <= 0) return nullptr;
+    // The font library is loaded by the first text, not before the window's first picture.
+    if (pixelSize <= 0 || !ttf()) return nullptr;
     auto key = std::make_pair(font, pixelSize);
     if (auto it = open_.find(key); it != open_.end()) {
         it->second.lastUsed = ++uses_;
@@ -73,12 +73,12 @@ TTF_Font* Fonts::get(const std::string& font, int pixelSize) const {
         auto oldest = open_.begin();
         for (auto it = open_.begin(); it != open_.end(); ++it)
             if (it->second.lastUsed < oldest->second.lastUsed) oldest = it;
-        if (oldest->second.font) TTF_CloseFont(oldest->second.font);
+        if (oldest->second.font) ttf()->closeFont(oldest->second.font);
         open_.erase(oldest);
     }
     TTF_Font* f = nullptr;
     const std::string file = fileFor(font);
-    if (!file.empty()) f = TTF_OpenFont(file.c_str(), pixelSize);
+    if (!file.empty()) f = ttf()->openFont(file.c_str(), pixelSize);
     open_[key] = Open{f, ++uses_};
     return f;
 }
@@ -88,10 +88,10 @@ Point Fonts::measure(const std::string& font, double size, const std::string& te
     if (TTF_Font* f = get(font, px)) {
         int w = 0, h = 0;
         if (text.empty()) {
-            h = TTF_FontHeight(f);
-        } else if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) {
+            h = ttf()->fontHeight(f);
+        } else if (ttf()->sizeUtf8(f, text.c_str(), &w, &h) != 0) {
             w = 0;
-            h = TTF_FontHeight(f);
+            h = ttf()->fontHeight(f);
         }
         return {static_cast<double>(w) / kMeasureDensity, static_cast<double>(h) / kMeasureDensity};
     }

@@ -38,7 +38,6 @@ class Fonts : public TextMeasurer {
     mutable std::map<std::pair<std::string, int>, Open> open_;
     mutable std::uint64_t uses_ = 0;
     mutable std::map<std::string, std::string> resolved_;
-    bool ttfReady_ = false;
 };
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "engine/render/renderer.h"
 
-#include <SDL_ttf.h>
-
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -16,6 +14,7 @@
 #include "engine/display/fonts.h"
 #include "engine/display/images.h"
 #include "engine/display/scroll_view.h"
+#include "engine/display/ttf_library.h"
 #include "engine/runtime.h"
 
 namespace engine {
@@ -1320,7 +1319,7 @@ Renderer::TextTexture* Renderer::textTexture(const std::string& font, int px, co
     entry.lastUsed = frame_;
     if (TTF_Font* f = runtime_->fonts().get(font, px)) {
         // White glyphs: the colour comes from the colour mod, so one texture serves every colour.
-        if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+        if (SDL_Surface* s = ttf()->renderUtf8Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) {
             entry.texture = makeTexture(s);
             entry.width = s->w;
             entry.height = s->h;

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     // Every row is there to read.
     volatile std::uint32_t sum = 0;
-    for (int y = 0; y < s->h; ++y) sum = sum + static_cast<const std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + s->w - 1];
+    for (int y = 0; y < s->h; ++y)
+        sum = sum + static_cast<const std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + s->w - 1];
     SDL_FreeSurface(s);
     return 0;
 }
