@@ -37,8 +37,8 @@ const TtfLibrary* load() {
     fn(api.sizeUtf8, "TTF_SizeUTF8");
     fn(api.renderUtf8Blended, "TTF_RenderUTF8_Blended");
     if (!missing.empty()) {
-        std::fprintf(stderr, "riddle: the font library %s is too old (no %s); texts are not drawn\n", kLibrary,
-                     missing.c_str());
+        std::fprintf(stderr, "riddle: the font library %s is too old (no %s); texts are not drawn\n",
+                     kLibrary, missing.c_str());
     } else if (!wasInit() && init() != 0) {
         std::fprintf(stderr, "riddle: the font library did not start; texts are not drawn\n");
     } else {

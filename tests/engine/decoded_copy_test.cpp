@@ -77,7 +77,7 @@ TEST(DecodedCopy, GivesBackThePixelsItKeptForTheSameFile) {
 
 TEST(DecodedCopy, AStaleDamagedOrMissingCopyIsNotUsed) {
     const Surface pic = pattern(16, 8, SDL_PIXELFORMAT_RGB888);
-    const std::size_t headerBytes = 64, whole = headerBytes + 16 * 8 * 4;
+    constexpr std::size_t whole = 64 + 16 * 8 * 4;  // header and pixels
     auto patchWord = [](std::size_t at, std::uint32_t value) {
         return [at, value](const std::string& file, const std::string&) {
             std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
@@ -95,9 +95,9 @@ TEST(DecodedCopy, AStaleDamagedOrMissingCopyIsNotUsed) {
              [](const std::string&, const std::string& source) { fs::remove(source); }},
             {"no copy", [](const std::string& file, const std::string&) { fs::remove(file); }},
             {"cut short",
-             [whole](const std::string& file, const std::string&) { fs::resize_file(file, whole - 4); }},
+             [](const std::string& file, const std::string&) { fs::resize_file(file, whole - 4); }},
             {"longer than its pixels",
-             [whole](const std::string& file, const std::string&) { fs::resize_file(file, whole + 4); }},
+             [](const std::string& file, const std::string&) { fs::resize_file(file, whole + 4); }},
             {"shorter than a header",
              [](const std::string& file, const std::string&) { fs::resize_file(file, 10); }},
             {"not a copy", patchWord(0, 0x21474e50u)},
