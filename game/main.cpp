@@ -120,6 +120,7 @@ static void launchImageFade(App& app) {
     if (auto img = app.runtime.newImage(group.get(), file, app.screenWidth, app.screenHeight)) {
         img->x = app.cx;
         img->y = app.cy;
+        img->revealsBelow = true;
     }
     group->insert(createTouchCancelPlate(app));
     engine::WeakObject weak = group;

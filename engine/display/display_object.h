@@ -195,6 +195,10 @@ struct Image : DisplayObject {
         : DisplayObject(Kind::Image), path(std::move(file)), width(w), height(h) {}
     std::string path;  // absolute file path
     double width, height;
+    // A picture over the whole screen that is about to fade out (a launch picture): while it
+    // covers the screen, what it hides is made ready to draw, so the fade's first frame is not
+    // the one that decodes and scales it all.
+    bool revealsBelow = false;
     Rect localBounds() const override { return Rect::centered(width, height); }
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <system_error>
 #include <thread>
@@ -98,6 +99,12 @@ void ImageCache::prefetch(const std::string& path) {
         return;  // no thread to be had: decoded when drawn, as any other
     }
     ahead_.emplace(path, std::move(a));
+}
+
+bool ImageCache::prefetching(const std::string& path) const {
+    auto it = ahead_.find(path);
+    return it != ahead_.end() &&
+           it->second.pixels.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
 bool ImageCache::takeAhead(const std::string& path, const Entry& e, SDL_Surface*& out) {

@@ -47,6 +47,8 @@ class ImageCache {
     // window's first frame shows is decoded while the window opens. Its pixels are taken by
     // the first decode of that file, unless the file has changed since.
     void prefetch(const std::string& path);
+    // True while a prefetch of the picture is still decoding (taking it now would wait).
+    bool prefetching(const std::string& path) const;
     bool isPending(const std::string& path) const;
     bool hasPending() const { return pending_ > 0; }
     void forget(const std::string& path);

@@ -100,6 +100,9 @@ void Loop::run() {
             if (stats_.redraws == 1) stats_.firstFrameMs = ms(Clock::now() - start);
             if (onPresent) onPresent(stats_.redraws, ms(Clock::now() - drawStart));
             if (stats_.redraws == 1 && onFirstFrame) onFirstFrame();
+            // The rest of the frame's time goes to what a launch picture hides, so its fade
+            // starts with everything ready.
+            window_.prepare(runtime_, ms(frameDue - Clock::now()) - kPrepareMarginMs);
         } else if (changed) {
             redraw_ = true;  // show it once resumed
         }

@@ -42,6 +42,8 @@ class Loop {
     InputRouter& input() { return input_; }
 
     static constexpr double kFrameMs = 1000.0 / 60.0;
+    // Left of a frame's time when making things ready between frames.
+    static constexpr double kPrepareMarginMs = 2;
 
   private:
     void handle(const SDL_Event& ev);

@@ -214,6 +214,14 @@ SDL_Surface* Window::fitToScreen(const SDL_Surface& picture) const {
     return out;
 }
 
+void Window::prepare(Runtime& runtime, double budgetMs) {
+    if (!renderer_ || budgetMs < 1) return;
+    // The renderer's target as present() draws it: the frame, or the window.
+    const Viewport v =
+        rendererScaled_ ? Viewport{0, 0, profile_.pixelWidth, profile_.pixelHeight} : viewport();
+    renderer_->prepare(runtime, v, budgetMs);
+}
+
 bool Window::scaleInto(const Viewport& v, const std::vector<SDL_Rect>* painted) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface || surface->format->format != frame_->format->format || !fits(surface, v)) return false;

@@ -42,9 +42,8 @@ class Window {
     // `picture` scaled to the size the screen has in this window, as showPicture shows it (a
     // new surface of the same format, for the caller to free); nullptr when it cannot.
     SDL_Surface* fitToScreen(const SDL_Surface& picture) const;
-    // Shows `picture` over the whole screen at once, before anything is drawn (the launch
-    // picture, while the program builds its first screen); false when it cannot.
-    bool showPicture(SDL_Surface* picture);
+    // Spends up to `budgetMs` making ready what a launch picture hides (Renderer::prepare).
+    void prepare(Runtime& runtime, double budgetMs);
     // Where the content lands, in renderer output pixels.
     Viewport viewport() const;
     Point windowToContent(double x, double y) const;

@@ -256,31 +256,9 @@ void Renderer::draw(Runtime& runtime, const Viewport& vp) {
         scaledBytes_ = 0;
         imagesGeneration_ = runtime.images().generation();
     }
-    int w = 0, h = 0;
+    SDL_Rect view;
+    const Affine base = begin(runtime, vp, view);
     SDL_Texture* target = SDL_GetRenderTarget(sdl_);
-    format_ = options_.targetFormat;
-    if (target)
-        SDL_QueryTexture(target, &format_, nullptr, &w, &h);
-    else
-        SDL_GetRendererOutputSize(sdl_, &w, &h);
-    bounds_ = SDL_Rect{0, 0, w, h};
-    directOk_ = false;
-    if (options_.ownLoops && software_ && !target) {
-        SDL_Surface* surface = options_.surface;
-        if (!surface)
-            if (SDL_Window* window = SDL_RenderGetWindow(sdl_)) surface = SDL_GetWindowSurface(window);
-        directOk_ = surface && surface->w == w && surface->h == h && blit::targetOf(surface, direct_);
-    }
-    // Nothing of the content spills into the bars around a letterboxed viewport.
-    const SDL_Rect view = intersect(SDL_Rect{vp.x, vp.y, vp.width, vp.height}, bounds_);
-    clip_ = Clip{true, view};
-    const Affine base{vp.width / Runtime::kContentWidth,
-                      0,
-                      0,
-                      vp.height / Runtime::kContentHeight,
-                      static_cast<double>(vp.x),
-                      static_cast<double>(vp.y)};
-    frameClip_ = view;
     cover_ = findCover(runtime.stage(), base, 1.0);
     decodeVisiblePictures(runtime);
 
@@ -323,12 +301,83 @@ void Renderer::draw(Runtime& runtime, const Viewport& vp) {
         flush();
     }
     hidden_ = false;
-    cover_ = nullptr;
     SDL_RenderSetClipRect(sdl_, nullptr);
     clip_ = Clip{};
     directOk_ = false;
-    evict();
+    // What a launch picture hides was made ready for its fade: kept until then.
+    if (!revealing()) evict();
+    cover_ = nullptr;
     runtime_ = nullptr;
+}
+
+Affine Renderer::begin(Runtime& runtime, const Viewport& vp, SDL_Rect& view) {
+    runtime_ = &runtime;
+    int w = 0, h = 0;
+    SDL_Texture* target = SDL_GetRenderTarget(sdl_);
+    format_ = options_.targetFormat;
+    if (target)
+        SDL_QueryTexture(target, &format_, nullptr, &w, &h);
+    else
+        SDL_GetRendererOutputSize(sdl_, &w, &h);
+    bounds_ = SDL_Rect{0, 0, w, h};
+    directOk_ = false;
+    if (options_.ownLoops && software_ && !target) {
+        SDL_Surface* surface = options_.surface;
+        if (!surface)
+            if (SDL_Window* window = SDL_RenderGetWindow(sdl_)) surface = SDL_GetWindowSurface(window);
+        directOk_ = surface && surface->w == w && surface->h == h && blit::targetOf(surface, direct_);
+    }
+    // Nothing of the content spills into the bars around a letterboxed viewport.
+    view = intersect(SDL_Rect{vp.x, vp.y, vp.width, vp.height}, bounds_);
+    clip_ = Clip{true, view};
+    const Affine base{vp.width / Runtime::kContentWidth,
+                      0,
+                      0,
+                      vp.height / Runtime::kContentHeight,
+                      static_cast<double>(vp.x),
+                      static_cast<double>(vp.y)};
+    frameClip_ = view;
+    return base;
+}
+
+bool Renderer::revealing() const {
+    return cover_ && cover_->kind() == DisplayObject::Kind::Image &&
+           static_cast<const Image*>(cover_)->revealsBelow;
+}
+
+bool Renderer::prepareMore() {
+    if (!prepareStop_ && std::chrono::steady_clock::now() < prepareUntil_) return true;
+    prepareLeft_ = prepareLeft_ || !prepareStop_;
+    prepareStop_ = true;
+    return false;
+}
+
+bool Renderer::prepare(Runtime& runtime, const Viewport& vp, double budgetMs) {
+    SDL_Rect view;
+    const Affine base = begin(runtime, vp, view);
+    cover_ = findCover(runtime.stage(), base, 1.0);
+    bool left = false;
+    if (revealing()) {
+        preparing_ = true;
+        prepareStop_ = prepareLeft_ = false;
+        prepareUntil_ = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double, std::milli>(budgetMs));
+        // The cover's own copy first: the fade's first frame draws nothing bigger.
+        for (const bool coverOnly : {true, false}) {
+            prepareCoverOnly_ = coverOnly;
+            prepareStop_ = false;
+            drawNode(runtime.stage(), base, 1.0);
+        }
+        preparing_ = false;
+        left = prepareLeft_;
+    }
+    cover_ = nullptr;
+    clip_ = Clip{};
+    directOk_ = false;
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    runtime_ = nullptr;
+    return left;
 }
 
 void Renderer::noteShown(const DisplayObject& obj, const Affine& parent, double alpha, const SDL_Rect& clip,
@@ -552,6 +601,19 @@ bool Renderer::visibleOnTarget(const Affine& m, const Rect& local) const {
 }
 
 void Renderer::drawNode(const DisplayObject& obj, const Affine& parent, double alpha) {
+    if (preparing_) {
+        // Up to the cover itself (an unfaded picture, see findCover).
+        if (prepareStop_) return;
+        if (&obj == cover_) {
+            drawImage(static_cast<const Image&>(obj), parent * obj.localTransform(), alpha * obj.alpha);
+            prepareStop_ = true;
+            return;
+        }
+        if (obj.kind() != DisplayObject::Kind::Group &&
+            (prepareCoverOnly_ ||
+             (obj.kind() != DisplayObject::Kind::Image && obj.kind() != DisplayObject::Kind::Text)))
+            return;
+    }
     if (&obj == cover_) hidden_ = false;
     if (!obj.isVisible || obj.alpha <= 0) return;
     if (hidden_ && obj.kind() != DisplayObject::Kind::Group) return;
@@ -590,8 +652,8 @@ void Renderer::drawClipped(const Group& group, const Affine& m, double alpha) {
     if (area.w <= 0 || area.h <= 0) return;
     if (group.kind() == DisplayObject::Kind::ScrollView) {
         const auto& view = static_cast<const ScrollView&>(group);
-        if (!view.maskPath().empty() && runtime_->images().peek(view.maskPath())) {
-            drawMasked(view, m, alpha, area, full);
+        if (!view.maskPath().empty() && (preparing_ || runtime_->images().peek(view.maskPath()))) {
+            if (!preparing_) drawMasked(view, m, alpha, area, full);
             return;
         }
     }
@@ -1137,6 +1199,23 @@ void Renderer::drawImage(const Image& img, const Affine& m, double alpha) {
     if (!visibleOnTarget(m, local)) return;
     const SDL_Color c = shade(kWhite, img.tint, alpha);
     if (c.a == 0) return;
+    if (preparing_) {
+        if (!prepareMore()) return;
+        // Decoding, the texture and the copy are steps of their own, each checked against the
+        // time left; one still decoding on a thread of its own waits for a later call.
+        const bool flipX = axisAligned(m) && m.a < 0, flipY = axisAligned(m) && m.d < 0;
+        if (!images_.count(std::make_tuple(img.path, flipX, flipY))) {
+            ImageCache& images = runtime_->images();
+            if (!images.prefetching(img.path)) {
+                if (images.isPending(img.path))
+                    images.peek(img.path);
+                else
+                    imageTexture(img.path, flipX, flipY);
+            }
+            prepareLeft_ = true;
+            return;
+        }
+    }
     if (axisAligned(m)) {
         const Point p = m.apply(Point{local.xMin, local.yMin}), q = m.apply(Point{local.xMax, local.yMax});
         const ImageTexture tex = imageTexture(img.path, m.a < 0, m.d < 0);
@@ -1144,15 +1223,16 @@ void Renderer::drawImage(const Image& img, const Affine& m, double alpha) {
         const double x0 = std::min(p.x, q.x), x1 = std::max(p.x, q.x), y0 = std::min(p.y, q.y),
                      y1 = std::max(p.y, q.y);
         const Point corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-        if (SDL_Texture* scaled =
-                scaledFor(std::make_tuple(img.path, m.a < 0, m.d < 0), tex.texture, corners))
+        SDL_Texture* scaled = scaledFor(std::make_tuple(img.path, m.a < 0, m.d < 0), tex.texture, corners);
+        if (preparing_) return;
+        if (scaled)
             texturedQuad(scaled, corners, c, tex.opaque);
         else if ((tex.opaque && c.a == 255) || !drawStretched(tex.texture, corners, c))
             texturedQuad(tex.texture, corners, c, tex.opaque);
         return;
     }
     const ImageTexture tex = imageTexture(img.path, false, false);
-    if (!tex.texture) return;
+    if (!tex.texture || preparing_) return;
     const Point corners[4] = {m.apply(Point{local.xMin, local.yMin}), m.apply(Point{local.xMax, local.yMin}),
                               m.apply(Point{local.xMax, local.yMax}), m.apply(Point{local.xMin, local.yMax})};
     texturedQuad(tex.texture, corners, c);
@@ -1190,9 +1270,10 @@ SDL_Texture* Renderer::scaledPicture(const std::tuple<std::string, bool, bool>& 
         it->second.lastUsed = frame_;
         return it->second.texture;
     }
-    // Only a size drawn again is kept: one in a scale animation lasts a frame.
+    // Only a size drawn again is kept: one in a scale animation lasts a frame (one made
+    // ready under a launch picture is kept at once).
     auto [seen, fresh] = scaledSeen_.try_emplace(k, frame_);
-    if (fresh || seen->second + 1 < frame_) {
+    if (!preparing_ && (fresh || seen->second + 1 < frame_)) {
         seen->second = frame_;
         stretchNow_ = true;
         return nullptr;
@@ -1343,6 +1424,7 @@ void Renderer::drawText(const Text& text, const Affine& m, double alpha) {
     const double onScreen = text.size() * std::hypot(m.c, m.d);
     if (onScreen < 1) return;
     const int px = std::min(kMaxTextPixels, static_cast<int>(std::lround(onScreen)));
+    if (preparing_ && !prepareMore()) return;
     TextTexture* t = textTexture(text.font(), px, text.text());
     if (!t) return;
     const SDL_Color c = shade(text.color, text.tint, alpha);
@@ -1353,10 +1435,12 @@ void Renderer::drawText(const Text& text, const Affine& m, double alpha) {
                               m.apply(Point{w / 2, h / 2}), m.apply(Point{-w / 2, h / 2})};
     // The whole-pixel font size leaves the glyphs a little off their on-screen size: they are
     // scaled once for it, as pictures are.
-    if (SDL_Texture* scaled = scaledFor(
-            std::make_tuple("\x01" + text.font() + "\x01" + std::to_string(px) + "\x01" + text.text(), false,
-                            false),
-            t->texture, corners))
+    SDL_Texture* scaled =
+        scaledFor(std::make_tuple("\x01" + text.font() + "\x01" + std::to_string(px) + "\x01" + text.text(),
+                                  false, false),
+                  t->texture, corners);
+    if (preparing_) return;
+    if (scaled)
         texturedQuad(scaled, corners, c);
     else if (!drawStretched(t->texture, corners, c))
         texturedQuad(t->texture, corners, c);

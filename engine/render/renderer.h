@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -61,6 +62,11 @@ class Renderer {
 
     // Clears the whole target to black and draws the stage over `viewport`.
     void draw(Runtime& runtime, const Viewport& viewport);
+    // While an opaque picture that is about to fade (Image::revealsBelow) covers the target:
+    // makes ready, for about `budgetMs`, what the next draws will need once it fades: the
+    // pictures under it decoded, their textures and copies at their on-screen size, the
+    // texts', and the cover's own copy. Nothing is drawn. True when work is left.
+    bool prepare(Runtime& runtime, const Viewport& viewport, double budgetMs);
 
     struct Stats {
         std::size_t imageTextures = 0, textTextures = 0, shapeTextures = 0;
@@ -102,6 +108,10 @@ class Renderer {
                    std::uint64_t clipLook, std::vector<Shown>& out);
     // The areas to repaint against the last frame, merged into a few; false: repaint it all.
     bool damage(const std::vector<Shown>& now, std::vector<SDL_Rect>& rects) const;
+    // Sets up a pass over `vp` (target size and format, clip); the content's transform.
+    Affine begin(Runtime& runtime, const Viewport& vp, SDL_Rect& view);
+    bool revealing() const;  // this frame's cover is one about to fade
+    bool prepareMore();      // prepare() still has time; stops its walk when not
     void decodeVisiblePictures(Runtime& runtime);
     // The last node drawn that is an unfaded opaque picture covering the whole clip area:
     // everything drawn before it is hidden, so it is neither decoded nor drawn.
@@ -187,8 +197,12 @@ class Renderer {
     std::map<ShapeKey, ShapeSprite> shapes_;
     std::size_t textBytes_ = 0;
     const DisplayObject* cover_ = nullptr;  // this frame's cover; nodes before it are skipped
-    bool hidden_ = false;                   // walking nodes that lie under the cover
-    std::vector<std::string> inTree_;       // pictures any node of the tree shows, sorted
+    // prepare()'s walk: textures and copies are made, nothing is drawn; it stops after the
+    // cover, or when its time is up (`prepareLeft_`: work was left).
+    bool preparing_ = false, prepareStop_ = false, prepareLeft_ = false, prepareCoverOnly_ = false;
+    std::chrono::steady_clock::time_point prepareUntil_;
+    bool hidden_ = false;              // walking nodes that lie under the cover
+    std::vector<std::string> inTree_;  // pictures any node of the tree shows, sorted
     std::uint64_t frame_ = 0;
     std::vector<Shown> shown_;            // the last frame's leaves (partial redraw)
     SDL_Texture* shownTarget_ = nullptr;  // and where, at what size, over which viewport

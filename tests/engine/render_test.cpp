@@ -490,6 +490,67 @@ TEST(Render, PicturesScaledOnceGiveTheSamePixelsAsScalingAtEachDraw) {
     }
 }
 
+// A launch picture covers the screen and then fades: what it hides is made ready while it
+// covers (decoded, textured, scaled) without drawing anything, and the fade then
+// shows the same pixels as a renderer that made nothing ready.
+TEST(Render, WhatALaunchPictureHidesIsMadeReadyUnderItAndFadesInUnchanged) {
+    testkit::TestApp app("ipad-retina", testkit::fixtureResources());
+    auto& rt = app.runtime();
+    buildTestScene(rt, app.temporaryDir());
+    const std::string cover = writePicture(app.temporaryDir() + "/cover.png", 64, 96, 0x2050a0ff);
+    auto launch = rt.newImage(&rt.stage(), cover, Runtime::kContentWidth, Runtime::kContentHeight);
+    ASSERT_TRUE(launch);
+    launch->x = Runtime::kContentWidth / 2, launch->y = Runtime::kContentHeight / 2;
+    launch->revealsBelow = true;
+    const int w = 1536, h = 2048;
+    const Viewport vp{0, 0, w, h};
+    SDL_Surface* readySurface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* plainSurface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* readySdl = SDL_CreateSoftwareRenderer(readySurface);
+    SDL_Renderer* plainSdl = SDL_CreateSoftwareRenderer(plainSurface);
+    {
+        Renderer::Options o;
+        o.partialRedraw = true;
+        o.releaseDecodedPictures = true;  // as the window's
+        Renderer ready(readySdl, o), plain(plainSdl);
+        auto same = [&] {
+            ready.draw(rt, vp);
+            plain.draw(rt, vp);
+            SDL_RenderFlush(readySdl);
+            SDL_RenderFlush(plainSdl);
+            return rowsThatDiffer(readySurface, plainSurface);
+        };
+        EXPECT_EQ(same(), 0);
+        const std::size_t covered = ready.stats().imageTextures;
+        // Until it is all made (a call has about a second here).
+        int calls = 0;
+        while (ready.prepare(rt, vp, 1000) && calls < 200) {
+            ++calls;
+            SDL_Delay(5);
+        }
+        EXPECT_LT(calls, 200);
+        EXPECT_GT(ready.stats().imageTextures, covered);
+        EXPECT_FALSE(ready.prepare(rt, vp, 1000));
+        // Nothing drawn meanwhile, and the texts were made too.
+        SDL_RenderFlush(readySdl);
+        EXPECT_EQ(rowsThatDiffer(readySurface, plainSurface), 0);
+        EXPECT_GT(ready.stats().textTextures, 0u);
+        for (const double alpha : {0.99, 0.6, 0.2, 0.0}) {
+            SCOPED_TRACE(alpha);
+            launch->alpha = alpha;
+            EXPECT_EQ(same(), 0);
+        }
+        // Without a cover that is about to fade, nothing is made ready.
+        launch->alpha = 1;
+        launch->revealsBelow = false;
+        EXPECT_FALSE(ready.prepare(rt, vp, 1000));
+    }
+    SDL_DestroyRenderer(readySdl);
+    SDL_DestroyRenderer(plainSdl);
+    SDL_FreeSurface(readySurface);
+    SDL_FreeSurface(plainSurface);
+}
+
 // The renderer's own loops for the hot cases must give SDL's pixels exactly, on either kind
 // of frame, for every colour, fade and overlap the test scene and a few veils over it have.
 TEST(Render, OwnLoopsGiveTheSamePixelsAsSDL) {
