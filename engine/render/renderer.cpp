@@ -440,7 +440,7 @@ void Renderer::noteShown(const DisplayObject& obj, const Affine& parent, double 
             for (auto it = images_.lower_bound(std::make_tuple(img.path, false, false));
                  it != images_.end() && std::get<0>(it->first) == img.path; ++it) {
                 it->second.lastUsed = frame_;
-                textured = textured || it->second.texture;
+                textured = textured || it->second.texture || it->second.dropped;
             }
             look = mix(look, static_cast<std::uint64_t>(textured || runtime_->images().peek(img.path)));
             break;
@@ -583,7 +583,7 @@ const DisplayObject* Renderer::findCover(const DisplayObject& obj, const Affine&
         return nullptr;
     // Opaque only once its pixels are known; the cover itself is decoded now.
     const ImageTexture tex = imageTexture(img.path, false, false);
-    return tex.texture && tex.opaque ? &obj : nullptr;
+    return (tex.texture || tex.dropped) && tex.opaque ? &obj : nullptr;
 }
 
 void Renderer::applyClip() {
@@ -1186,6 +1186,7 @@ Renderer::ImageTexture Renderer::imageTexture(const std::string& path, bool flip
         SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeLinear);
         out.bytes = static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4;
+        out.width = s->w, out.height = s->h;
         pictureBytes_ += out.bytes;
     }
     out.lastUsed = frame_;
@@ -1218,12 +1219,20 @@ void Renderer::drawImage(const Image& img, const Affine& m, double alpha) {
     }
     if (axisAligned(m)) {
         const Point p = m.apply(Point{local.xMin, local.yMin}), q = m.apply(Point{local.xMax, local.yMax});
-        const ImageTexture tex = imageTexture(img.path, m.a < 0, m.d < 0);
-        if (!tex.texture) return;
+        const auto key = std::make_tuple(img.path, m.a < 0, m.d < 0);
+        ImageTexture tex = imageTexture(img.path, m.a < 0, m.d < 0);
+        if (!tex.texture && !tex.dropped) return;
         const double x0 = std::min(p.x, q.x), x1 = std::max(p.x, q.x), y0 = std::min(p.y, q.y),
                      y1 = std::max(p.y, q.y);
         const Point corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-        SDL_Texture* scaled = scaledFor(std::make_tuple(img.path, m.a < 0, m.d < 0), tex.texture, corners);
+        SDL_Texture* scaled = scaledFor(key, tex.texture, corners);
+        if (!scaled && tex.dropped) {
+            // Drawn at another size than its kept copy: its texture is made again.
+            images_.erase(key);
+            tex = imageTexture(img.path, m.a < 0, m.d < 0);
+            if (!tex.texture) return;
+            scaled = scaledFor(key, tex.texture, corners);
+        }
         if (preparing_) return;
         if (scaled)
             texturedQuad(scaled, corners, c, tex.opaque);
@@ -1231,6 +1240,9 @@ void Renderer::drawImage(const Image& img, const Affine& m, double alpha) {
             texturedQuad(tex.texture, corners, c, tex.opaque);
         return;
     }
+    if (auto it = images_.find(std::make_tuple(img.path, false, false));
+        it != images_.end() && it->second.dropped)
+        images_.erase(it);
     const ImageTexture tex = imageTexture(img.path, false, false);
     if (!tex.texture || preparing_) return;
     const Point corners[4] = {m.apply(Point{local.xMin, local.yMin}), m.apply(Point{local.xMax, local.yMin}),
@@ -1256,9 +1268,24 @@ SDL_Texture* Renderer::scaledFor(const std::tuple<std::string, bool, bool>& key,
     const bool offTarget = dst.x < 0 || dst.y < 0 || dst.x + dst.w > bounds_.w || dst.y + dst.h > bounds_.h;
     if (!unclipped && !offTarget) return nullptr;
     int tw = 0, th = 0;
-    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    if (tex) {
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    } else if (auto it = images_.find(key); it != images_.end()) {
+        tw = it->second.width, th = it->second.height;
+    }
     if (tw == dst.w && th == dst.h) return nullptr;
     return scaledPicture(key, tex, dst.w, dst.h);
+}
+
+void Renderer::keepOnlyCopy(const std::tuple<std::string, bool, bool>& key, int w, int h) {
+    if (!options_.releaseDecodedPictures || w < bounds_.w || h < bounds_.h) return;
+    auto it = images_.find(key);
+    if (it == images_.end() || !it->second.texture || it->second.bytes < kBigPictureBytes) return;
+    SDL_DestroyTexture(it->second.texture);
+    pictureBytes_ -= it->second.bytes;
+    it->second.texture = nullptr;
+    it->second.bytes = 0;
+    it->second.dropped = true;
 }
 
 SDL_Texture* Renderer::scaledPicture(const std::tuple<std::string, bool, bool>& key, SDL_Texture* tex, int w,
@@ -1270,6 +1297,7 @@ SDL_Texture* Renderer::scaledPicture(const std::tuple<std::string, bool, bool>& 
         it->second.lastUsed = frame_;
         return it->second.texture;
     }
+    if (!tex) return nullptr;  // the picture's texture went for a copy at another size
     // Only a size drawn again is kept: one in a scale animation lasts a frame (one made
     // ready under a launch picture is kept at once).
     auto [seen, fresh] = scaledSeen_.try_emplace(k, frame_);
@@ -1300,6 +1328,7 @@ SDL_Texture* Renderer::scaledPicture(const std::tuple<std::string, bool, bool>& 
             ScaledPicture entry{out, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, frame_};
             scaledBytes_ += entry.bytes;
             scaled_[k] = entry;
+            keepOnlyCopy(key, w, h);
             return out;
         }
     }
@@ -1329,6 +1358,7 @@ SDL_Texture* Renderer::scaledPicture(const std::tuple<std::string, bool, bool>& 
     ScaledPicture entry{out, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, frame_};
     scaledBytes_ += entry.bytes;
     scaled_[k] = entry;
+    keepOnlyCopy(key, w, h);
     return out;
 }
 
@@ -1469,7 +1499,8 @@ void Renderer::evict() {
             texts_, frame_, any, [this] { return textBytes_ <= kTextBytesAfterEviction; },
             [this](const auto& t) { textBytes_ -= t.bytes; });
     for (auto it = images_.begin(); it != images_.end();) {
-        const bool gone = it->second.bytes >= kBigPictureBytes && it->second.lastUsed < frame_ &&
+        const bool gone = (it->second.bytes >= kBigPictureBytes || it->second.dropped) &&
+                          it->second.lastUsed < frame_ &&
                           !std::binary_search(inTree_.begin(), inTree_.end(), std::get<0>(it->first));
         if (!gone) {
             ++it;

@@ -139,6 +139,9 @@ class Renderer {
     struct ImageTexture {
         SDL_Texture* texture = nullptr;
         bool opaque = false;
+        // Let go for its copy over the whole target (keepOnlyCopy): made again if that goes.
+        bool dropped = false;
+        int width = 0, height = 0;
         std::size_t bytes = 0;
         std::uint64_t lastUsed = 0;
     };
@@ -147,6 +150,9 @@ class Renderer {
     // makes it at each draw; nullptr where that is not possible.
     SDL_Texture* scaledPicture(const std::tuple<std::string, bool, bool>& key, SDL_Texture* tex, int w,
                                int h);
+    // A big picture whose copy covers the whole target is drawn only from it (the window's
+    // renderer): its own texture goes, so the picture is not held twice.
+    void keepOnlyCopy(const std::tuple<std::string, bool, bool>& key, int w, int h);
     // The scaled copy of `tex` (a picture, or a text's glyphs) to draw over `corners` instead
     // of it, where that gives the same pixels; nullptr: draw `tex` itself.
     SDL_Texture* scaledFor(const std::tuple<std::string, bool, bool>& key, SDL_Texture* tex,

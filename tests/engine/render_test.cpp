@@ -497,7 +497,8 @@ TEST(Render, WhatALaunchPictureHidesIsMadeReadyUnderItAndFadesInUnchanged) {
     testkit::TestApp app("ipad-retina", testkit::fixtureResources());
     auto& rt = app.runtime();
     buildTestScene(rt, app.temporaryDir());
-    const std::string cover = writePicture(app.temporaryDir() + "/cover.png", 64, 96, 0x2050a0ff);
+    // Big enough that the window's renderer keeps only its copy over the whole screen.
+    const std::string cover = writePicture(app.temporaryDir() + "/cover.png", 640, 960, 0x2050a0ff);
     auto launch = rt.newImage(&rt.stage(), cover, Runtime::kContentWidth, Runtime::kContentHeight);
     ASSERT_TRUE(launch);
     launch->x = Runtime::kContentWidth / 2, launch->y = Runtime::kContentHeight / 2;
@@ -540,6 +541,14 @@ TEST(Render, WhatALaunchPictureHidesIsMadeReadyUnderItAndFadesInUnchanged) {
             launch->alpha = alpha;
             EXPECT_EQ(same(), 0);
         }
+        // Drawn at another size, and turned, the picture is made again from its file.
+        launch->alpha = 0.5;
+        launch->xScale = 0.5;
+        EXPECT_EQ(same(), 0);
+        EXPECT_EQ(same(), 0);
+        launch->rotation = 10;
+        EXPECT_EQ(same(), 0);
+        launch->xScale = 1, launch->rotation = 0;
         // Without a cover that is about to fade, nothing is made ready.
         launch->alpha = 1;
         launch->revealsBelow = false;
