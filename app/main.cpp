@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 #include <sys/resource.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 #include <chrono>
@@ -171,6 +174,19 @@ void showLaunchPicture(engine::Window& window, engine::Runtime& runtime, const A
     }
 }
 
+// Process-wide settings that keep memory down, before any other thread starts.
+void limitMemory() {
+#if defined(__GLIBC__)
+    // The worker threads share two heaps rather than one each. (A fixed mmap threshold would
+    // hand big pixel buffers back when freed, but fresh pages for each big copy cost more
+    // frame time than the memory is worth.)
+    mallopt(M_ARENA_MAX, 2);
+#endif
+    // The web library's HTTPS is OpenSSL's; GnuTLS only comes along for its LDAP and RTMP
+    // parts, which start it themselves if ever used, so it need not start itself on load.
+    setenv("GNUTLS_NO_IMPLICIT_INIT", "1", 0);
+}
+
 bool startLibraries(const AppConfig& cfg) {
     if (SDL_Init(cfg.headless ? 0 : SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "riddle: SDL could not start: %s\n", SDL_GetError());
@@ -221,6 +237,7 @@ void runWindow(engine::Loop& loop, engine::Runtime& runtime, const AppConfig& cf
 
 int main(int argc, char** argv) {
     const auto started = Clock::now();
+    limitMemory();
     std::string error;
     bool help = false;
     auto parsed = parseCommandLine(std::vector<std::string>(argv, argv + argc), &error, &help);
