@@ -74,7 +74,9 @@ void Window::useRenderer(bool scaled) {
     renderer_.reset();
     Renderer::Options o;
     o.releaseDecodedPictures = true;  // a long session holds each picture once, as a texture
-    o.pictureTextureBudget = 16u << 20;
+    // Two screens' worth of pictures (at most 16 MB): what one screen shows and the next.
+    o.pictureTextureBudget = std::min<std::size_t>(
+        16u << 20, 2 * 4 * static_cast<std::size_t>(profile_.pixelWidth) * profile_.pixelHeight);
     // The software renderer draws into the window's surface (or the frame), which keeps its
     // pixels between presents, so only what changed is drawn again.
     o.partialRedraw = software_ || scaled;
