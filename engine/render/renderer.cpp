@@ -24,8 +24,9 @@ namespace {
 constexpr std::size_t kMaxTextTextures = 512;
 constexpr std::size_t kTextTexturesAfterEviction = 384;
 // Texts are bounded by their pixels too: on a big screen a few hundred texts are many MB.
+// The bound is a third of the target's pixels, within these.
+constexpr std::size_t kMinTextBytes = 1u << 20;
 constexpr std::size_t kMaxTextBytes = 2u << 20;
-constexpr std::size_t kTextBytesAfterEviction = kMaxTextBytes * 2 / 3;
 // A picture no node shows any more gives its texture back at once when it is this big
 // (the launch image after its fade); smaller ones wait for the budget.
 constexpr std::size_t kBigPictureBytes = 1u << 20;
@@ -34,8 +35,13 @@ constexpr int kMaxTextPixels = 512;
 // Texts not shown for as long go too (a scale animation leaves one at every size it passed).
 constexpr std::uint64_t kScaledPictureFrames = 60;
 constexpr std::size_t kScaledPictureBytes = 16u << 20;
-// Texts' glyphs kept at their on-screen size: a pulsing headline leaves one per size.
-constexpr std::size_t kScaledTextBytes = 2u << 20;
+// Texts' glyphs kept at their on-screen size (a pulsing headline leaves one per size) are
+// bounded as the texts are.
+std::size_t textBudget(const SDL_Rect& target) {
+    const std::size_t screen =
+        static_cast<std::size_t>(std::max(0, target.w)) * static_cast<std::size_t>(std::max(0, target.h)) * 4;
+    return std::clamp(screen / 3, kMinTextBytes, kMaxTextBytes);
+}
 
 std::uint8_t channel(double v) {
     return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
@@ -1479,6 +1485,7 @@ void Renderer::drawText(const Text& text, const Affine& m, double alpha) {
 void Renderer::evict() {
     const std::size_t heldBefore = pictureBytes_ + scaledBytes_ + textBytes_;
     const auto any = [](const auto&) { return true; };
+    const std::size_t textBytes = textBudget(bounds_);
     // Drop what was not drawn lately once a cache grows: scale animations and changing
     // numbers make a new texture each frame.
     if (texts_.size() > kMaxTextTextures)
@@ -1494,9 +1501,9 @@ void Renderer::evict() {
         textBytes_ -= it->second.bytes;
         it = texts_.erase(it);
     }
-    if (textBytes_ > kMaxTextBytes)
+    if (textBytes_ > textBytes)
         dropLeastRecent(
-            texts_, frame_, any, [this] { return textBytes_ <= kTextBytesAfterEviction; },
+            texts_, frame_, any, [this, textBytes] { return textBytes_ <= textBytes * 2 / 3; },
             [this](const auto& t) { textBytes_ -= t.bytes; });
     for (auto it = images_.begin(); it != images_.end();) {
         const bool gone = (it->second.bytes >= kBigPictureBytes || it->second.dropped) &&
@@ -1536,10 +1543,10 @@ void Renderer::evict() {
     std::size_t textCopies = 0;
     for (const auto& [k, v] : scaled_)
         if (std::get<0>(k).starts_with('\x01')) textCopies += v.bytes;
-    if (textCopies > kScaledTextBytes)
+    if (textCopies > textBytes)
         dropLeastRecent(
             scaled_, frame_, [](const auto& e) { return std::get<0>(e.first).starts_with('\x01'); },
-            [&textCopies] { return textCopies <= kScaledTextBytes * 2 / 3; },
+            [&textCopies, textBytes] { return textCopies <= textBytes * 2 / 3; },
             [this, &textCopies](const auto& t) {
                 scaledBytes_ -= t.bytes;
                 textCopies -= t.bytes;
