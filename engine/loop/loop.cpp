@@ -57,7 +57,8 @@ int Loop::timeoutMs(double untilFrameMs) const {
     if (lifecycle_.suspended()) return -1;
     // Rounded down: waking a little early keeps the average at the frame rate, while whole
     // milliseconds rounded up would lose a frame or two a second.
-    if (runtime_.needsFrames()) return std::max(0, static_cast<int>(std::floor(untilFrameMs)));
+    // A draw owed (the renderer's exact one after motion) comes at the next frame.
+    if (runtime_.needsFrames() || redraw_) return std::max(0, static_cast<int>(std::floor(untilFrameMs)));
     const double deadline = runtime_.nextDeadline();
     if (deadline < 0) return -1;
     const double wait = std::ceil(deadline - runtime_.now());
@@ -91,7 +92,7 @@ void Loop::run() {
         if ((changed || redraw_) && !lifecycle_.suspended()) {
             const auto drawStart = Clock::now();
             window_.present(runtime_);
-            redraw_ = false;
+            redraw_ = window_.renderer().owesDraw();
             // Frames are paced from their start: the draw is part of the frame's 16.7 ms; one
             // that came too late starts the schedule afresh instead of hurrying the next ones.
             if (now - frameDue > frame) frameDue = now;

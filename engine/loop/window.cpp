@@ -80,6 +80,7 @@ void Window::useRenderer(bool scaled) {
     // The software renderer draws into the window's surface (or the frame), which keeps its
     // pixels between presents, so only what changed is drawn again.
     o.partialRedraw = software_ || scaled;
+    o.roughInMotion = true;
     if (format != SDL_PIXELFORMAT_UNKNOWN) o.targetFormat = format;
     if (scaled) {
         o.surface = frame_;

@@ -15,6 +15,7 @@
 #include "engine/display/images.h"
 #include "engine/display/scroll_view.h"
 #include "engine/display/ttf_library.h"
+#include "engine/render/resample.h"
 #include "engine/runtime.h"
 
 namespace engine {
@@ -41,6 +42,23 @@ std::size_t textBudget(const SDL_Rect& target) {
     const std::size_t screen =
         static_cast<std::size_t>(std::max(0, target.w)) * static_cast<std::size_t>(std::max(0, target.h)) * 4;
     return std::clamp(screen / 3, kMinTextBytes, kMaxTextBytes);
+}
+
+// A node drawn within this many frames is known where it was.
+constexpr std::uint64_t kMotionFrames = 600;
+// Stretches made in a frame kept for the rest of it (a shadowed text draws its glyphs twice).
+constexpr std::size_t kFrameStretchBytes = 2u << 20;
+
+// A text in a scale animation is rasterised at sizes 2^(k/4) (the next one up), not anew at
+// each frame's size.
+int ladderPixels(double onScreen) {
+    const double k = std::ceil(4 * std::log2(std::max(1.0, onScreen)) - 1e-9);
+    return std::clamp(static_cast<int>(std::lround(std::exp2(k / 4))), 1, kMaxTextPixels);
+}
+
+bool alignedCorners(const Point corners[4]) {
+    return corners[0].y == corners[1].y && corners[1].x == corners[2].x && corners[2].y == corners[3].y &&
+           corners[3].x == corners[0].x && corners[0].x < corners[1].x && corners[0].y < corners[3].y;
 }
 
 std::uint8_t channel(double v) {
@@ -251,6 +269,8 @@ Renderer::Stats Renderer::stats() const {
 void Renderer::draw(Runtime& runtime, const Viewport& vp) {
     runtime_ = &runtime;
     ++frame_;
+    roughBefore_.swap(rough_);
+    rough_.clear();
     if (runtime.images().generation() != imagesGeneration_) {
         for (auto& [k, t] : images_)
             if (t.texture) SDL_DestroyTexture(t.texture);
@@ -310,6 +330,10 @@ void Renderer::draw(Runtime& runtime, const Viewport& vp) {
     SDL_RenderSetClipRect(sdl_, nullptr);
     clip_ = Clip{};
     directOk_ = false;
+    stretches_.clear();
+    stretchBytes_ = 0;
+    // Nodes not drawn for a while are forgotten (their memory may hold another one by now).
+    std::erase_if(motion_, [this](const auto& e) { return e.second.frame + kMotionFrames < frame_; });
     // What a launch picture hides was made ready for its fade: kept until then.
     if (!revealing()) evict();
     cover_ = nullptr;
@@ -488,8 +512,9 @@ bool Renderer::damage(const std::vector<Shown>& now, std::vector<SDL_Rect>& rect
     bool first = true;
     for (const auto& s : now) {
         auto it = before.find(s.obj);
+        // What was drawn roughly is drawn again, exactly, though it did not change.
         if (it != before.end() && shown_[it->second].look == s.look &&
-            SDL_RectEquals(&shown_[it->second].rect, &s.rect)) {
+            SDL_RectEquals(&shown_[it->second].rect, &s.rect) && !roughBefore_.contains(s.obj)) {
             // Unchanged leaves must keep their order, or what overlaps them would be wrong.
             if (!first && it->second < lastKept) return false;
             lastKept = it->second;
@@ -1231,6 +1256,7 @@ void Renderer::drawImage(const Image& img, const Affine& m, double alpha) {
         const double x0 = std::min(p.x, q.x), x1 = std::max(p.x, q.x), y0 = std::min(p.y, q.y),
                      y1 = std::max(p.y, q.y);
         const Point corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        if (!preparing_ && tex.texture && roughImage(img, key, tex.texture, corners, c, tex.opaque)) return;
         SDL_Texture* scaled = scaledFor(key, tex.texture, corners);
         if (!scaled && tex.dropped) {
             // Drawn at another size than its kept copy: its texture is made again.
@@ -1242,7 +1268,8 @@ void Renderer::drawImage(const Image& img, const Affine& m, double alpha) {
         if (preparing_) return;
         if (scaled)
             texturedQuad(scaled, corners, c, tex.opaque);
-        else if ((tex.opaque && c.a == 255) || !drawStretched(tex.texture, corners, c))
+        else if (((tex.opaque && c.a == 255) || !drawStretched(tex.texture, corners, c)) &&
+                 !roughFirst(img, tex.texture, corners, c))
             texturedQuad(tex.texture, corners, c, tex.opaque);
         return;
     }
@@ -1369,15 +1396,27 @@ SDL_Texture* Renderer::scaledPicture(const std::tuple<std::string, bool, bool>& 
 }
 
 bool Renderer::drawStretched(SDL_Texture* tex, const Point corners[4], SDL_Color c) {
+    if (!stretchNow_) return false;
+    stretchNow_ = false;
+    return stretchNow(tex, corners, c);
+}
+
+bool Renderer::stretchNow(SDL_Texture* tex, const Point corners[4], SDL_Color c) {
     blit::Source src;
     Uint32 srcFormat = 0;
-    if (!stretchNow_ || !directOk_ || !sourceOf(tex, src, &srcFormat)) return false;
-    stretchNow_ = false;
+    if (!directOk_ || !sourceOf(tex, src, &srcFormat)) return false;
     // What SDL does for such a copy at each draw, into a scratch buffer, then blended as a
     // kept copy would be.
     const SDL_Rect dst = roundRect(Rect{corners[0].x, corners[0].y, corners[2].x, corners[2].y, false});
+    const SDL_Rect& clip = clip_.on ? clip_.rect : bounds_;
     // SDL stretches only the part inside the clip: a mostly hidden one is quicker there.
-    if (2 * area(intersect(dst, clip_.on ? clip_.rect : bounds_)) < area(dst)) return false;
+    if (2 * area(intersect(dst, clip)) < area(dst)) return false;
+    const SDL_Rect whole{0, 0, dst.w, dst.h};
+    if (const Stretch* s = madeStretch(tex, dst.w, dst.h, whole, false)) {
+        SDL_RenderFlush(sdl_);
+        blit::copy(direct_, dst.x, dst.y, blit::Source{s->pixels.get(), dst.w, dst.w, dst.h}, clip, c, true);
+        return true;
+    }
     const std::size_t n = static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h);
     if (stretchScratch_.size() < n) stretchScratch_.resize(n);
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(src.pixels), src.width,
@@ -1394,12 +1433,182 @@ bool Renderer::drawStretched(SDL_Texture* tex, const Point corners[4], SDL_Color
     if (to) SDL_FreeSurface(to);
     if (ok) {
         SDL_RenderFlush(sdl_);
-        blit::copy(direct_, dst.x, dst.y, blit::Source{stretchScratch_.data(), dst.w, dst.w, dst.h},
-                   clip_.on ? clip_.rect : bounds_, c, true);
+        blit::copy(direct_, dst.x, dst.y, blit::Source{stretchScratch_.data(), dst.w, dst.w, dst.h}, clip, c,
+                   true);
+        if (stretchBytes_ + n * 4 <= kFrameStretchBytes) {
+            Stretch kept{tex, dst.w, dst.h, whole, false, std::make_unique_for_overwrite<std::uint32_t[]>(n)};
+            std::copy(stretchScratch_.begin(), stretchScratch_.begin() + static_cast<std::ptrdiff_t>(n),
+                      kept.pixels.get());
+            stretches_.push_back(std::move(kept));
+            stretchBytes_ += n * 4;
+        }
     }
     // Big ones (a zoom of the whole screen) do not stay.
     if (stretchScratch_.size() > (1u << 18)) std::vector<std::uint32_t>().swap(stretchScratch_);
     return ok;
+}
+
+const Renderer::Stretch* Renderer::madeStretch(SDL_Texture* tex, int w, int h, const SDL_Rect& part,
+                                               bool rough) const {
+    for (const Stretch& s : stretches_) {
+        SDL_Rect both;
+        if (s.from == tex && s.w == w && s.h == h && s.rough == rough &&
+            SDL_IntersectRect(&s.made, &part, &both) && SDL_RectEquals(&both, &part))
+            return &s;
+    }
+    return nullptr;
+}
+
+bool Renderer::roughStretch(SDL_Texture* tex, const Point corners[4], SDL_Color c) {
+    blit::Source src;
+    if (!directOk_ || !sourceOf(tex, src)) return false;
+    const SDL_Rect dst = roundRect(Rect{corners[0].x, corners[0].y, corners[2].x, corners[2].y, false});
+    const SDL_Rect seen = intersect(intersect(dst, clip_.on ? clip_.rect : bounds_), bounds_);
+    if (seen.w <= 0 || seen.h <= 0) return true;
+    const SDL_Rect part{seen.x - dst.x, seen.y - dst.y, seen.w, seen.h};
+    const Stretch* s = madeStretch(tex, dst.w, dst.h, part, true);
+    const bool fresh = !s;
+    if (fresh) {
+        const std::size_t n = static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h);
+        Stretch made{tex, dst.w, dst.h, part, true, std::make_unique_for_overwrite<std::uint32_t[]>(n)};
+        Resampler(src.width, src.height, dst.w, dst.h)
+            .scale(src.pixels, src.pitch, SDL_Rect{0, 0, src.width, src.height}, made.pixels.get(), dst.w,
+                   part);
+        stretches_.push_back(std::move(made));
+        stretchBytes_ += n * 4;
+        s = &stretches_.back();
+    }
+    SDL_RenderFlush(sdl_);
+    blit::copy(direct_, dst.x, dst.y, blit::Source{s->pixels.get(), dst.w, dst.w, dst.h}, seen, c, true);
+    // Over the frame's budget the newest goes again at once.
+    if (fresh && stretchBytes_ > kFrameStretchBytes) {
+        stretchBytes_ -= static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h) * 4;
+        stretches_.pop_back();
+    }
+    return true;
+}
+
+SDL_Texture* Renderer::nearScaled(const std::tuple<std::string, bool, bool>& key, SDL_Texture* tex, int w,
+                                  int h, bool keep) {
+    for (int dw : {0, -1, 1})
+        for (int dh : {0, -1, 1}) {
+            auto it = scaled_.find(std::tuple_cat(key, std::make_tuple(w + dw, h + dh, format_)));
+            if (it == scaled_.end()) continue;
+            it->second.lastUsed = frame_;
+            return it->second.texture;
+        }
+    if (!keep) return nullptr;
+    // Moved but not resized: the copy made now serves the next frames too.
+    scaledSeen_[std::tuple_cat(key, std::make_tuple(w, h, format_))] = frame_;
+    stretchNow_ = false;
+    return scaledPicture(key, tex, w, h);
+}
+
+const Renderer::Motion& Renderer::motionOf(const DisplayObject& obj, const Rect& area) {
+    Motion& mo = motion_[&obj];
+    if (mo.frame == frame_) return mo;  // decided at its first draw this frame
+    // Against where it was last drawn: a repaint that leaves it out keeps it there.
+    const bool drawnLast = mo.frame != 0;
+    mo.was = mo.now;
+    mo.now = area;
+    const auto differs = [](double a, double b) { return std::abs(a - b) > 1e-6; };
+    mo.scaled =
+        drawnLast && (differs(mo.was.width(), area.width()) || differs(mo.was.height(), area.height()));
+    mo.moved = drawnLast && (mo.scaled || differs(mo.was.xMin, area.xMin) || differs(mo.was.yMin, area.yMin));
+    mo.first = !drawnLast;
+    mo.frame = frame_;
+    return mo;
+}
+
+bool Renderer::roughFirst(const DisplayObject& obj, SDL_Texture* tex, const Point corners[4], SDL_Color c) {
+    if (!options_.roughInMotion || !directOk_ || !alignedCorners(corners)) return false;
+    auto it = motion_.find(&obj);
+    if (it == motion_.end() || it->second.frame != frame_ || !it->second.first) return false;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    const SDL_Rect dst = roundRect(Rect{corners[0].x, corners[0].y, corners[2].x, corners[2].y, false});
+    if ((dst.w == tw && dst.h == th) || !roughStretch(tex, corners, c)) return false;
+    rough_.insert(&obj);
+    return true;
+}
+
+bool Renderer::roughImage(const Image& img, const std::tuple<std::string, bool, bool>& key, SDL_Texture* tex,
+                          const Point corners[4], SDL_Color c, bool opaque) {
+    if (!options_.roughInMotion || !directOk_ || !options_.scalePicturesOnce) return false;
+    const Motion& mo = motionOf(img, Rect{corners[0].x, corners[0].y, corners[2].x, corners[2].y, false});
+    if (!mo.moved) return false;
+    const SDL_Rect dst = roundRect(Rect{corners[0].x, corners[0].y, corners[2].x, corners[2].y, false});
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    if (dst.w <= 0 || dst.h <= 0 || (tw == dst.w && th == dst.h)) return false;
+    SDL_Texture* near = nearScaled(key, tex, dst.w, dst.h, !mo.scaled);
+    if (!near) {
+        if (!mo.scaled || !roughStretch(tex, corners, c)) return false;
+        rough_.insert(&img);
+        return true;
+    }
+    int nw = 0, nh = 0;
+    SDL_QueryTexture(near, nullptr, nullptr, &nw, &nh);
+    const double x = dst.x, y = dst.y;
+    const Point at[4] = {{x, y}, {x + nw, y}, {x + nw, y + nh}, {x, y + nh}};
+    texturedQuad(near, at, c, opaque);
+    rough_.insert(&img);
+    return true;
+}
+
+bool Renderer::roughText(const Text& text, const Affine& m, double onScreen, SDL_Color c) {
+    // Only straight onto the target: a masked view's layer is placed by the repainted area.
+    if (!options_.roughInMotion || !directOk_) return false;
+    const Motion& mo = motionOf(text, m.apply(text.localBounds()));
+    if (!mo.moved) return false;
+    int px = std::min(kMaxTextPixels, static_cast<int>(std::lround(onScreen)));
+    if (mo.scaled) {
+        // Glyphs at hand at this size or one of the ladder's near it (from a fifth smaller to
+        // twice as big), else rasterised at the next size of the ladder up.
+        const auto atHand = [&](int size) {
+            auto it = texts_.find(std::make_tuple(text.font(), size, text.text()));
+            return it != texts_.end() && it->second.texture;
+        };
+        if (!atHand(px)) {
+            int found = 0;
+            for (int size = ladderPixels(0.8 * onScreen); size <= 2 * onScreen && size < kMaxTextPixels;
+                 size = ladderPixels(size + 1.0))
+                if (atHand(size)) {
+                    found = size;
+                    break;
+                }
+            px = found ? found : ladderPixels(onScreen);
+        }
+    }
+    TextTexture* t = textTexture(text.font(), px, text.text());
+    if (!t) return false;
+    const double k = text.size() / px;
+    const double w = t->width * k, h = t->height * k;
+    const Point corners[4] = {m.apply(Point{-w / 2, -h / 2}), m.apply(Point{w / 2, -h / 2}),
+                              m.apply(Point{w / 2, h / 2}), m.apply(Point{-w / 2, h / 2})};
+    rough_.insert(&text);
+    if (!alignedCorners(corners) || !options_.scalePicturesOnce) {
+        texturedQuad(t->texture, corners, c);
+        return true;
+    }
+    const SDL_Rect dst = roundRect(Rect{corners[0].x, corners[0].y, corners[2].x, corners[2].y, false});
+    if (dst.w <= 0 || dst.h <= 0) return true;
+    if (dst.w == t->width && dst.h == t->height) {
+        texturedQuad(t->texture, corners, c);
+        return true;
+    }
+    const auto key = std::make_tuple(
+        "\x01" + text.font() + "\x01" + std::to_string(px) + "\x01" + text.text(), false, false);
+    if (SDL_Texture* near = nearScaled(key, t->texture, dst.w, dst.h, !mo.scaled)) {
+        int nw = 0, nh = 0;
+        SDL_QueryTexture(near, nullptr, nullptr, &nw, &nh);
+        const double x = dst.x, y = dst.y;
+        const Point at[4] = {{x, y}, {x + nw, y}, {x + nw, y + nh}, {x, y + nh}};
+        texturedQuad(near, at, c);
+    } else if (!roughStretch(t->texture, corners, c)) {
+        texturedQuad(t->texture, corners, c);
+    }
+    return true;
 }
 
 SDL_Texture* Renderer::stretched(const blit::Source& src, Uint32 srcFormat, int w, int h) {
@@ -1461,10 +1670,11 @@ void Renderer::drawText(const Text& text, const Affine& m, double alpha) {
     if (onScreen < 1) return;
     const int px = std::min(kMaxTextPixels, static_cast<int>(std::lround(onScreen)));
     if (preparing_ && !prepareMore()) return;
-    TextTexture* t = textTexture(text.font(), px, text.text());
-    if (!t) return;
     const SDL_Color c = shade(text.color, text.tint, alpha);
-    if (c.a == 0) return;
+    if (!preparing_ && (c.a == 0 || roughText(text, m, onScreen, c))) return;
+    // Under a launch picture its glyphs are made ready whatever its alpha.
+    TextTexture* t = textTexture(text.font(), px, text.text());
+    if (!t || c.a == 0) return;
     const double k = text.size() / px;  // local points per texture pixel
     const double w = t->width * k, h = t->height * k;
     const Point corners[4] = {m.apply(Point{-w / 2, -h / 2}), m.apply(Point{w / 2, -h / 2}),
@@ -1478,7 +1688,7 @@ void Renderer::drawText(const Text& text, const Affine& m, double alpha) {
     if (preparing_) return;
     if (scaled)
         texturedQuad(scaled, corners, c);
-    else if (!drawStretched(t->texture, corners, c))
+    else if (!drawStretched(t->texture, corners, c) && !roughFirst(text, t->texture, corners, c))
         texturedQuad(t->texture, corners, c);
 }
 

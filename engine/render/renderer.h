@@ -6,8 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/display/display_object.h"
@@ -53,6 +56,11 @@ class Renderer {
         // copies of texts, shapes and pictures (and their scaled copies) drawn one to one.
         SDL_Surface* surface = nullptr;
         bool ownLoops = true;
+        // A text or picture whose place or size on the target changed since the last frame (a
+        // slide, a scale animation) is drawn from pixels at hand, nearly right, instead of
+        // being rasterised or scaled anew; once it holds still it is drawn exactly again, in a
+        // draw owesDraw() asks for.
+        bool roughInMotion = false;
     };
     explicit Renderer(SDL_Renderer* renderer) : Renderer(renderer, Options{}) {}
     Renderer(SDL_Renderer* renderer, Options options);
@@ -78,6 +86,8 @@ class Renderer {
     void invalidate() { shown_.clear(); }
     // Where the last draw painted (target pixels); nullptr when it painted everything.
     const std::vector<SDL_Rect>* painted() const { return paintedAll_ ? nullptr : &painted_; }
+    // The last draw left something drawn roughly: one more draw makes it exact.
+    bool owesDraw() const { return !rough_.empty(); }
 
   private:
     struct TextTexture {
@@ -169,6 +179,30 @@ class Renderer {
     // A blended picture or text scaled to a size not kept (yet), drawn by the own loops from a
     // scratch stretch; false: SDL draws it.
     bool drawStretched(SDL_Texture* tex, const Point corners[4], SDL_Color c);
+    // A copy already scaled to within a pixel of w x h (a kept one, else one made now, when
+    // `keep`), for a node moving on the target; nullptr: none.
+    SDL_Texture* nearScaled(const std::tuple<std::string, bool, bool>& key, SDL_Texture* tex, int w, int h,
+                            bool keep);
+    // `tex` stretched over the aligned `corners` and blended, from a stretch this frame already
+    // made where there is one; false: SDL draws it.
+    bool stretchNow(SDL_Texture* tex, const Point corners[4], SDL_Color c);
+    // The same for a node in motion, by the own scaler and only where it shows: near SDL's
+    // pixels, much quicker.
+    bool roughStretch(SDL_Texture* tex, const Point corners[4], SDL_Color c);
+    struct Motion {
+        Rect was{}, now{};
+        std::uint64_t frame = 0;
+        bool moved = false, scaled = false;
+        bool first = false;  // no earlier draw of it known
+    };
+    // How `obj`, over `area` on the target now, moved since it was last drawn.
+    const Motion& motionOf(const DisplayObject& obj, const Rect& area);
+    // A node seen for the first time that SDL would scale as it draws (one partly outside the
+    // target or its clip: a slide brings it in) is drawn roughly; false: it is not.
+    bool roughFirst(const DisplayObject& obj, SDL_Texture* tex, const Point corners[4], SDL_Color c);
+    bool roughText(const Text& text, const Affine& m, double onScreen, SDL_Color c);
+    bool roughImage(const Image& img, const std::tuple<std::string, bool, bool>& key, SDL_Texture* tex,
+                    const Point corners[4], SDL_Color c, bool opaque);
     ShapeSprite* shapeSprite(double w, double h, double radius, double stroke, SDL_Color fill,
                              SDL_Color strokeColor, double sx, double sy);
     void evict();
@@ -219,6 +253,19 @@ class Renderer {
     bool directOk_ = false;
     bool stretchNow_ = false;  // scaledFor gave nothing only because that size is not kept
     std::vector<std::uint32_t> stretchScratch_;
+    struct Stretch {
+        SDL_Texture* from = nullptr;
+        int w = 0, h = 0;
+        SDL_Rect made{0, 0, 0, 0};  // the part of the w x h stretch made
+        bool rough = false;
+        std::unique_ptr<std::uint32_t[]> pixels;
+    };
+    // The stretch of `tex` to w x h whose part `part` this frame made already.
+    const Stretch* madeStretch(SDL_Texture* tex, int w, int h, const SDL_Rect& part, bool rough) const;
+    std::vector<Stretch> stretches_;  // this frame's, for a text drawn again (its shadow)
+    std::size_t stretchBytes_ = 0;
+    std::unordered_map<const DisplayObject*, Motion> motion_;
+    std::unordered_set<const DisplayObject*> rough_, roughBefore_;  // drawn roughly now, last frame
 };
 
 }  // namespace engine

@@ -609,6 +609,81 @@ TEST(Render, OwnLoopsGiveTheSamePixelsAsSDL) {
     }
 }
 
+// While the scene scales and slides, its texts and pictures are drawn from pixels at hand; the
+// draw after it holds still must give the very pixels of a renderer that draws all exactly, and
+// owe nothing more.
+TEST(Render, WhatMovesIsDrawnRoughlyAndExactlyOnceItHoldsStill) {
+    testkit::TestApp app("ipad-retina", testkit::fixtureResources());
+    auto& rt = app.runtime();
+    buildTestScene(rt, app.temporaryDir());
+    const int w = 1536, h = 2048;
+    const Viewport vp{0, 0, w, h};
+    for (const Uint32 format : {Uint32{SDL_PIXELFORMAT_ARGB8888}, Uint32{SDL_PIXELFORMAT_RGB888}}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        SDL_Surface* roughSurface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+        SDL_Surface* exactSurface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+        SDL_Renderer* roughSdl = SDL_CreateSoftwareRenderer(roughSurface);
+        SDL_Renderer* exactSdl = SDL_CreateSoftwareRenderer(exactSurface);
+        {
+            Renderer::Options o;
+            o.targetFormat = format;
+            o.partialRedraw = true;
+            o.surface = exactSurface;
+            Renderer exact(exactSdl, o);
+            o.surface = roughSurface;
+            o.roughInMotion = true;
+            Renderer rough(roughSdl, o);
+            auto draw = [&] {
+                rough.draw(rt, vp);
+                exact.draw(rt, vp);
+                SDL_RenderFlush(roughSdl);
+                SDL_RenderFlush(exactSdl);
+            };
+            // Pixels far apart in the two frames: nothing is misplaced, only a little off.
+            auto far = [&] {
+                int n = 0;
+                for (int i = 0; i < w * h; ++i) {
+                    const Uint32 a = static_cast<const Uint32*>(roughSurface->pixels)[i];
+                    const Uint32 b = static_cast<const Uint32*>(exactSurface->pixels)[i];
+                    for (int shift : {0, 8, 16})
+                        if (std::abs(static_cast<int>((a >> shift) & 0xff) -
+                                     static_cast<int>((b >> shift) & 0xff)) > 96) {
+                            ++n;
+                            break;
+                        }
+                }
+                return n;
+            };
+            struct Motion {
+                const char* what;
+                double scaleStep, xStep;
+            };
+            draw();  // at rest: nothing to go by yet
+            EXPECT_FALSE(rough.owesDraw());
+            for (const Motion& m :
+                 {Motion{"a pop", 0.09, 0.0}, Motion{"a slide", 0.0, -23.7}, Motion{"both", -0.05, 31.3}}) {
+                SCOPED_TRACE(m.what);
+                for (int f = 0; f < 5; ++f) {
+                    rt.stage().xScale = rt.stage().yScale = rt.stage().xScale + m.scaleStep;
+                    rt.stage().x += m.xStep;
+                    draw();
+                    EXPECT_TRUE(rough.owesDraw());
+                }
+                EXPECT_LT(far(), w * h / 100);
+                draw();
+                EXPECT_FALSE(rough.owesDraw());
+                EXPECT_EQ(rowsThatDiffer(roughSurface, exactSurface), 0);
+            }
+            rt.stage().xScale = rt.stage().yScale = 1;
+            rt.stage().x = 0;
+        }
+        SDL_DestroyRenderer(roughSdl);
+        SDL_DestroyRenderer(exactSdl);
+        SDL_FreeSurface(roughSurface);
+        SDL_FreeSurface(exactSurface);
+    }
+}
+
 TEST(Render, AFontSizeClosedToMakeRoomRendersTheSameWhenOpenedAgain) {
     Fonts fonts(testkit::fixtureResources());
     auto glyphs = [&](int px) {
