@@ -56,6 +56,15 @@ int ladderPixels(double onScreen) {
     return std::clamp(static_cast<int>(std::lround(std::exp2(k / 4))), 1, kMaxTextPixels);
 }
 
+// Names a text's glyphs (among pictures' paths) in the caches of scaled copies.
+std::string textId(const std::string& font, int px, const std::string& text) {
+    return "\x01" + font + "\x01" + std::to_string(px) + "\x01" + text;
+}
+
+std::string stretchId(const std::tuple<std::string, bool, bool>& key) {
+    return std::get<0>(key) + (std::get<1>(key) ? "\x02x" : "") + (std::get<2>(key) ? "\x02y" : "");
+}
+
 bool alignedCorners(const Point corners[4]) {
     return corners[0].y == corners[1].y && corners[1].x == corners[2].x && corners[2].y == corners[3].y &&
            corners[3].x == corners[0].x && corners[0].x < corners[1].x && corners[0].y < corners[3].y;
@@ -260,6 +269,8 @@ void Renderer::clearCaches() {
     for (auto& [k, t] : shapes_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     shapes_.clear();
+    stretches_.clear();
+    stretchBytes_ = 0;
 }
 
 Renderer::Stats Renderer::stats() const {
@@ -280,6 +291,8 @@ void Renderer::draw(Runtime& runtime, const Viewport& vp) {
             if (t.texture) SDL_DestroyTexture(t.texture);
         scaled_.clear();
         scaledBytes_ = 0;
+        stretches_.clear();
+        stretchBytes_ = 0;
         imagesGeneration_ = runtime.images().generation();
     }
     SDL_Rect view;
@@ -330,8 +343,12 @@ void Renderer::draw(Runtime& runtime, const Viewport& vp) {
     SDL_RenderSetClipRect(sdl_, nullptr);
     clip_ = Clip{};
     directOk_ = false;
-    stretches_.clear();
-    stretchBytes_ = 0;
+    // Exact stretches serve this frame only; rough ones stay while drawn.
+    std::erase_if(stretches_, [this](const Stretch& e) {
+        const bool gone = !e.rough || e.used != frame_;
+        if (gone) stretchBytes_ -= static_cast<std::size_t>(e.w) * static_cast<std::size_t>(e.h) * 4;
+        return gone;
+    });
     // Nodes not drawn for a while are forgotten (their memory may hold another one by now).
     std::erase_if(motion_, [this](const auto& e) { return e.second.frame + kMotionFrames < frame_; });
     // What a launch picture hides was made ready for its fade: kept until then.
@@ -1269,7 +1286,8 @@ void Renderer::drawImage(const Image& img, const Affine& m, double alpha) {
         if (scaled)
             texturedQuad(scaled, corners, c, tex.opaque);
         else if (((tex.opaque && c.a == 255) || !drawStretched(tex.texture, corners, c)) &&
-                 !roughFirst(img, tex.texture, corners, c))
+                 !roughFirst(img, stretchId(std::make_tuple(img.path, m.a < 0, m.d < 0)), tex.texture,
+                             corners, c))
             texturedQuad(tex.texture, corners, c, tex.opaque);
         return;
     }
@@ -1436,7 +1454,8 @@ bool Renderer::stretchNow(SDL_Texture* tex, const Point corners[4], SDL_Color c)
         blit::copy(direct_, dst.x, dst.y, blit::Source{stretchScratch_.data(), dst.w, dst.w, dst.h}, clip, c,
                    true);
         if (stretchBytes_ + n * 4 <= kFrameStretchBytes) {
-            Stretch kept{tex, dst.w, dst.h, whole, false, std::make_unique_for_overwrite<std::uint32_t[]>(n)};
+            Stretch kept{tex,   {},    dst.w,  dst.h,
+                         whole, false, frame_, std::make_unique_for_overwrite<std::uint32_t[]>(n)};
             std::copy(stretchScratch_.begin(), stretchScratch_.begin() + static_cast<std::ptrdiff_t>(n),
                       kept.pixels.get());
             stretches_.push_back(std::move(kept));
@@ -1459,18 +1478,33 @@ const Renderer::Stretch* Renderer::madeStretch(SDL_Texture* tex, int w, int h, c
     return nullptr;
 }
 
-bool Renderer::roughStretch(SDL_Texture* tex, const Point corners[4], SDL_Color c) {
+bool Renderer::roughStretch(const std::string& id, SDL_Texture* tex, const Point corners[4], SDL_Color c) {
     blit::Source src;
     if (!directOk_ || !sourceOf(tex, src)) return false;
     const SDL_Rect dst = roundRect(Rect{corners[0].x, corners[0].y, corners[2].x, corners[2].y, false});
-    const SDL_Rect seen = intersect(intersect(dst, clip_.on ? clip_.rect : bounds_), bounds_);
-    if (seen.w <= 0 || seen.h <= 0) return true;
-    const SDL_Rect part{seen.x - dst.x, seen.y - dst.y, seen.w, seen.h};
-    const Stretch* s = madeStretch(tex, dst.w, dst.h, part, true);
+    const SDL_Rect& clip = clip_.on ? clip_.rect : bounds_;
+    // Where the stretch to w x h placed at the corner shows, in its own pixels.
+    const auto partOf = [&](int w, int h) {
+        const SDL_Rect seen = intersect(intersect(SDL_Rect{dst.x, dst.y, w, h}, clip), bounds_);
+        return SDL_Rect{seen.x - dst.x, seen.y - dst.y, seen.w, seen.h};
+    };
+    const SDL_Rect part = partOf(dst.w, dst.h);
+    if (part.w <= 0 || part.h <= 0) return true;
+    // One made at a size a pixel off, this frame or the last (the tail of a pop), serves.
+    Stretch* s = nullptr;
+    for (int dw : {0, -1, 1})
+        for (int dh : {0, -1, 1})
+            for (Stretch& e : stretches_) {
+                if (s || !e.rough || e.w != dst.w + dw || e.h != dst.h + dh || e.id != id) continue;
+                SDL_Rect both;
+                const SDL_Rect needed = partOf(e.w, e.h);
+                if (SDL_IntersectRect(&e.made, &needed, &both) && SDL_RectEquals(&both, &needed)) s = &e;
+            }
     const bool fresh = !s;
     if (fresh) {
         const std::size_t n = static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h);
-        Stretch made{tex, dst.w, dst.h, part, true, std::make_unique_for_overwrite<std::uint32_t[]>(n)};
+        Stretch made{tex,  id,   dst.w,  dst.h,
+                     part, true, frame_, std::make_unique_for_overwrite<std::uint32_t[]>(n)};
         Resampler(src.width, src.height, dst.w, dst.h)
             .scale(src.pixels, src.pitch, SDL_Rect{0, 0, src.width, src.height}, made.pixels.get(), dst.w,
                    part);
@@ -1478,9 +1512,12 @@ bool Renderer::roughStretch(SDL_Texture* tex, const Point corners[4], SDL_Color 
         stretchBytes_ += n * 4;
         s = &stretches_.back();
     }
+    s->used = frame_;
     SDL_RenderFlush(sdl_);
-    blit::copy(direct_, dst.x, dst.y, blit::Source{s->pixels.get(), dst.w, dst.w, dst.h}, seen, c, true);
-    // Over the frame's budget the newest goes again at once.
+    const SDL_Rect at{dst.x, dst.y, s->w, s->h};
+    blit::copy(direct_, at.x, at.y, blit::Source{s->pixels.get(), s->w, s->w, s->h}, intersect(at, clip), c,
+               true);
+    // Over the budget the newest goes again at once.
     if (fresh && stretchBytes_ > kFrameStretchBytes) {
         stretchBytes_ -= static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h) * 4;
         stretches_.pop_back();
@@ -1520,14 +1557,15 @@ const Renderer::Motion& Renderer::motionOf(const DisplayObject& obj, const Rect&
     return mo;
 }
 
-bool Renderer::roughFirst(const DisplayObject& obj, SDL_Texture* tex, const Point corners[4], SDL_Color c) {
+bool Renderer::roughFirst(const DisplayObject& obj, const std::string& id, SDL_Texture* tex,
+                          const Point corners[4], SDL_Color c) {
     if (!options_.roughInMotion || !directOk_ || !alignedCorners(corners)) return false;
     auto it = motion_.find(&obj);
     if (it == motion_.end() || it->second.frame != frame_ || !it->second.first) return false;
     int tw = 0, th = 0;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
     const SDL_Rect dst = roundRect(Rect{corners[0].x, corners[0].y, corners[2].x, corners[2].y, false});
-    if ((dst.w == tw && dst.h == th) || !roughStretch(tex, corners, c)) return false;
+    if ((dst.w == tw && dst.h == th) || !roughStretch(id, tex, corners, c)) return false;
     rough_.insert(&obj);
     return true;
 }
@@ -1543,7 +1581,7 @@ bool Renderer::roughImage(const Image& img, const std::tuple<std::string, bool, 
     if (dst.w <= 0 || dst.h <= 0 || (tw == dst.w && th == dst.h)) return false;
     SDL_Texture* near = nearScaled(key, tex, dst.w, dst.h, !mo.scaled);
     if (!near) {
-        if (!mo.scaled || !roughStretch(tex, corners, c)) return false;
+        if (!mo.scaled || !roughStretch(stretchId(key), tex, corners, c)) return false;
         rough_.insert(&img);
         return true;
     }
@@ -1597,15 +1635,14 @@ bool Renderer::roughText(const Text& text, const Affine& m, double onScreen, SDL
         texturedQuad(t->texture, corners, c);
         return true;
     }
-    const auto key = std::make_tuple(
-        "\x01" + text.font() + "\x01" + std::to_string(px) + "\x01" + text.text(), false, false);
+    const auto key = std::make_tuple(textId(text.font(), px, text.text()), false, false);
     if (SDL_Texture* near = nearScaled(key, t->texture, dst.w, dst.h, !mo.scaled)) {
         int nw = 0, nh = 0;
         SDL_QueryTexture(near, nullptr, nullptr, &nw, &nh);
         const double x = dst.x, y = dst.y;
         const Point at[4] = {{x, y}, {x + nw, y}, {x + nw, y + nh}, {x, y + nh}};
         texturedQuad(near, at, c);
-    } else if (!roughStretch(t->texture, corners, c)) {
+    } else if (!roughStretch(std::get<0>(key), t->texture, corners, c)) {
         texturedQuad(t->texture, corners, c);
     }
     return true;
@@ -1688,7 +1725,8 @@ void Renderer::drawText(const Text& text, const Affine& m, double alpha) {
     if (preparing_) return;
     if (scaled)
         texturedQuad(scaled, corners, c);
-    else if (!drawStretched(t->texture, corners, c) && !roughFirst(text, t->texture, corners, c))
+    else if (!drawStretched(t->texture, corners, c) &&
+             !roughFirst(text, textId(text.font(), px, text.text()), t->texture, corners, c))
         texturedQuad(t->texture, corners, c);
 }
 

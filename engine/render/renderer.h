@@ -188,7 +188,7 @@ class Renderer {
     bool stretchNow(SDL_Texture* tex, const Point corners[4], SDL_Color c);
     // The same for a node in motion, by the own scaler and only where it shows: near SDL's
     // pixels, much quicker.
-    bool roughStretch(SDL_Texture* tex, const Point corners[4], SDL_Color c);
+    bool roughStretch(const std::string& id, SDL_Texture* tex, const Point corners[4], SDL_Color c);
     struct Motion {
         Rect was{}, now{};
         std::uint64_t frame = 0;
@@ -199,7 +199,8 @@ class Renderer {
     const Motion& motionOf(const DisplayObject& obj, const Rect& area);
     // A node seen for the first time that SDL would scale as it draws (one partly outside the
     // target or its clip: a slide brings it in) is drawn roughly; false: it is not.
-    bool roughFirst(const DisplayObject& obj, SDL_Texture* tex, const Point corners[4], SDL_Color c);
+    bool roughFirst(const DisplayObject& obj, const std::string& id, SDL_Texture* tex, const Point corners[4],
+                    SDL_Color c);
     bool roughText(const Text& text, const Affine& m, double onScreen, SDL_Color c);
     bool roughImage(const Image& img, const std::tuple<std::string, bool, bool>& key, SDL_Texture* tex,
                     const Point corners[4], SDL_Color c, bool opaque);
@@ -255,14 +256,17 @@ class Renderer {
     std::vector<std::uint32_t> stretchScratch_;
     struct Stretch {
         SDL_Texture* from = nullptr;
+        std::string id;  // a rough one's picture or glyphs, which outlive a texture's address
         int w = 0, h = 0;
         SDL_Rect made{0, 0, 0, 0};  // the part of the w x h stretch made
         bool rough = false;
+        std::uint64_t used = 0;
         std::unique_ptr<std::uint32_t[]> pixels;
     };
     // The stretch of `tex` to w x h whose part `part` this frame made already.
     const Stretch* madeStretch(SDL_Texture* tex, int w, int h, const SDL_Rect& part, bool rough) const;
-    std::vector<Stretch> stretches_;  // this frame's, for a text drawn again (its shadow)
+    // This frame's, for a text drawn again (its shadow), and rough ones drawn in the last frame.
+    std::vector<Stretch> stretches_;
     std::size_t stretchBytes_ = 0;
     std::unordered_map<const DisplayObject*, Motion> motion_;
     std::unordered_set<const DisplayObject*> rough_, roughBefore_;  // drawn roughly now, last frame
