@@ -19,4 +19,5 @@ if command -v Xvfb >/dev/null; then
     exit $status
   done
 fi
+echo "run-with-display: no Xvfb (scripts/setup.sh installs it); SDL's dummy video instead, whose 1024x768 desktop scales big screens down" >&2
 SDL_VIDEODRIVER=dummy exec "$@"

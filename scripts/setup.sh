@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libcurl4 libsqlite3-dev libutf8proc-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   fonts-dejavu-core xdg-utils
+  xvfb  # the benchmarks' display (bench/run-with-display.sh); without it they fall back to SDL's dummy video
 )
 if [[ -f "$here/packages-fonts.txt" ]]; then
   while read -r p; do [[ -n "$p" && "$p" != \#* ]] && packages+=("$p"); done < "$here/packages-fonts.txt"
