@@ -48,6 +48,22 @@ int rowsThatDiffer(const SDL_Surface* a, const SDL_Surface* b) {
     return differ;
 }
 
+// A surface with a software renderer drawing into it, as a window's frame: what a Renderer
+// under test draws on.
+struct SoftwareTarget {
+    SDL_Surface* surface;
+    SDL_Renderer* sdl;
+    SoftwareTarget(int w, int h, Uint32 format = SDL_PIXELFORMAT_ARGB8888)
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format)),
+          sdl(SDL_CreateSoftwareRenderer(surface)) {}
+    ~SoftwareTarget() {
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+    }
+    SoftwareTarget(const SoftwareTarget&) = delete;
+    SoftwareTarget& operator=(const SoftwareTarget&) = delete;
+};
+
 }  // namespace
 
 TEST(Render, TwoHeadlessRunsWriteTheSamePngBytes) {
@@ -201,18 +217,15 @@ TEST(Render, ShippedPicturesAreSizedFromTheirHeaderAndDecodedWhenDrawn) {
     img->x = 15, img->y = 10;
 
     // A renderer that frees the pixels once its texture exists (the window's) ...
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     {
+        const SoftwareTarget target(640, 1136);
         Renderer::Options o;
         o.releaseDecodedPictures = true;
-        Renderer window(sdl, o);
+        Renderer window(target.sdl, o);
         window.draw(rt, Viewport{0, 0, 640, 1136});
         window.draw(rt, Viewport{0, 0, 640, 1136});
         EXPECT_EQ(window.stats().imageTextures, 1u);
     }
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
     // ... leaves the picture available to any other: it is decoded again.
     EXPECT_EQ(pixel(app.screenshot(), 45, 20), (Rgb{0, 255, 0}));
 }
@@ -244,29 +257,17 @@ TEST(Render, RepaintingWhatChangedGivesTheFullFrame) {
     });
     ASSERT_FALSE(shapes.empty() || texts.empty() || images.empty() || groups.empty());
     const Viewport vp{0, 0, 640, 1136};
-    auto surface = [] { return SDL_CreateRGBSurfaceWithFormat(0, 640, 1136, 32, SDL_PIXELFORMAT_ARGB8888); };
-    SDL_Surface* partSurface = surface();
-    SDL_Surface* fullSurface = surface();
-    SDL_Renderer* partSdl = SDL_CreateSoftwareRenderer(partSurface);
-    SDL_Renderer* fullSdl = SDL_CreateSoftwareRenderer(fullSurface);
+    const SoftwareTarget partTarget(640, 1136), fullTarget(640, 1136);
     {
         Renderer::Options o;
         o.partialRedraw = true;
-        Renderer part(partSdl, o), full(fullSdl);
+        Renderer part(partTarget.sdl, o), full(fullTarget.sdl);
         auto same = [&] {
             part.draw(rt, vp);
             full.draw(rt, vp);
-            SDL_RenderFlush(partSdl);
-            SDL_RenderFlush(fullSdl);
-            int differ = 0;
-            for (int y = 0; y < 1136; ++y)
-                for (int x = 0; x < 640; ++x) {
-                    auto at = [&](SDL_Surface* s) {
-                        return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
-                    };
-                    differ += at(partSurface) != at(fullSurface);
-                }
-            return differ;
+            SDL_RenderFlush(partTarget.sdl);
+            SDL_RenderFlush(fullTarget.sdl);
+            return rowsThatDiffer(partTarget.surface, fullTarget.surface);
         };
         EXPECT_EQ(same(), 0);
         struct Step {
@@ -297,20 +298,17 @@ TEST(Render, RepaintingWhatChangedGivesTheFullFrame) {
         // Only the changed area is painted: a mark elsewhere survives until the frame is
         // invalidated.
         SDL_Rect mark{600, 1100, 10, 10};
-        SDL_SetClipRect(partSurface, nullptr);  // the renderer leaves its last clip on the surface
-        SDL_FillRect(partSurface, &mark, 0xff123456);
+        SDL_SetClipRect(partTarget.surface, nullptr);  // the renderer leaves its last clip on the surface
+        SDL_FillRect(partTarget.surface, &mark, 0xff123456);
         auto dot = newCircle(&rt.stage(), 20, 20, 4);
         part.draw(rt, vp);
-        SDL_RenderFlush(partSdl);
-        EXPECT_EQ(static_cast<const Uint32*>(partSurface->pixels)[1105 * (partSurface->pitch / 4) + 605],
+        SDL_RenderFlush(partTarget.sdl);
+        EXPECT_EQ(static_cast<const Uint32*>(
+                      partTarget.surface->pixels)[1105 * (partTarget.surface->pitch / 4) + 605],
                   0xff123456u);
         part.invalidate();
         EXPECT_EQ(same(), 0);
     }
-    SDL_DestroyRenderer(partSdl);
-    SDL_DestroyRenderer(fullSdl);
-    SDL_FreeSurface(partSurface);
-    SDL_FreeSurface(fullSurface);
 }
 
 // The launch picture is decoded ahead, while the window opens; what is drawn must still be the
@@ -458,16 +456,13 @@ TEST(Render, PicturesScaledOnceGiveTheSamePixelsAsScalingAtEachDraw) {
     const int w = 1536, h = 2048;
     for (const Uint32 format : {Uint32{SDL_PIXELFORMAT_ARGB8888}, Uint32{SDL_PIXELFORMAT_RGB888}}) {
         SCOPED_TRACE(SDL_GetPixelFormatName(format));
-        SDL_Surface* onceSurface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
-        SDL_Surface* eachSurface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
-        SDL_Renderer* onceSdl = SDL_CreateSoftwareRenderer(onceSurface);
-        SDL_Renderer* eachSdl = SDL_CreateSoftwareRenderer(eachSurface);
+        const SoftwareTarget onceTarget(w, h, format), eachTarget(w, h, format);
         {
             Renderer::Options o;
             o.targetFormat = format;
-            Renderer once(onceSdl, o);
+            Renderer once(onceTarget.sdl, o);
             o.scalePicturesOnce = false;
-            Renderer each(eachSdl, o);
+            Renderer each(eachTarget.sdl, o);
             for (int step = 0; step < 4; ++step) {
                 SCOPED_TRACE(step);
                 // Drawn twice at a size before it is kept; then the scene shifts off the edge.
@@ -475,18 +470,14 @@ TEST(Render, PicturesScaledOnceGiveTheSamePixelsAsScalingAtEachDraw) {
                     once.draw(rt, Viewport{0, 0, w, h});
                     each.draw(rt, Viewport{0, 0, w, h});
                 }
-                SDL_RenderFlush(onceSdl);
-                SDL_RenderFlush(eachSdl);
-                EXPECT_EQ(rowsThatDiffer(onceSurface, eachSurface), 0);
+                SDL_RenderFlush(onceTarget.sdl);
+                SDL_RenderFlush(eachTarget.sdl);
+                EXPECT_EQ(rowsThatDiffer(onceTarget.surface, eachTarget.surface), 0);
                 rt.stage().x -= 37.3;
                 rt.stage().y += 11.1;
             }
             rt.stage().x = rt.stage().y = 0;
         }
-        SDL_DestroyRenderer(onceSdl);
-        SDL_DestroyRenderer(eachSdl);
-        SDL_FreeSurface(onceSurface);
-        SDL_FreeSurface(eachSurface);
     }
 }
 
@@ -505,21 +496,18 @@ TEST(Render, WhatALaunchPictureHidesIsMadeReadyUnderItAndFadesInUnchanged) {
     launch->revealsBelow = true;
     const int w = 1536, h = 2048;
     const Viewport vp{0, 0, w, h};
-    SDL_Surface* readySurface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* plainSurface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* readySdl = SDL_CreateSoftwareRenderer(readySurface);
-    SDL_Renderer* plainSdl = SDL_CreateSoftwareRenderer(plainSurface);
+    const SoftwareTarget readyTarget(w, h), plainTarget(w, h);
     {
         Renderer::Options o;
         o.partialRedraw = true;
         o.releaseDecodedPictures = true;  // as the window's
-        Renderer ready(readySdl, o), plain(plainSdl);
+        Renderer ready(readyTarget.sdl, o), plain(plainTarget.sdl);
         auto same = [&] {
             ready.draw(rt, vp);
             plain.draw(rt, vp);
-            SDL_RenderFlush(readySdl);
-            SDL_RenderFlush(plainSdl);
-            return rowsThatDiffer(readySurface, plainSurface);
+            SDL_RenderFlush(readyTarget.sdl);
+            SDL_RenderFlush(plainTarget.sdl);
+            return rowsThatDiffer(readyTarget.surface, plainTarget.surface);
         };
         EXPECT_EQ(same(), 0);
         const std::size_t covered = ready.stats().imageTextures;
@@ -533,8 +521,8 @@ TEST(Render, WhatALaunchPictureHidesIsMadeReadyUnderItAndFadesInUnchanged) {
         EXPECT_GT(ready.stats().imageTextures, covered);
         EXPECT_FALSE(ready.prepare(rt, vp, 1000));
         // Nothing drawn meanwhile, and the texts were made too.
-        SDL_RenderFlush(readySdl);
-        EXPECT_EQ(rowsThatDiffer(readySurface, plainSurface), 0);
+        SDL_RenderFlush(readyTarget.sdl);
+        EXPECT_EQ(rowsThatDiffer(readyTarget.surface, plainTarget.surface), 0);
         EXPECT_GT(ready.stats().textTextures, 0u);
         for (const double alpha : {0.99, 0.6, 0.2, 0.0}) {
             SCOPED_TRACE(alpha);
@@ -554,10 +542,6 @@ TEST(Render, WhatALaunchPictureHidesIsMadeReadyUnderItAndFadesInUnchanged) {
         launch->revealsBelow = false;
         EXPECT_FALSE(ready.prepare(rt, vp, 1000));
     }
-    SDL_DestroyRenderer(readySdl);
-    SDL_DestroyRenderer(plainSdl);
-    SDL_FreeSurface(readySurface);
-    SDL_FreeSurface(plainSurface);
 }
 
 // The renderer's own loops for the hot cases must give SDL's pixels exactly, on either kind
@@ -574,18 +558,15 @@ TEST(Render, OwnLoopsGiveTheSamePixelsAsSDL) {
     const int w = 640, h = 1136;
     for (const Uint32 format : {Uint32{SDL_PIXELFORMAT_ARGB8888}, Uint32{SDL_PIXELFORMAT_RGB888}}) {
         SCOPED_TRACE(SDL_GetPixelFormatName(format));
-        SDL_Surface* ownSurface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
-        SDL_Surface* sdlSurface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
-        SDL_Renderer* ownSdl = SDL_CreateSoftwareRenderer(ownSurface);
-        SDL_Renderer* sdlSdl = SDL_CreateSoftwareRenderer(sdlSurface);
+        const SoftwareTarget ownTarget(w, h, format), sdlTarget(w, h, format);
         {
             Renderer::Options o;
             o.targetFormat = format;
-            o.surface = ownSurface;
-            Renderer own(ownSdl, o);
-            o.surface = sdlSurface;
+            o.surface = ownTarget.surface;
+            Renderer own(ownTarget.sdl, o);
+            o.surface = sdlTarget.surface;
             o.ownLoops = false;
-            Renderer plain(sdlSdl, o);
+            Renderer plain(sdlTarget.sdl, o);
             for (int step = 0; step < 3; ++step) {
                 SCOPED_TRACE(step);
                 // A size drawn the first time is stretched for that draw, then kept.
@@ -593,19 +574,15 @@ TEST(Render, OwnLoopsGiveTheSamePixelsAsSDL) {
                     SCOPED_TRACE(k);
                     own.draw(rt, Viewport{0, 0, w, h});
                     plain.draw(rt, Viewport{0, 0, w, h});
-                    SDL_RenderFlush(ownSdl);
-                    SDL_RenderFlush(sdlSdl);
-                    EXPECT_EQ(rowsThatDiffer(ownSurface, sdlSurface), 0);
+                    SDL_RenderFlush(ownTarget.sdl);
+                    SDL_RenderFlush(sdlTarget.sdl);
+                    EXPECT_EQ(rowsThatDiffer(ownTarget.surface, sdlTarget.surface), 0);
                 }
                 for (const auto& c : rt.stage().children()) c->alpha *= 0.7;
                 rt.stage().x -= 13.3;
             }
             rt.stage().x = 0;
         }
-        SDL_DestroyRenderer(ownSdl);
-        SDL_DestroyRenderer(sdlSdl);
-        SDL_FreeSurface(ownSurface);
-        SDL_FreeSurface(sdlSurface);
     }
 }
 
@@ -620,31 +597,28 @@ TEST(Render, WhatMovesIsDrawnRoughlyAndExactlyOnceItHoldsStill) {
     const Viewport vp{0, 0, w, h};
     for (const Uint32 format : {Uint32{SDL_PIXELFORMAT_ARGB8888}, Uint32{SDL_PIXELFORMAT_RGB888}}) {
         SCOPED_TRACE(SDL_GetPixelFormatName(format));
-        SDL_Surface* roughSurface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
-        SDL_Surface* exactSurface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
-        SDL_Renderer* roughSdl = SDL_CreateSoftwareRenderer(roughSurface);
-        SDL_Renderer* exactSdl = SDL_CreateSoftwareRenderer(exactSurface);
+        const SoftwareTarget roughTarget(w, h, format), exactTarget(w, h, format);
         {
             Renderer::Options o;
             o.targetFormat = format;
             o.partialRedraw = true;
-            o.surface = exactSurface;
-            Renderer exact(exactSdl, o);
-            o.surface = roughSurface;
+            o.surface = exactTarget.surface;
+            Renderer exact(exactTarget.sdl, o);
+            o.surface = roughTarget.surface;
             o.roughInMotion = true;
-            Renderer rough(roughSdl, o);
+            Renderer rough(roughTarget.sdl, o);
             auto draw = [&] {
                 rough.draw(rt, vp);
                 exact.draw(rt, vp);
-                SDL_RenderFlush(roughSdl);
-                SDL_RenderFlush(exactSdl);
+                SDL_RenderFlush(roughTarget.sdl);
+                SDL_RenderFlush(exactTarget.sdl);
             };
             // Pixels far apart in the two frames: nothing is misplaced, only a little off.
             auto far = [&] {
                 int n = 0;
                 for (int i = 0; i < w * h; ++i) {
-                    const Uint32 a = static_cast<const Uint32*>(roughSurface->pixels)[i];
-                    const Uint32 b = static_cast<const Uint32*>(exactSurface->pixels)[i];
+                    const Uint32 a = static_cast<const Uint32*>(roughTarget.surface->pixels)[i];
+                    const Uint32 b = static_cast<const Uint32*>(exactTarget.surface->pixels)[i];
                     for (int shift : {0, 8, 16})
                         if (std::abs(static_cast<int>((a >> shift) & 0xff) -
                                      static_cast<int>((b >> shift) & 0xff)) > 96) {
@@ -672,15 +646,11 @@ TEST(Render, WhatMovesIsDrawnRoughlyAndExactlyOnceItHoldsStill) {
                 EXPECT_LT(far(), w * h / 100);
                 draw();
                 EXPECT_FALSE(rough.owesDraw());
-                EXPECT_EQ(rowsThatDiffer(roughSurface, exactSurface), 0);
+                EXPECT_EQ(rowsThatDiffer(roughTarget.surface, exactTarget.surface), 0);
             }
             rt.stage().xScale = rt.stage().yScale = 1;
             rt.stage().x = 0;
         }
-        SDL_DestroyRenderer(roughSdl);
-        SDL_DestroyRenderer(exactSdl);
-        SDL_FreeSurface(roughSurface);
-        SDL_FreeSurface(exactSurface);
     }
 }
 
