@@ -182,23 +182,17 @@ bool fits(const SDL_Surface* surface, const Viewport& v) {
 bool Window::showPicture(const SDL_Surface& picture) {
     SDL_Surface* surface = software_ ? SDL_GetWindowSurface(window_) : nullptr;
     const Viewport v = viewport();
-    if (!surface || surface->format->format != picture.format->format || !fits(surface, v)) return false;
+    if (!surface || surface->format->format != picture.format->format || picture.w != v.width ||
+        picture.h != v.height || !fits(surface, v))
+        return false;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     fillBars(surface, v);
-    const int pitch = surface->pitch / 4;
-    auto* origin =
-        static_cast<std::uint32_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(v.y) * pitch + v.x;
-    const auto* src = static_cast<const std::uint32_t*>(picture.pixels);
-    if (picture.w == v.width && picture.h == v.height) {
-        for (int y = 0; y < v.height; ++y)
-            std::memcpy(origin + static_cast<std::ptrdiff_t>(y) * pitch,
-                        src + static_cast<std::ptrdiff_t>(y) * (picture.pitch / 4),
-                        static_cast<std::size_t>(v.width) * 4);
-    } else {
-        const Resampler r(picture.w, picture.h, v.width, v.height);
-        r.scale(src, picture.pitch / 4, SDL_Rect{0, 0, picture.w, picture.h}, origin, pitch,
-                SDL_Rect{0, 0, v.width, v.height});
-    }
+    for (int y = 0; y < v.height; ++y)
+        std::memcpy(static_cast<char*>(surface->pixels) +
+                        static_cast<std::ptrdiff_t>(v.y + y) * surface->pitch +
+                        static_cast<std::ptrdiff_t>(v.x) * 4,
+                    static_cast<const char*>(picture.pixels) + static_cast<std::ptrdiff_t>(y) * picture.pitch,
+                    static_cast<std::size_t>(v.width) * 4);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(window_);
     frameShown_ = false;  // the first frame shows all of itself

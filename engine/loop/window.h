@@ -35,12 +35,13 @@ class Window {
 
     // Draws the stage and shows it.
     void present(Runtime& runtime);
-    // Shows `picture` stretched over the whole screen before the first frame is drawn (the
-    // launch picture, while the program builds its first screen); false when this window
-    // cannot show it so (another pixel format, an accelerated renderer).
+    // Shows `picture`, fitted to the screen (fitToScreen), over the whole screen before the
+    // first frame is drawn (the launch picture, while the program builds its first screen);
+    // false when this window cannot show it so (another size or pixel format, an accelerated
+    // renderer).
     bool showPicture(const SDL_Surface& picture);
-    // `picture` scaled to the size the screen has in this window, as showPicture shows it (a
-    // new surface of the same format, for the caller to free); nullptr when it cannot.
+    // `picture` scaled to the size the screen has in this window (a new surface of the same
+    // format, for the caller to free); nullptr when it cannot.
     SDL_Surface* fitToScreen(const SDL_Surface& picture) const;
     // Spends up to `budgetMs` making ready what a launch picture hides (Renderer::prepare).
     void prepare(Runtime& runtime, double budgetMs);

@@ -142,10 +142,12 @@ TEST(Window, ALaunchPictureFillsTheScreenUntilTheFirstFrameReplacesIt) {
         const Surface rgb565(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 16, SDL_PIXELFORMAT_RGB565));
         EXPECT_FALSE(window->showPicture(*rgb565));
 
-        // Any size is stretched over the viewport, bars black.
+        // Any size, fitted to the screen, fills the viewport, bars black.
         Surface red(SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, shown->format->format));
         SDL_FillRect(red.get(), nullptr, SDL_MapRGB(red->format, 255, 0, 0));
-        ASSERT_TRUE(window->showPicture(*red));
+        const Surface fitted(window->fitToScreen(*red));
+        ASSERT_TRUE(fitted);
+        ASSERT_TRUE(window->showPicture(*fitted));
         EXPECT_EQ(at(v.x, v.y), 0xff0000u);
         EXPECT_EQ(at(v.x + v.width - 1, v.y + v.height - 1), 0xff0000u);
         EXPECT_EQ(at(v.x + v.width / 2, v.y + v.height / 2), 0xff0000u);
