@@ -1286,8 +1286,7 @@ void Renderer::drawImage(const Image& img, const Affine& m, double alpha) {
         if (scaled)
             texturedQuad(scaled, corners, c, tex.opaque);
         else if (((tex.opaque && c.a == 255) || !drawStretched(tex.texture, corners, c)) &&
-                 !roughFirst(img, stretchId(std::make_tuple(img.path, m.a < 0, m.d < 0)), tex.texture,
-                             corners, c))
+                 !roughFirst(img, stretchId(key), tex.texture, corners, c))
             texturedQuad(tex.texture, corners, c, tex.opaque);
         return;
     }
@@ -1570,6 +1569,14 @@ bool Renderer::roughFirst(const DisplayObject& obj, const std::string& id, SDL_T
     return true;
 }
 
+void Renderer::drawAtOwnSize(SDL_Texture* tex, const SDL_Rect& dst, SDL_Color c, bool opaque) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+    const double x = dst.x, y = dst.y;
+    const Point at[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    texturedQuad(tex, at, c, opaque);
+}
+
 bool Renderer::roughImage(const Image& img, const std::tuple<std::string, bool, bool>& key, SDL_Texture* tex,
                           const Point corners[4], SDL_Color c, bool opaque) {
     if (!options_.roughInMotion || !directOk_ || !options_.scalePicturesOnce) return false;
@@ -1585,11 +1592,7 @@ bool Renderer::roughImage(const Image& img, const std::tuple<std::string, bool, 
         rough_.insert(&img);
         return true;
     }
-    int nw = 0, nh = 0;
-    SDL_QueryTexture(near, nullptr, nullptr, &nw, &nh);
-    const double x = dst.x, y = dst.y;
-    const Point at[4] = {{x, y}, {x + nw, y}, {x + nw, y + nh}, {x, y + nh}};
-    texturedQuad(near, at, c, opaque);
+    drawAtOwnSize(near, dst, c, opaque);
     rough_.insert(&img);
     return true;
 }
@@ -1636,15 +1639,10 @@ bool Renderer::roughText(const Text& text, const Affine& m, double onScreen, SDL
         return true;
     }
     const auto key = std::make_tuple(textId(text.font(), px, text.text()), false, false);
-    if (SDL_Texture* near = nearScaled(key, t->texture, dst.w, dst.h, !mo.scaled)) {
-        int nw = 0, nh = 0;
-        SDL_QueryTexture(near, nullptr, nullptr, &nw, &nh);
-        const double x = dst.x, y = dst.y;
-        const Point at[4] = {{x, y}, {x + nw, y}, {x + nw, y + nh}, {x, y + nh}};
-        texturedQuad(near, at, c);
-    } else if (!roughStretch(std::get<0>(key), t->texture, corners, c)) {
+    if (SDL_Texture* near = nearScaled(key, t->texture, dst.w, dst.h, !mo.scaled))
+        drawAtOwnSize(near, dst, c, false);
+    else if (!roughStretch(std::get<0>(key), t->texture, corners, c))
         texturedQuad(t->texture, corners, c);
-    }
     return true;
 }
 
@@ -1718,15 +1716,13 @@ void Renderer::drawText(const Text& text, const Affine& m, double alpha) {
                               m.apply(Point{w / 2, h / 2}), m.apply(Point{-w / 2, h / 2})};
     // The whole-pixel font size leaves the glyphs a little off their on-screen size: they are
     // scaled once for it, as pictures are.
-    SDL_Texture* scaled =
-        scaledFor(std::make_tuple("\x01" + text.font() + "\x01" + std::to_string(px) + "\x01" + text.text(),
-                                  false, false),
-                  t->texture, corners);
+    const auto key = std::make_tuple(textId(text.font(), px, text.text()), false, false);
+    SDL_Texture* scaled = scaledFor(key, t->texture, corners);
     if (preparing_) return;
     if (scaled)
         texturedQuad(scaled, corners, c);
     else if (!drawStretched(t->texture, corners, c) &&
-             !roughFirst(text, textId(text.font(), px, text.text()), t->texture, corners, c))
+             !roughFirst(text, std::get<0>(key), t->texture, corners, c))
         texturedQuad(t->texture, corners, c);
 }
 

@@ -183,6 +183,8 @@ class Renderer {
     // `keep`), for a node moving on the target; nullptr: none.
     SDL_Texture* nearScaled(const std::tuple<std::string, bool, bool>& key, SDL_Texture* tex, int w, int h,
                             bool keep);
+    // `tex` at its own size from the corner of `dst` (a near copy: a pixel off is not stretched).
+    void drawAtOwnSize(SDL_Texture* tex, const SDL_Rect& dst, SDL_Color c, bool opaque);
     // `tex` stretched over the aligned `corners` and blended, from a stretch this frame already
     // made where there is one; false: SDL draws it.
     bool stretchNow(SDL_Texture* tex, const Point corners[4], SDL_Color c);
