@@ -64,6 +64,16 @@ struct SoftwareTarget {
     SoftwareTarget& operator=(const SoftwareTarget&) = delete;
 };
 
+// Draws the stage with `a` onto `at` and with `b` onto `bt`; the rows in which they differ.
+int drawBoth(Runtime& rt, const Viewport& vp, Renderer& a, const SoftwareTarget& at, Renderer& b,
+             const SoftwareTarget& bt) {
+    a.draw(rt, vp);
+    b.draw(rt, vp);
+    SDL_RenderFlush(at.sdl);
+    SDL_RenderFlush(bt.sdl);
+    return rowsThatDiffer(at.surface, bt.surface);
+}
+
 }  // namespace
 
 TEST(Render, TwoHeadlessRunsWriteTheSamePngBytes) {
@@ -262,13 +272,7 @@ TEST(Render, RepaintingWhatChangedGivesTheFullFrame) {
         Renderer::Options o;
         o.partialRedraw = true;
         Renderer part(partTarget.sdl, o), full(fullTarget.sdl);
-        auto same = [&] {
-            part.draw(rt, vp);
-            full.draw(rt, vp);
-            SDL_RenderFlush(partTarget.sdl);
-            SDL_RenderFlush(fullTarget.sdl);
-            return rowsThatDiffer(partTarget.surface, fullTarget.surface);
-        };
+        auto same = [&] { return drawBoth(rt, vp, part, partTarget, full, fullTarget); };
         EXPECT_EQ(same(), 0);
         struct Step {
             const char* what;
@@ -502,13 +506,7 @@ TEST(Render, WhatALaunchPictureHidesIsMadeReadyUnderItAndFadesInUnchanged) {
         o.partialRedraw = true;
         o.releaseDecodedPictures = true;  // as the window's
         Renderer ready(readyTarget.sdl, o), plain(plainTarget.sdl);
-        auto same = [&] {
-            ready.draw(rt, vp);
-            plain.draw(rt, vp);
-            SDL_RenderFlush(readyTarget.sdl);
-            SDL_RenderFlush(plainTarget.sdl);
-            return rowsThatDiffer(readyTarget.surface, plainTarget.surface);
-        };
+        auto same = [&] { return drawBoth(rt, vp, ready, readyTarget, plain, plainTarget); };
         EXPECT_EQ(same(), 0);
         const std::size_t covered = ready.stats().imageTextures;
         // Until it is all made (a call has about a second here).
@@ -572,11 +570,7 @@ TEST(Render, OwnLoopsGiveTheSamePixelsAsSDL) {
                 // A size drawn the first time is stretched for that draw, then kept.
                 for (int k = 0; k < 3; ++k) {
                     SCOPED_TRACE(k);
-                    own.draw(rt, Viewport{0, 0, w, h});
-                    plain.draw(rt, Viewport{0, 0, w, h});
-                    SDL_RenderFlush(ownTarget.sdl);
-                    SDL_RenderFlush(sdlTarget.sdl);
-                    EXPECT_EQ(rowsThatDiffer(ownTarget.surface, sdlTarget.surface), 0);
+                    EXPECT_EQ(drawBoth(rt, Viewport{0, 0, w, h}, own, ownTarget, plain, sdlTarget), 0);
                 }
                 for (const auto& c : rt.stage().children()) c->alpha *= 0.7;
                 rt.stage().x -= 13.3;
@@ -607,12 +601,7 @@ TEST(Render, WhatMovesIsDrawnRoughlyAndExactlyOnceItHoldsStill) {
             o.surface = roughTarget.surface;
             o.roughInMotion = true;
             Renderer rough(roughTarget.sdl, o);
-            auto draw = [&] {
-                rough.draw(rt, vp);
-                exact.draw(rt, vp);
-                SDL_RenderFlush(roughTarget.sdl);
-                SDL_RenderFlush(exactTarget.sdl);
-            };
+            auto draw = [&] { drawBoth(rt, vp, rough, roughTarget, exact, exactTarget); };
             // Pixels far apart in the two frames: nothing is misplaced, only a little off.
             auto far = [&] {
                 int n = 0;
