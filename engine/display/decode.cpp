@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "engine/files/files.h"
 
 namespace engine {
 
@@ -138,33 +141,43 @@ SDL_Surface* decodePicture(std::FILE* file) {
     return s;
 }
 
+namespace {
+
+void appendPng(png_structp png, png_bytep data, png_size_t n) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), n);
+}
+
+// Nothing here changes between the setjmp and libpng's jump back on an error.
+bool encodePng(png_structp png, png_infop info, const SDL_Surface& pixels, std::string& out) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_write_fn(png, &out, appendPng, nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.w), static_cast<png_uint_32>(pixels.h), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                 PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    if (pixels.format->format == SDL_PIXELFORMAT_ARGB8888) png_set_bgr(png);
+    for (int y = 0; y < pixels.h; ++y)
+        png_write_row(
+            png, static_cast<png_const_bytep>(pixels.pixels) + static_cast<std::ptrdiff_t>(y) * pixels.pitch);
+    png_write_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
 bool writePngWithAlpha(const SDL_Surface& pixels, const char* path) {
     if (pixels.format->format != SDL_PIXELFORMAT_ARGB8888 &&
         pixels.format->format != SDL_PIXELFORMAT_ABGR8888)
         return false;
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
+    // Encoded in memory and then put in place whole: another copy of the program reading the
+    // same file meanwhile (the test scene's pictures in the shared temporary folder) never
+    // sees half of it.
+    std::string bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info;
-    if (ok && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, f);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.w), static_cast<png_uint_32>(pixels.h), 8,
-                     PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-                     PNG_FILTER_TYPE_BASE);
-        png_write_info(png, info);
-        if (pixels.format->format == SDL_PIXELFORMAT_ARGB8888) png_set_bgr(png);
-        for (int y = 0; y < pixels.h; ++y)
-            png_write_row(png, static_cast<png_const_bytep>(pixels.pixels) +
-                                   static_cast<std::ptrdiff_t>(y) * pixels.pitch);
-        png_write_end(png, nullptr);
-    } else {
-        ok = false;
-    }
+    const bool encoded = png && info && encodePng(png, info, pixels, bytes);
     if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok) std::remove(path);
-    return ok;
+    return encoded && writeFileAtomic(path, bytes);
 }
 
 }  // namespace engine

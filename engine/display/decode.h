@@ -13,7 +13,8 @@ namespace engine {
 // from where it stands and does not close it.
 SDL_Surface* decodePicture(std::FILE* file);
 
-// Writes 32-bit pixels as a PNG with alpha (for pictures the program makes); false on failure.
+// Writes 32-bit pixels as a PNG with alpha (for pictures the program makes), replacing the
+// file atomically; false on failure.
 bool writePngWithAlpha(const SDL_Surface& pixels, const char* path);
 
 }  // namespace engine
