@@ -331,7 +331,9 @@ void Renderer::draw(Runtime& runtime, const Viewport& vp) {
         clip_ = Clip{true, area};
         applyClip();
         if (!whole && !covered) {
+            // Black again for each area: the last one's drawing left its own colour set.
             SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
             SDL_RenderFillRect(sdl_, &area);
         }
         SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);  // untextured triangles blend with it
