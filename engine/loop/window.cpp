@@ -81,6 +81,7 @@ void Window::useRenderer(bool scaled) {
     // pixels between presents, so only what changed is drawn again.
     o.partialRedraw = software_ || scaled;
     o.roughInMotion = true;
+    o.rowsForBigCopies = true;
     if (format != SDL_PIXELFORMAT_UNKNOWN) o.targetFormat = format;
     if (scaled) {
         o.surface = frame_;

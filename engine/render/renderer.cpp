@@ -257,6 +257,7 @@ void Renderer::clearCaches() {
     for (auto& [k, t] : scaled_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     scaled_.clear();
+    scaledRows_.clear();
     scaledSeen_.clear();
     scaledBytes_ = 0;
     for (auto& [k, t] : texts_)
@@ -290,6 +291,7 @@ void Renderer::draw(Runtime& runtime, const Viewport& vp) {
         for (auto& [k, t] : scaled_)
             if (t.texture) SDL_DestroyTexture(t.texture);
         scaled_.clear();
+        scaledRows_.clear();
         scaledBytes_ = 0;
         stretches_.clear();
         stretchBytes_ = 0;
@@ -1276,6 +1278,7 @@ void Renderer::drawImage(const Image& img, const Affine& m, double alpha) {
                      y1 = std::max(p.y, q.y);
         const Point corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
         if (!preparing_ && tex.texture && roughImage(img, key, tex.texture, corners, c, tex.opaque)) return;
+        if (drawFromRows(key, tex, corners, c)) return;
         SDL_Texture* scaled = scaledFor(key, tex.texture, corners);
         if (!scaled && tex.dropped) {
             // Drawn at another size than its kept copy: its texture is made again.
@@ -1412,6 +1415,50 @@ SDL_Texture* Renderer::scaledPicture(const std::tuple<std::string, bool, bool>& 
     scaled_[k] = entry;
     keepOnlyCopy(key, w, h);
     return out;
+}
+
+bool Renderer::drawFromRows(const std::tuple<std::string, bool, bool>& key, const ImageTexture& tex,
+                            const Point corners[4], SDL_Color c) {
+    if (!options_.rowsForBigCopies || !software_ || !tex.opaque || !(directOk_ || preparing_)) return false;
+    const SDL_Rect dst = roundRect(Rect{corners[0].x, corners[0].y, corners[2].x, corners[2].y, false});
+    if (dst.w < bounds_.w || dst.h < bounds_.h || dst.w > 8192 || dst.h > 8192) return false;
+    const auto k = std::tuple_cat(key, std::make_tuple(dst.w, dst.h, format_));
+    auto it = scaledRows_.find(k);
+    if (it == scaledRows_.end()) {
+        blit::Source src;
+        Uint32 srcFormat = 0;
+        // Only magnified both ways is it smaller than a copy.
+        if (!tex.texture || !sourceOf(tex.texture, src, &srcFormat) || src.width >= dst.w ||
+            src.height >= dst.h)
+            return false;
+        ScaledRows made{Resampler(src.width, src.height, dst.w, dst.h),
+                        std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(dst.w) *
+                                                                        static_cast<std::size_t>(src.height)),
+                        static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(src.height) * 4, frame_};
+        for (int y = 0; y < src.height; ++y) {
+            std::uint32_t* row = made.rows.get() + static_cast<std::ptrdiff_t>(y) * dst.w;
+            made.scaler.acrossRow(src.pixels + static_cast<std::ptrdiff_t>(y) * src.pitch, row);
+            for (int x = 0; x < dst.w; ++x) row[x] |= 0xff000000u;  // opaque, whatever the source kept there
+        }
+        scaledBytes_ += made.bytes;
+        it = scaledRows_.emplace(k, std::move(made)).first;
+        keepOnlyCopy(key, dst.w, dst.h);
+    }
+    it->second.lastUsed = frame_;
+    if (preparing_) return true;
+    const SDL_Rect area = intersect(intersect(dst, clip_.on ? clip_.rect : bounds_), bounds_);
+    if (area.w <= 0 || area.h <= 0) return true;
+    flush();
+    SDL_RenderFlush(sdl_);
+    rowScratch_.resize(static_cast<std::size_t>(area.w));
+    const bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+    const blit::Source row{rowScratch_.data(), area.w, area.w, 1};
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        it->second.scaler.downRow(it->second.rows.get(), dst.w, y - dst.y, area.x - dst.x, area.w,
+                                  rowScratch_.data());
+        blit::copy(direct_, area.x, y, row, area, c, !plain);
+    }
+    return true;
 }
 
 bool Renderer::drawStretched(SDL_Texture* tex, const Point corners[4], SDL_Color c) {
@@ -1781,6 +1828,16 @@ void Renderer::evict() {
             SDL_DestroyTexture(it->second.texture);
             scaledBytes_ -= it->second.bytes;
             it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = scaledRows_.begin(); it != scaledRows_.end();) {
+        const bool gone = it->second.lastUsed < frame_ &&
+                          !std::binary_search(inTree_.begin(), inTree_.end(), std::get<0>(it->first));
+        if (gone || it->second.lastUsed + kScaledPictureFrames < frame_) {
+            scaledBytes_ -= it->second.bytes;
+            it = scaledRows_.erase(it);
         } else {
             ++it;
         }

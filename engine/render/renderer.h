@@ -16,6 +16,7 @@
 #include "engine/display/display_object.h"
 #include "engine/display/geometry.h"
 #include "engine/render/blit.h"
+#include "engine/render/resample.h"
 
 namespace engine {
 
@@ -61,6 +62,11 @@ class Renderer {
         // being rasterised or scaled anew; once it holds still it is drawn exactly again, in a
         // draw owesDraw() asks for.
         bool roughInMotion = false;
+        // An opaque picture magnified over the whole target (a background, a launch picture)
+        // keeps only its rows scaled across, and each draw interpolates them down (the own
+        // scaler's pixels, within a step of SDL's): 5.6 MB less than a copy on a 1536 x 2048
+        // screen, for about the time of copying it.
+        bool rowsForBigCopies = false;
     };
     explicit Renderer(SDL_Renderer* renderer) : Renderer(renderer, Options{}) {}
     Renderer(SDL_Renderer* renderer, Options options);
@@ -183,6 +189,9 @@ class Renderer {
     // `keep`), for a node moving on the target; nullptr: none.
     SDL_Texture* nearScaled(const std::tuple<std::string, bool, bool>& key, SDL_Texture* tex, int w, int h,
                             bool keep);
+    // The rowsForBigCopies draw (or, preparing, its rows made); false: not such a picture.
+    bool drawFromRows(const std::tuple<std::string, bool, bool>& key, const ImageTexture& tex,
+                      const Point corners[4], SDL_Color c);
     // `tex` at its own size from the corner of `dst` (a near copy: a pixel off is not stretched).
     void drawAtOwnSize(SDL_Texture* tex, const SDL_Rect& dst, SDL_Color c, bool opaque);
     // `tex` stretched over the aligned `corners` and blended, from a stretch this frame already
@@ -230,7 +239,15 @@ class Renderer {
     std::map<std::tuple<std::string, bool, bool, int, int, Uint32>, ScaledPicture> scaled_;
     std::map<std::tuple<std::string, bool, bool, int, int, Uint32>, std::uint64_t>
         scaledSeen_;  // sizes drawn once, when
-    std::size_t scaledBytes_ = 0;
+    struct ScaledRows {
+        Resampler scaler;
+        std::unique_ptr<std::uint32_t[]> rows;  // source rows at the output width, alpha 255
+        std::size_t bytes = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    std::map<std::tuple<std::string, bool, bool, int, int, Uint32>, ScaledRows> scaledRows_;
+    std::vector<std::uint32_t> rowScratch_;
+    std::size_t scaledBytes_ = 0;  // scaled_ and scaledRows_
     bool software_ = false;
     Uint32 format_ = 0;               // the current target's pixel format
     SDL_Rect frameClip_{0, 0, 0, 0};  // the clip without the repainted area's

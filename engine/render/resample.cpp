@@ -102,6 +102,17 @@ void down(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t w
 
 }  // namespace
 
+void Resampler::acrossRow(const std::uint32_t* row, std::uint32_t* out) const {
+    across(row, col_, 0, outWidth(), out);
+}
+
+void Resampler::downRow(const std::uint32_t* rows, int pitch, int y, int x0, int n,
+                        std::uint32_t* out) const {
+    const Tap& ty = row_[static_cast<std::size_t>(y)];
+    const std::uint32_t* top = rows + static_cast<std::ptrdiff_t>(ty.at) * pitch + x0;
+    down(top, rows + static_cast<std::ptrdiff_t>(ty.next) * pitch + x0, ty.w, n, out);
+}
+
 void Resampler::scaleRows(const std::uint32_t* src, int srcPitch, const SDL_Rect& area, std::uint32_t* dst,
                           int dstPitch, const SDL_Rect& out) const {
     // Each source row is interpolated across once and kept while the next output row still

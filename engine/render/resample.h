@@ -29,6 +29,13 @@ class Resampler {
     void scale(const std::uint32_t* src, int srcPitch, const SDL_Rect& area, std::uint32_t* dst, int dstPitch,
                const SDL_Rect& out) const;
 
+    // scale() in two halves, for output kept between draws at the cost of its source rows
+    // only: source row `row` interpolated across all output columns; then output row `y`,
+    // columns [x0, x0 + n), from all source rows so made (`rows`, `pitch` pixels apart).
+    // Together they give scale()'s very pixels.
+    void acrossRow(const std::uint32_t* row, std::uint32_t* out) const;
+    void downRow(const std::uint32_t* rows, int pitch, int y, int x0, int n, std::uint32_t* out) const;
+
     struct Tap {
         int at = 0, next = 0;  // the two source pixels
         std::uint32_t w = 0;   // the weight of `next`, in 1/256

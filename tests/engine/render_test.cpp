@@ -395,6 +395,21 @@ TEST(Render, ScalingPartsOfAFrameGivesTheWholeFramesPixels) {
             }
         }
         EXPECT_EQ(wrong, 0);
+        // The two halves (rows scaled across, kept; then down, a part at a time) give the same.
+        std::vector<std::uint32_t> rows(static_cast<std::size_t>(c.ow * c.sh)),
+            row(static_cast<std::size_t>(c.ow));
+        for (int y = 0; y < c.sh; ++y)
+            scaler.acrossRow(src.data() + static_cast<std::ptrdiff_t>(y) * c.sw,
+                             rows.data() + static_cast<std::ptrdiff_t>(y) * c.ow);
+        int halvesWrong = 0;
+        for (int y = 0; y < c.oh; ++y) {
+            const int x0 = (y * 7) % c.ow, n = c.ow - x0;
+            scaler.downRow(rows.data(), c.ow, y, x0, n, row.data());
+            for (int x = 0; x < n; ++x)
+                halvesWrong +=
+                    row[static_cast<std::size_t>(x)] != whole[static_cast<std::size_t>(y * c.ow + x0 + x)];
+        }
+        EXPECT_EQ(halvesWrong, 0);
         // Where the source is one colour, so is the output (weights add up to one).
         std::vector<std::uint32_t> flat(src.size(), 0xff336699u), flatOut(whole.size());
         scaler.scale(flat.data(), c.sw, SDL_Rect{0, 0, c.sw, c.sh}, flatOut.data(), c.ow,
@@ -539,6 +554,68 @@ TEST(Render, WhatALaunchPictureHidesIsMadeReadyUnderItAndFadesInUnchanged) {
         launch->alpha = 1;
         launch->revealsBelow = false;
         EXPECT_FALSE(ready.prepare(rt, vp, 1000));
+    }
+}
+
+// A window keeps an opaque picture magnified over the whole screen only as its rows scaled
+// across. Unfaded or fading, it stays close to SDL's scaled copy, and a part repainted alone
+// meets the rest exactly.
+TEST(Render, ABigMagnifiedPictureDrawnFromItsRowsStaysCloseAndSeamless) {
+    testkit::TestApp app("ipad-retina", testkit::fixtureResources());
+    auto& rt = app.runtime();
+    const std::string path = app.temporaryDir() + "/sky.png";
+    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 64, 96, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < pic->h; ++y)
+        for (int x = 0; x < pic->w; ++x)
+            static_cast<Uint32*>(pic->pixels)[y * pic->pitch / 4 + x] =
+                SDL_MapRGBA(pic->format, static_cast<Uint8>(x * 4), static_cast<Uint8>(y * 2),
+                            static_cast<Uint8>(255 - x * 2), 255);
+    ASSERT_EQ(IMG_SavePNG(pic, path.c_str()), 0);
+    SDL_FreeSurface(pic);
+    auto sky = rt.newImage(&rt.stage(), path, Runtime::kContentWidth, Runtime::kContentHeight);
+    ASSERT_TRUE(sky);
+    sky->x = Runtime::kContentWidth / 2, sky->y = Runtime::kContentHeight / 2;
+    auto dot = newRect(&rt.stage(), 40, 40, 20, 20);
+    dot->fill = Color::rgb(250, 20, 20);
+    const int w = 1536, h = 2048;
+    const Viewport vp{0, 0, w, h};
+    for (const Uint32 format : {Uint32{SDL_PIXELFORMAT_ARGB8888}, Uint32{SDL_PIXELFORMAT_RGB888}}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        const SoftwareTarget rowsTarget(w, h, format), exactTarget(w, h, format), wholeTarget(w, h, format);
+        Renderer::Options o;
+        o.targetFormat = format;
+        o.surface = exactTarget.surface;
+        Renderer exact(exactTarget.sdl, o);
+        o.rowsForBigCopies = true;
+        o.releaseDecodedPictures = true;
+        o.surface = wholeTarget.surface;
+        Renderer whole(wholeTarget.sdl, o);
+        o.partialRedraw = true;
+        o.surface = rowsTarget.surface;
+        Renderer rows(rowsTarget.sdl, o);
+        auto largestStep = [&] {
+            int most = 0;
+            for (int i = 0; i < w * h; ++i) {
+                const Uint32 a = static_cast<const Uint32*>(rowsTarget.surface->pixels)[i];
+                const Uint32 b = static_cast<const Uint32*>(exactTarget.surface->pixels)[i];
+                for (int shift : {0, 8, 16})
+                    most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xff) -
+                                                   static_cast<int>((b >> shift) & 0xff)));
+            }
+            return most;
+        };
+        for (const double alpha : {1.0, 0.5}) {
+            SCOPED_TRACE(alpha);
+            sky->alpha = alpha;
+            for (int move = 0; move < 3; ++move) {
+                dot->x += 37;
+                drawBoth(rt, vp, rows, rowsTarget, exact, exactTarget);
+                EXPECT_LE(largestStep(), 3);
+                whole.draw(rt, vp);
+                SDL_RenderFlush(wholeTarget.sdl);
+                EXPECT_EQ(rowsThatDiffer(rowsTarget.surface, wholeTarget.surface), 0);
+            }
+        }
     }
 }
 
