@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/loop/window.h"
 #include "engine/runtime.h"
@@ -52,6 +55,16 @@ void Loop::handle(const SDL_Event& ev) {
     }
 }
 
+namespace {
+
+void trimHeap() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 int Loop::timeoutMs(double untilFrameMs) const {
     if (runtime_.dispatcher().pending()) return 0;
     if (lifecycle_.suspended()) return -1;
@@ -73,6 +86,7 @@ void Loop::run() {
     auto last = start;
     // When the next frame is due: frames keep to a 60 Hz schedule from the first one.
     auto frameDue = start;
+    auto trimmed = start;
     const auto frame =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(kFrameMs));
     SDL_Event ev;
@@ -104,6 +118,10 @@ void Loop::run() {
             // The rest of the frame's time goes to what a launch picture hides, so its fade
             // starts with everything ready.
             window_.prepare(runtime_, ms(frameDue - Clock::now()) - kPrepareMarginMs);
+            if (ms(Clock::now() - trimmed) >= kTrimEveryMs && ms(frameDue - Clock::now()) >= kTrimSpareMs) {
+                trimHeap();
+                trimmed = Clock::now();
+            }
         } else if (changed) {
             redraw_ = true;  // show it once resumed
         }

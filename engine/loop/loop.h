@@ -44,6 +44,12 @@ class Loop {
     static constexpr double kFrameMs = 1000.0 / 60.0;
     // Left of a frame's time when making things ready between frames.
     static constexpr double kPrepareMarginMs = 2;
+    // While frames are drawn, the heap's free pages go back to the system twice a
+    // second, in frames with this much time to spare (glibc keeps the pages of blocks freed
+    // in the middle of its heaps, and animations make and drop textures every frame; a trim
+    // takes about a millisecond).
+    static constexpr double kTrimEveryMs = 500;
+    static constexpr double kTrimSpareMs = 4;
 
   private:
     void handle(const SDL_Event& ev);
