@@ -133,8 +133,9 @@ void Window::present(Runtime& runtime) {
         return;
     }
     // A scaled window: draw the device's screen at its own pixel size, where every picture is
-    // copied one to one (by the renderer's own loops, and the same pixels as a screenshot),
-    // then scale the frame into the window: in software only the parts that changed.
+    // copied one to one (by the renderer's own loops, as in a screenshot but for the big magnified
+    // background, see rowsForBigCopies), then scale the frame into the window: in software only
+    // the parts that changed.
     renderer_->draw(runtime, Viewport{0, 0, pw, ph});
     SDL_RenderFlush(frameSdl_);
     const std::vector<SDL_Rect>* painted = renderer_->painted();
