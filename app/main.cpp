@@ -182,8 +182,8 @@ void limitMemory() {
     // frame time than the memory is worth.)
     mallopt(M_ARENA_MAX, 2);
 #endif
-    // The web library's HTTPS is OpenSSL's; GnuTLS only comes along for its LDAP and RTMP
-    // parts, which start it themselves if ever used, so it need not start itself on load.
+    // GnuTLS, loaded by the first https request, is started by engine/net itself
+    // (gnutls_global_init, whose failure it can report), so it need not start itself on load.
     setenv("GNUTLS_NO_IMPLICIT_INIT", "1", 0);
 }
 

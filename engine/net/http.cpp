@@ -1,8 +1,10 @@
 #include "engine/net/http.h"
 
-#include <curl/curl.h>
-#include <dlfcn.h>
 #include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,14 +20,18 @@
 #include <mutex>
 #include <set>
 #include <thread>
-#include <type_traits>
 
+#include "engine/net/tls.h"
 #include "engine/system/dispatcher.h"
 
 namespace engine {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr std::size_t kMaxHeaderLines = 256;
+constexpr std::size_t kMaxLine = 16 * 1024;
+constexpr std::size_t kMaxHead = 64 * 1024;
 
 bool iequals(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -50,174 +56,613 @@ std::string trim(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
-// libcurl is loaded on the worker thread when a client starts, not with the program: it and
-// its TLS, LDAP and Kerberos libraries would otherwise all load before main, and a window's
-// first frame would wait for them. Only its headers are used at build time.
-struct Curl {
-    decltype(&::curl_global_init) global_init = nullptr;
-    decltype(&::curl_easy_init) easy_init = nullptr;
-    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
-    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
-    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
-    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
-    decltype(&::curl_slist_append) slist_append = nullptr;
-    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
-    decltype(&::curl_multi_init) multi_init = nullptr;
-    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
-    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
-    decltype(&::curl_multi_perform) multi_perform = nullptr;
-    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
-    decltype(&::curl_multi_poll) multi_poll = nullptr;
-    decltype(&::curl_multi_wakeup) multi_wakeup = nullptr;
-    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+// A transfer ends early by throwing one of these; run() turns it into the answer.
+struct Failure {
+    std::string message;
 };
+struct Cancelled {};
 
-struct CurlLoad {
-    const Curl* api = nullptr;  // nullptr when the library cannot be used
-    std::string error;
-};
-
-// Each file is loaded (and initialised) once per process and stays loaded: curl's global
-// state and its TLS library's outlive any one client. The table is never destroyed, so the
-// library's state stays reachable to the end (the leak check).
-CurlLoad loadCurl(const std::string& file) {
-    struct Loaded {
-        Curl api;
-        bool ok = false;
-        std::string error;
-    };
-    static std::mutex mutex;
-    static auto* loaded = new std::map<std::string, Loaded>;
-    std::lock_guard<std::mutex> lock(mutex);
-    auto found = loaded->find(file);
-    if (found == loaded->end()) {
-        Loaded& l = (*loaded)[file];
-        void* lib = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            const char* why = ::dlerror();
-            l.error = "no web library (" + std::string(why ? why : file) + "); working offline";
-        } else {
-            Curl& api = l.api;
-            std::string missing;
-            auto fn = [&](auto& slot, const char* name) {
-                slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(::dlsym(lib, name));
-                if (!slot && missing.empty()) missing = name;
-            };
-            fn(api.global_init, "curl_global_init");
-            fn(api.easy_init, "curl_easy_init");
-            fn(api.easy_setopt, "curl_easy_setopt");
-            fn(api.easy_getinfo, "curl_easy_getinfo");
-            fn(api.easy_cleanup, "curl_easy_cleanup");
-            fn(api.easy_strerror, "curl_easy_strerror");
-            fn(api.slist_append, "curl_slist_append");
-            fn(api.slist_free_all, "curl_slist_free_all");
-            fn(api.multi_init, "curl_multi_init");
-            fn(api.multi_add_handle, "curl_multi_add_handle");
-            fn(api.multi_remove_handle, "curl_multi_remove_handle");
-            fn(api.multi_perform, "curl_multi_perform");
-            fn(api.multi_info_read, "curl_multi_info_read");
-            fn(api.multi_poll, "curl_multi_poll");
-            fn(api.multi_wakeup, "curl_multi_wakeup");
-            fn(api.multi_cleanup, "curl_multi_cleanup");
-            if (!missing.empty())
-                l.error = "the web library " + file + " is too old (no " + missing + "); working offline";
-            else if (api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-                l.error = "the web library " + file + " did not start; working offline";
-            else
-                l.ok = true;
-            if (!l.ok) ::dlclose(lib);
-        }
-        found = loaded->find(file);
-    }
-    return CurlLoad{found->second.ok ? &found->second.api : nullptr, found->second.error};
+[[noreturn]] void fail(std::string message) {
+    throw Failure{std::move(message)};
 }
 
-}  // namespace
+struct Url {
+    bool tls = false;
+    std::string host;       // without brackets
+    std::string authority;  // as written: host[:port]
+    std::string port;
+    std::string target;  // path and query
+    std::string text() const { return (tls ? "https://" : "http://") + authority + target; }
+};
 
-std::optional<std::string> Http::Response::header(std::string_view name) const {
+Url parseUrl(std::string_view s) {
+    Url u;
+    std::size_t skip = 0;
+    if (hasPrefixNoCase(s, "https://")) {
+        u.tls = true;
+        skip = 8;
+    } else if (hasPrefixNoCase(s, "http://")) {
+        skip = 7;
+    } else {
+        fail("unsupported address \"" + std::string(s.substr(0, 200)) + "\": only http and https");
+    }
+    if (hasControlChars(s) || s.find(' ') != std::string_view::npos) fail("malformed address");
+    s.remove_prefix(skip);
+    s = s.substr(0, s.find('#'));
+    std::size_t end = std::min(s.find('/'), s.find('?'));
+    u.authority = std::string(s.substr(0, end));
+    u.target = end == std::string_view::npos ? "/" : std::string(s.substr(end));
+    if (u.target[0] == '?') u.target.insert(0, "/");
+    std::string_view a = u.authority;
+    if (a.find('@') != std::string_view::npos) fail("malformed address: user names are not supported");
+    std::size_t colon = std::string_view::npos;
+    if (!a.empty() && a[0] == '[') {
+        std::size_t close = a.find(']');
+        if (close == std::string_view::npos) fail("malformed address");
+        u.host = std::string(a.substr(1, close - 1));
+        if (close + 1 < a.size()) {
+            if (a[close + 1] != ':') fail("malformed address");
+            colon = close + 1;
+        }
+    } else {
+        colon = a.find(':');
+        u.host = std::string(a.substr(0, colon));
+    }
+    u.port = colon == std::string_view::npos ? "" : std::string(a.substr(colon + 1));
+    bool digits = !u.port.empty() && u.port.size() <= 5 &&
+                  std::all_of(u.port.begin(), u.port.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (u.port.empty() && colon == std::string_view::npos)
+        u.port = u.tls ? "443" : "80";
+    else if (!digits || std::stoi(u.port) == 0 || std::stoi(u.port) > 65535)
+        fail("malformed address: bad port");
+    if (u.host.empty()) fail("malformed address: no host");
+    return u;
+}
+
+// The absolute address a Location header names, seen from `base`.
+std::string resolveLocation(const Url& base, std::string location) {
+    std::string spaced;
+    for (char c : location) spaced += c == ' ' ? std::string("%20") : std::string(1, c);
+    location = std::move(spaced);
+    std::string origin = (base.tls ? "https://" : "http://") + base.authority;
+    std::size_t colon = location.find(':');
+    std::size_t slash = location.find('/');
+    if (colon != std::string::npos && (slash == std::string::npos || colon < slash)) {
+        if (!hasPrefixNoCase(location, "http://") && !hasPrefixNoCase(location, "https://"))
+            fail("redirect to an unsupported address \"" + location.substr(0, 200) +
+                 "\": only http and https");
+        return location;
+    }
+    if (location.rfind("//", 0) == 0) return (base.tls ? "https:" : "http:") + location;
+    if (location.rfind('/', 0) == 0) return origin + location;
+    std::string path = base.target.substr(0, base.target.find('?'));
+    if (location.rfind('?', 0) == 0) return origin + path + location;
+    return origin + path.substr(0, path.rfind('/') + 1) + location;
+}
+
+int remainingMs(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
+}
+
+// Waits for `fd` (or the transfer's cancel signal); false when `deadline` passes first.
+bool waitFd(int fd, short events, int cancelFd, Clock::time_point deadline) {
+    while (true) {
+        pollfd fds[2] = {{fd, events, 0}, {cancelFd, POLLIN, 0}};
+        int n = ::poll(fds, 2, remainingMs(deadline));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fail(std::string("poll: ") + std::strerror(errno));
+        if (fds[1].revents) throw Cancelled{};
+        if (n > 0) return true;
+        if (Clock::now() >= deadline) return false;
+    }
+}
+
+struct AddrInfoFree {
+    void operator()(addrinfo* a) const { ::freeaddrinfo(a); }
+};
+using Addresses = std::unique_ptr<addrinfo, AddrInfoFree>;
+
+// A name lookup on a thread of its own, which a cancel or a closing client leaves behind:
+// getaddrinfo cannot be interrupted, and a name server that does not answer holds it for
+// many seconds. The thread frees what it shares when it ends.
+struct Lookup {
+    std::mutex mutex;
+    addrinfo* result = nullptr;
+    int rc = 0;
+    int doneFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    ~Lookup() {
+        if (result) ::freeaddrinfo(result);
+        if (doneFd >= 0) ::close(doneFd);
+    }
+};
+
+Addresses resolve(const Url& url, int cancelFd, Clock::time_point deadline, long timeoutMs) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(url.host.c_str(), url.port.c_str(), &hints, &found) == 0) return Addresses(found);
+    auto lookup = std::make_shared<Lookup>();
+    if (lookup->doneFd < 0) fail("cannot look up " + url.host + ": " + std::strerror(errno));
+    hints.ai_flags = AI_NUMERICSERV | AI_ADDRCONFIG;
+    std::thread([lookup, host = url.host, port = url.port, hints] {
+        addrinfo* result = nullptr;
+        int rc = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &result);
+        std::lock_guard<std::mutex> lock(lookup->mutex);
+        lookup->result = result;
+        lookup->rc = rc;
+        std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t w = ::write(lookup->doneFd, &one, sizeof one);
+    }).detach();
+    if (!waitFd(lookup->doneFd, POLLIN, cancelFd, deadline))
+        fail("timeout: no address for " + url.host + " within " + std::to_string(timeoutMs) + " ms");
+    std::lock_guard<std::mutex> lock(lookup->mutex);
+    if (lookup->rc != 0 || !lookup->result)
+        fail("cannot resolve host \"" + url.host + "\": " + ::gai_strerror(lookup->rc));
+    return Addresses(std::exchange(lookup->result, nullptr));
+}
+
+// One connection, plain or TLS, over a non-blocking socket; every wait is bounded by a
+// deadline and ends at once on the transfer's cancel signal.
+class Connection {
+  public:
+    explicit Connection(int cancelFd) : cancelFd_(cancelFd) {}
+    ~Connection() {
+        tls_.reset();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void open(const Url& url, const tls::Library* tlsLib, const std::string& trustFile,
+              Clock::time_point connectBy, long connectTimeoutMs);
+    void sendAll(std::string_view data, Clock::time_point deadline);
+    // Bytes read into `data`, 0 once the peer has closed.
+    std::size_t recvSome(char* data, std::size_t size, Clock::time_point deadline);
+
+  private:
+    void connectTo(const addrinfo& a, Clock::time_point connectBy);
+    void wait(short events, Clock::time_point deadline) {
+        if (!waitFd(fd_, events, cancelFd_, deadline)) throw Failure{};  // the caller says what timed out
+    }
+
+    int cancelFd_;
+    int fd_ = -1;
+    std::unique_ptr<tls::Session> tls_;
+};
+
+void Connection::connectTo(const addrinfo& a, Clock::time_point connectBy) {
+    fd_ = ::socket(a.ai_family, a.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a.ai_protocol);
+    if (fd_ < 0) return;
+    if (::connect(fd_, a.ai_addr, a.ai_addrlen) == 0) return;
+    int err = errno;
+    if (err == EINPROGRESS) {
+        wait(POLLOUT, connectBy);
+        socklen_t len = sizeof err;
+        if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
+        if (err == 0) return;
+    }
+    ::close(fd_);
+    fd_ = -1;
+    errno = err;
+}
+
+void Connection::open(const Url& url, const tls::Library* tlsLib, const std::string& trustFile,
+                      Clock::time_point connectBy, long connectTimeoutMs) {
+    const std::string where = url.host + ":" + url.port;
+    const std::string late =
+        "timeout: no connection to " + where + " within " + std::to_string(connectTimeoutMs) + " ms";
+    try {
+        Addresses addresses = resolve(url, cancelFd_, connectBy, connectTimeoutMs);
+        int err = ECONNREFUSED;
+        for (const addrinfo* a = addresses.get(); a && fd_ < 0; a = a->ai_next) {
+            connectTo(*a, connectBy);
+            if (fd_ < 0) err = errno;
+        }
+        if (fd_ < 0) fail("cannot connect to " + where + ": " + std::strerror(err));
+        if (!url.tls) return;
+        tls_ = std::make_unique<tls::Session>(*tlsLib, fd_);
+        std::string error;
+        if (!tls_->setUp(url.host, trustFile, error)) fail(error);
+        long rc;
+        while ((rc = tls_->handshake(error)) == tls::Session::kAgain)
+            wait(tls_->wantsWrite() ? POLLOUT : POLLIN, connectBy);
+        if (rc == tls::Session::kFailed) fail(error);
+    } catch (Failure& f) {
+        if (f.message.empty()) f.message = late;
+        throw;
+    }
+}
+
+void Connection::sendAll(std::string_view data, Clock::time_point deadline) {
+    while (!data.empty()) {
+        long n;
+        std::string error;
+        if (tls_) {
+            n = tls_->send(data.data(), data.size(), error);
+        } else {
+            n = ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL);
+            if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                n = tls::Session::kAgain;
+            else if (n < 0)
+                error = std::string("cannot send the request: ") + std::strerror(errno);
+        }
+        if (n == tls::Session::kAgain) {
+            wait(tls_ && !tls_->wantsWrite() ? POLLIN : POLLOUT, deadline);
+            continue;
+        }
+        if (n < 0) fail(error);
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+std::size_t Connection::recvSome(char* data, std::size_t size, Clock::time_point deadline) {
+    while (true) {
+        long n;
+        std::string error;
+        if (tls_) {
+            n = tls_->recv(data, size, error);
+        } else {
+            n = ::recv(fd_, data, size, 0);
+            if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                n = tls::Session::kAgain;
+            else if (n < 0)
+                error = std::string("connection lost: ") + std::strerror(errno);
+        }
+        if (n == tls::Session::kAgain) {
+            wait(tls_ && tls_->wantsWrite() ? POLLOUT : POLLIN, deadline);
+            continue;
+        }
+        if (n < 0) fail(error);
+        return static_cast<std::size_t>(n);
+    }
+}
+
+// Buffered reading of an answer: lines for its head and chunk sizes, blocks for its body.
+class Reader {
+  public:
+    Reader(Connection& c, Clock::time_point deadline) : conn_(c), deadline_(deadline) {}
+
+    // A line without its CRLF; false when the peer closed first.
+    bool line(std::string& out) {
+        while (true) {
+            std::size_t nl = buf_.find('\n', pos_);
+            if (nl != std::string::npos) {
+                out.assign(buf_, pos_, nl - pos_);
+                if (!out.empty() && out.back() == '\r') out.pop_back();
+                pos_ = nl + 1;
+                return true;
+            }
+            if (buf_.size() - pos_ > kMaxLine) fail("malformed answer: a line is too long");
+            if (!fill()) return false;
+        }
+    }
+    // Up to `max` bytes of what has arrived; empty once the peer closed.
+    std::string_view some(std::size_t max) {
+        if (pos_ == buf_.size() && !fill()) return {};
+        std::string_view v(buf_.data() + pos_, std::min(max, buf_.size() - pos_));
+        pos_ += v.size();
+        return v;
+    }
+
+  private:
+    bool fill() {
+        if (pos_ > 0) {
+            buf_.erase(0, pos_);
+            pos_ = 0;
+        }
+        char chunk[16 * 1024];
+        std::size_t n = conn_.recvSome(chunk, sizeof chunk, deadline_);
+        buf_.append(chunk, n);
+        return n > 0;
+    }
+
+    Connection& conn_;
+    Clock::time_point deadline_;
+    std::string buf_;
+    std::size_t pos_ = 0;
+};
+
+struct Head {
+    int status = 0;
+    Http::Headers headers;
+};
+
+// The status line and headers of the final answer (1xx interim answers are skipped).
+Head readHead(Reader& in) {
+    Head head;
+    std::string line;
+    do {
+        if (!in.line(line)) fail("the server closed the connection without answering");
+        if (line.rfind("HTTP/1.", 0) != 0 || line.size() < 12 || line[8] != ' ')
+            fail("malformed answer: not HTTP/1.x");
+        head.status = std::atoi(line.c_str() + 9);
+        if (head.status < 100 || head.status > 999) fail("malformed answer: bad status");
+        head.headers.clear();
+        std::size_t bytes = 0;
+        while (true) {
+            if (!in.line(line)) fail("the server closed the connection in the middle of the headers");
+            if (line.empty()) break;
+            bytes += line.size();
+            if (bytes > kMaxHead) fail("malformed answer: headers too large");
+            std::size_t colon = line.find(':');
+            if (colon != std::string::npos && head.headers.size() < kMaxHeaderLines)
+                head.headers.emplace_back(trim(std::string_view(line).substr(0, colon)),
+                                          trim(std::string_view(line).substr(colon + 1)));
+        }
+    } while (head.status < 200 && head.status != 101);
+    return head;
+}
+
+std::optional<std::string> headerOf(const Http::Headers& headers, std::string_view name) {
     std::optional<std::string> found;
     for (const auto& [k, v] : headers)
         if (iequals(k, name)) found = v;
     return found;
 }
 
+}  // namespace
+
+std::optional<std::string> Http::Response::header(std::string_view name) const {
+    return headerOf(headers, name);
+}
+
+namespace {
+
+// Where an answer's body goes, with the caller's size cap.
+struct Sink {
+    std::size_t maxBytes = 0;
+    int fd = -1;  // a download's temporary file, else the body is kept in `body`
+    std::string body;
+    std::size_t received = 0;
+    std::string path;
+
+    void take(std::string_view data) {
+        if (received + data.size() > maxBytes)
+            fail("response larger than " + std::to_string(maxBytes) + " bytes");
+        received += data.size();
+        if (fd < 0) return body.append(data), void();
+        while (!data.empty()) {
+            ssize_t w = ::write(fd, data.data(), data.size());
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) fail("cannot write " + path + ": " + std::strerror(errno));
+            data.remove_prefix(static_cast<std::size_t>(w));
+        }
+    }
+};
+
+void readChunked(Reader& in, Sink& sink) {
+    std::string line;
+    while (true) {
+        if (!in.line(line)) fail("the connection closed before the whole answer came");
+        char* end = nullptr;
+        errno = 0;
+        unsigned long long size = std::strtoull(line.c_str(), &end, 16);
+        if (end == line.c_str() || errno != 0) fail("malformed answer: bad chunk size");
+        if (size == 0) break;
+        if (size > sink.maxBytes - sink.received)
+            fail("response larger than " + std::to_string(sink.maxBytes) + " bytes");
+        while (size > 0) {
+            std::string_view got = in.some(static_cast<std::size_t>(size));
+            if (got.empty()) fail("the connection closed before the whole answer came");
+            sink.take(got);
+            size -= got.size();
+        }
+        if (!in.line(line) || !line.empty()) fail("malformed answer: bad chunk end");
+    }
+    while (in.line(line) && !line.empty()) {
+    }  // trailers
+}
+
+// The body after `head`, framed by chunks, by Content-Length or by the connection's end.
+void readBody(Reader& in, const Head& head, bool isHead, Sink& sink) {
+    if (isHead || head.status == 204 || head.status == 304) return;
+    auto coding = headerOf(head.headers, "Transfer-Encoding");
+    if (coding) {
+        std::string last =
+            trim(coding->substr(coding->rfind(',') == std::string::npos ? 0 : coding->rfind(',') + 1));
+        if (iequals(last, "chunked")) return readChunked(in, sink);
+    }
+    std::optional<unsigned long long> length;
+    if (auto cl = headerOf(head.headers, "Content-Length"); cl && !coding) {
+        char* end = nullptr;
+        errno = 0;
+        length = std::strtoull(cl->c_str(), &end, 10);
+        if (cl->empty() || *end != '\0' || errno != 0 || (*cl)[0] == '-')
+            fail("malformed answer: bad Content-Length");
+        if (*length > sink.maxBytes) fail("response larger than " + std::to_string(sink.maxBytes) + " bytes");
+    }
+    unsigned long long left = length.value_or(~0ull);
+    while (left > 0) {
+        std::string_view got =
+            in.some(static_cast<std::size_t>(std::min<unsigned long long>(left, 1u << 20)));
+        if (got.empty()) {
+            if (length) fail("the connection closed before the whole answer came");
+            break;
+        }
+        sink.take(got);
+        left -= got.size();
+    }
+}
+
+}  // namespace
+
 struct Transfer {
-    const Curl* curl = nullptr;
     std::uint64_t id = 0;
     Http::Request req;
     Http::Callback onDone;
-    CURL* easy = nullptr;
-    curl_slist* headerList = nullptr;
-    char errbuf[CURL_ERROR_SIZE] = {};
-    std::string body;
-    Http::Headers headers;
-    std::size_t received = 0;
-    bool overflow = false;
-    bool writeFailed = false;
     int fd = -1;  // download target's temporary file
     std::string tempPath;
 
     ~Transfer() {
         if (fd >= 0) ::close(fd);
         if (!tempPath.empty()) ::unlink(tempPath.c_str());
-        if (headerList) curl->slist_free_all(headerList);
-        if (easy) curl->easy_cleanup(easy);
     }
 };
 
+namespace {
+
+void checkRequest(const Http::Request& req) {
+    static const char* const methods[] = {"GET", "HEAD", "POST", "PUT", "DELETE", "PATCH"};
+    if (std::none_of(std::begin(methods), std::end(methods), [&](const char* m) { return req.method == m; }))
+        fail("unsupported method \"" + req.method.substr(0, 40) + "\"");
+    for (const auto& [name, value] : req.headers)
+        if (name.empty() || hasControlChars(name) || hasControlChars(value) ||
+            name.find(':') != std::string::npos)
+            fail("invalid request header \"" + name + "\"");
+}
+
+void openTemporary(Transfer& t) {
+    const std::string& path = t.req.downloadPath;
+    t.tempPath = path + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(t.id);
+    t.fd =
+        ::open(t.tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    struct stat st {};
+    if (t.fd >= 0 && (::fstat(t.fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(t.fd);
+        t.fd = -1;
+        errno = EINVAL;
+    }
+    if (t.fd < 0) {
+        t.tempPath.clear();
+        fail("cannot write " + path + ": " + std::strerror(errno));
+    }
+}
+
+// Puts a complete download in place of its target.
+void commitDownload(Transfer& t) {
+    bool ok = ::fsync(t.fd) == 0;
+    if (::close(t.fd) != 0) ok = false;
+    t.fd = -1;
+    if (!ok) fail("cannot write " + t.req.downloadPath + ": " + std::strerror(errno));
+    if (::rename(t.tempPath.c_str(), t.req.downloadPath.c_str()) != 0)
+        fail("cannot replace " + t.req.downloadPath + ": " + std::strerror(errno));
+    t.tempPath.clear();
+}
+
+// No Accept-Encoding: answers come as they are, so the size cap counts what is kept.
+std::string requestHead(const std::string& method, const Url& url, const Http::Headers& headers,
+                        const std::string& body) {
+    auto given = [&](std::string_view name) {
+        return std::any_of(headers.begin(), headers.end(),
+                           [&](const auto& h) { return iequals(h.first, name); });
+    };
+    std::string head = method + " " + url.target + " HTTP/1.1\r\n";
+    if (!given("Host")) head += "Host: " + url.authority + "\r\n";
+    if (!given("User-Agent")) head += "User-Agent: riddle/1.0\r\n";
+    if (!given("Accept")) head += "Accept: */*\r\n";
+    head += "Connection: close\r\n";
+    if (!body.empty() || method == "POST" || method == "PUT" || method == "PATCH")
+        head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    for (const auto& [name, value] : headers)
+        if (!iequals(name, "Connection") && !iequals(name, "Content-Length") &&
+            !iequals(name, "Transfer-Encoding"))
+            head += name + ": " + value + "\r\n";
+    return head + "\r\n";
+}
+
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+const tls::Library* tlsLibrary(const std::string& file) {
+    std::string error;
+    const tls::Library* lib = tls::load(file, error);
+    if (!lib) fail(error);
+    return lib;
+}
+
+// Runs the request to its end on the calling thread, filling `r` as it goes.
+void perform(Transfer& t, int cancelFd, const std::string& tlsFile, Http::Response& r) {
+    const Http::Request& req = t.req;
+    checkRequest(req);
+    Url url = parseUrl(req.url);
+    Sink sink;
+    sink.maxBytes = req.maxBytes;
+    if (!req.downloadPath.empty()) {
+        openTemporary(t);
+        sink.fd = t.fd;
+        sink.path = req.downloadPath;
+    }
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(req.timeoutMs, 1L));
+    std::string method = req.method;
+    std::string body = req.body;
+    Http::Headers headers = req.headers;
+    for (int hops = 0;; ++hops) {
+        r.url = url.text();
+        const tls::Library* lib = url.tls ? tlsLibrary(tlsFile) : nullptr;
+        Connection conn(cancelFd);
+        auto connectBy =
+            std::min(deadline, Clock::now() + std::chrono::milliseconds(std::max(req.connectTimeoutMs, 1L)));
+        conn.open(url, lib, req.trustFile, connectBy, req.connectTimeoutMs);
+        conn.sendAll(requestHead(method, url, headers, body) + body, deadline);
+        Reader in(conn, deadline);
+        Head head = readHead(in);
+        r.status = head.status;
+        auto location = headerOf(head.headers, "Location");
+        if (isRedirect(head.status) && location && req.maxRedirects > 0) {
+            if (hops >= req.maxRedirects)
+                fail("too many redirects (more than " + std::to_string(req.maxRedirects) + ")");
+            Url next = parseUrl(resolveLocation(url, *location));
+            if (!iequals(next.host, url.host) || next.port != url.port || next.tls != url.tls)
+                headers.erase(std::remove_if(headers.begin(), headers.end(),
+                                             [](const auto& h) {
+                                                 return iequals(h.first, "Authorization") ||
+                                                        iequals(h.first, "Cookie");
+                                             }),
+                              headers.end());
+            if ((head.status == 303 && method != "HEAD") || (head.status <= 302 && method == "POST")) {
+                method = "GET";
+                body.clear();
+            }
+            url = std::move(next);
+            continue;
+        }
+        if (t.fd >= 0 && (head.status < 200 || head.status >= 300)) {
+            r.headers = std::move(head.headers);
+            fail("HTTP status " + std::to_string(head.status) + "; file not replaced");
+        }
+        readBody(in, head, method == "HEAD", sink);
+        r.headers = std::move(head.headers);
+        if (t.fd < 0) {
+            r.body = std::move(sink.body);
+            return;
+        }
+        commitDownload(t);
+        r.filePath = req.downloadPath;
+        return;
+    }
+}
+
+struct Running {
+    int cancelFd = -1;  // an eventfd: set, it ends the transfer's waits
+};
+
+}  // namespace
+
+// Every transfer runs on a thread of its own, which waits only in poll() (or for a name
+// lookup thread it can leave behind), so a cancel or the destructor ends it at once.
 struct Http::Impl : std::enable_shared_from_this<Http::Impl> {
     Impl(Dispatcher& d, std::string file, bool loadNow)
         : dispatcher(d), library(std::move(file)), mayLoad(loadNow) {}
 
     Dispatcher& dispatcher;
-    const std::string library;
-    std::thread worker;
+    const std::string library;  // the TLS library, loaded by the first https request
 
     mutable std::mutex mutex;
     std::condition_variable idleCv;
-    std::condition_variable loadCv;
     bool mayLoad = true;
-    std::deque<std::unique_ptr<Transfer>> incoming;
-    std::vector<std::uint64_t> cancels;
-    bool stop = false;
-    // Set by the worker once the library is loaded (multi) or known unusable (offline); until
-    // then requests wait in `incoming`.
-    CURLM* multi = nullptr;
-    const Curl* curl = nullptr;
-    std::string offline;
+    std::deque<std::unique_ptr<Transfer>> incoming;  // waiting for load()
+    std::map<std::uint64_t, Running> running;        // their threads' own entries
+    std::size_t threads = 0;
     std::size_t inFlight = 0;
     std::uint64_t nextId = 1;
     std::set<std::uint64_t> live;  // answered neither yet nor cancelled (main-thread view)
 
-    // Worker-only.
-    std::map<std::uint64_t, std::unique_ptr<Transfer>> active;
-
-    void run();
-    void serve();
-    // Wakes the worker's wait for the network; one still loading the library looks at the
-    // queue when it is done.
-    void wake() {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (multi) curl->multi_wakeup(multi);
-    }
-    void start(std::unique_ptr<Transfer> t);
-    // Takes a transfer out without waiting for it: a name lookup still running on curl's
-    // resolver thread is left to finish on its own (it frees itself), so neither a cancel
-    // nor quitting waits for a name server that does not answer.
-    void abandon(Transfer& t) {
-        curl->easy_setopt(t.easy, CURLOPT_QUICK_EXIT, 1L);
-        curl->multi_remove_handle(multi, t.easy);
-    }
-    void finish(Transfer* t, CURLcode result);
-    void deliver(std::unique_ptr<Transfer> owned, Http::Response response);
-    void settled() {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (inFlight > 0) --inFlight;
-        idleCv.notify_all();
-    }
-
-    static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user);
-    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user);
+    void launch(std::unique_ptr<Transfer> t);
+    void serve(std::unique_ptr<Transfer> t, int cancelFd);
 };
 
 // Posts the answer. The closure holds the callback itself and only a weak link to the
@@ -235,53 +680,6 @@ static void postAnswer(Dispatcher& dispatcher, std::weak_ptr<Http::Impl> weak, s
     });
 }
 
-std::size_t Http::Impl::onBody(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* t = static_cast<Transfer*>(user);
-    std::size_t n = size * count;
-    if (t->received + n > t->req.maxBytes) {
-        t->overflow = true;
-        return 0;  // aborts the transfer
-    }
-    t->received += n;
-    if (t->fd >= 0) {
-        const char* p = data;
-        std::size_t left = n;
-        while (left > 0) {
-            ssize_t w = ::write(t->fd, p, left);
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                t->writeFailed = true;
-                return 0;
-            }
-            p += w;
-            left -= static_cast<std::size_t>(w);
-        }
-    } else {
-        t->body.append(data, n);
-    }
-    return n;
-}
-
-std::size_t Http::Impl::onHeader(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* t = static_cast<Transfer*>(user);
-    std::size_t n = size * count;
-    std::string_view line(data, n);
-    if (line.rfind("HTTP/", 0) == 0) {
-        t->headers.clear();  // a new answer (after a redirect or a 100 Continue)
-        return n;
-    }
-    auto colon = line.find(':');
-    if (colon != std::string_view::npos && t->headers.size() < kMaxHeaderLines)
-        t->headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
-    return n;
-}
-
-void Http::Impl::deliver(std::unique_ptr<Transfer> owned, Http::Response response) {
-    postAnswer(dispatcher, weak_from_this(), owned->id, std::move(owned->onDone), std::move(response));
-    owned.reset();
-    settled();
-}
-
 static Http::Response errorResponse(std::uint64_t id, const std::string& url, std::string message) {
     Http::Response r;
     r.id = id;
@@ -291,224 +689,94 @@ static Http::Response errorResponse(std::uint64_t id, const std::string& url, st
     return r;
 }
 
-void Http::Impl::start(std::unique_ptr<Transfer> t) {
-    const Http::Request& req = t->req;
-    auto fail = [&](std::string message) {
-        Http::Response r = errorResponse(t->id, req.url, std::move(message));
-        deliver(std::move(t), std::move(r));
-    };
-
-    t->curl = curl;
-    t->easy = curl->easy_init();
-    if (!t->easy) return fail("cannot create a transfer");
-    CURL* e = t->easy;
-
-    for (const auto& [name, value] : req.headers) {
-        if (name.empty() || hasControlChars(name) || hasControlChars(value) ||
-            name.find(':') != std::string::npos)
-            return fail("invalid request header \"" + name + "\"");
-        curl_slist* next = curl->slist_append(t->headerList, (name + ": " + value).c_str());
-        if (!next) return fail("out of memory");
-        t->headerList = next;
-    }
-
-    if (!req.downloadPath.empty()) {
-        t->tempPath = req.downloadPath + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(t->id);
-        t->fd = ::open(t->tempPath.c_str(),
-                       O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-        struct stat st {};
-        if (t->fd >= 0 && (::fstat(t->fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-            ::close(t->fd);
-            t->fd = -1;
-            errno = EINVAL;
-        }
-        if (t->fd < 0) {
-            t->tempPath.clear();
-            return fail("cannot write " + req.downloadPath + ": " + std::strerror(errno));
-        }
-    }
-
-    curl->easy_setopt(e, CURLOPT_URL, req.url.c_str());
-    curl->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl->easy_setopt(e, CURLOPT_FOLLOWLOCATION, req.maxRedirects > 0 ? 1L : 0L);
-    curl->easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(std::max(req.maxRedirects, 0)));
-    curl->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::max(req.connectTimeoutMs, 1L));
-    curl->easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(req.timeoutMs, 1L));
-    curl->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl->easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl->easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    // The size cap is checked on the decoded body as it arrives (an announced length would
-    // be the compressed one), so a small compressed answer cannot unpack into a huge one.
-    curl->easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl->easy_setopt(e, CURLOPT_USERAGENT, "riddle/1.0");
-    curl->easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
-    curl->easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onBody);
-    curl->easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl->easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
-    curl->easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-    curl->easy_setopt(e, CURLOPT_PRIVATE, t.get());
-    if (t->headerList) curl->easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
-
-    if (req.method == "GET") {
-        curl->easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    } else if (req.method == "HEAD") {
-        curl->easy_setopt(e, CURLOPT_NOBODY, 1L);
-    } else if (req.method == "POST" || req.method == "PUT" || req.method == "DELETE" ||
-               req.method == "PATCH") {
-        if (req.method != "DELETE" || !req.body.empty()) {
-            curl->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
-            curl->easy_setopt(e, CURLOPT_POSTFIELDS, req.body.data());
-        }
-        if (req.method != "POST") curl->easy_setopt(e, CURLOPT_CUSTOMREQUEST, req.method.c_str());
-    } else {
-        return fail("unsupported method \"" + req.method + "\"");
-    }
-
-    if (curl->multi_add_handle(multi, e) != CURLM_OK) return fail("cannot start the transfer");
-    std::uint64_t id = t->id;
-    active.emplace(id, std::move(t));
+static void signal(int fd) {
+    std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t w = ::write(fd, &one, sizeof one);
 }
 
-void Http::Impl::finish(Transfer* t, CURLcode result) {
-    curl->multi_remove_handle(multi, t->easy);
-    std::unique_ptr<Transfer> owned = std::move(active.at(t->id));
-    active.erase(t->id);
+void Http::Impl::launch(std::unique_ptr<Transfer> t) {
+    std::string problem;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        int cancelFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (cancelFd < 0) {
+            problem = std::string("cannot start the transfer: ") + std::strerror(errno);
+        } else {
+            const std::uint64_t id = t->id;
+            Transfer* raw = t.release();
+            try {
+                running[id].cancelFd = cancelFd;
+                std::thread([this, raw, cancelFd] {
+                    serve(std::unique_ptr<Transfer>(raw), cancelFd);
+                }).detach();
+                ++threads;
+                return;
+            } catch (const std::exception& e) {
+                t.reset(raw);
+                running.erase(id);
+                ::close(cancelFd);
+                problem = std::string("cannot start the transfer: ") + e.what();
+            }
+        }
+        if (inFlight > 0) --inFlight;
+        idleCv.notify_all();
+    }
+    postAnswer(dispatcher, weak_from_this(), t->id, std::move(t->onDone),
+               errorResponse(t->id, t->req.url, problem));
+}
 
+void Http::Impl::serve(std::unique_ptr<Transfer> t, int cancelFd) {
     Http::Response r;
     r.id = t->id;
-    long status = 0;
-    curl->easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
-    r.status = static_cast<int>(status);
-    char* effective = nullptr;
-    curl->easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective);
-    r.url = effective ? effective : t->req.url;
-
-    if (t->overflow || result == CURLE_FILESIZE_EXCEEDED) {
+    r.url = t->req.url;
+    bool cancelled = false;
+    try {
+        perform(*t, cancelFd, library, r);
+    } catch (const Failure& f) {
         r.isError = true;
-        r.errorMessage = "response larger than " + std::to_string(t->req.maxBytes) + " bytes";
-    } else if (t->writeFailed) {
+        r.errorMessage = f.message.empty() ? "timeout: no complete answer within " +
+                                                 std::to_string(t->req.timeoutMs) + " ms"
+                                           : f.message;
+    } catch (const Cancelled&) {
+        cancelled = true;
+    } catch (const std::exception& e) {
         r.isError = true;
-        r.errorMessage = "cannot write " + t->req.downloadPath + ": " + std::strerror(errno);
-    } else if (result != CURLE_OK) {
-        r.isError = true;
-        r.errorMessage = t->errbuf[0] ? std::string(t->errbuf) : std::string(curl->easy_strerror(result));
-        if (result == CURLE_OPERATION_TIMEDOUT) r.errorMessage = "timeout: " + r.errorMessage;
-    } else {
-        r.headers = std::move(t->headers);
-        if (t->fd >= 0) {
-            bool ok = status >= 200 && status < 300;
-            if (!ok) r.errorMessage = "HTTP status " + std::to_string(status) + "; file not replaced";
-            if (ok && ::fsync(t->fd) != 0) ok = false;
-            if (::close(t->fd) != 0) ok = false;
-            t->fd = -1;
-            if (ok && ::rename(t->tempPath.c_str(), t->req.downloadPath.c_str()) != 0) {
-                ok = false;
-                r.errorMessage = "cannot replace " + t->req.downloadPath + ": " + std::strerror(errno);
-            }
-            if (ok) {
-                t->tempPath.clear();
-                r.filePath = t->req.downloadPath;
-            } else {
-                r.isError = true;
-                if (r.errorMessage.empty()) r.errorMessage = "cannot write " + t->req.downloadPath;
-            }
-        } else {
-            r.body = std::move(t->body);
-        }
+        r.errorMessage = e.what();
     }
-    deliver(std::move(owned), std::move(r));
-}
-
-void Http::Impl::run() {
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        loadCv.wait(lock, [this] { return mayLoad || stop; });
-        if (stop) return;
+    if (r.isError) {
+        r.body.clear();
+        r.filePath.clear();
     }
-    const CurlLoad load = loadCurl(library);
-    CURLM* m = load.api ? load.api->multi_init() : nullptr;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        curl = load.api;
-        multi = m;
-        if (!multi) offline = load.api ? "cannot start the web client; working offline" : load.error;
-    }
-    if (multi) return serve();
-    std::fprintf(stderr, "http: %s\n", offline.c_str());
-    // Without the library every request, queued or to come (request() answers those itself),
-    // gets the error.
-    std::deque<std::unique_ptr<Transfer>> waiting;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        waiting.swap(incoming);
-    }
-    for (auto& t : waiting) {
-        Http::Response r = errorResponse(t->id, t->req.url, offline);
-        deliver(std::move(t), std::move(r));
-    }
-}
-
-void Http::Impl::serve() {
-    while (true) {
-        std::deque<std::unique_ptr<Transfer>> starting;
-        std::vector<std::uint64_t> cancelling;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            if (stop) break;
-            starting.swap(incoming);
-            cancelling.swap(cancels);
-        }
-        for (std::uint64_t id : cancelling) {
-            auto it = active.find(id);
-            if (it == active.end()) continue;  // already answered, or never started
-            abandon(*it->second);
-            active.erase(it);
-            settled();
-        }
-        for (auto& t : starting) start(std::move(t));
-
-        int running = 0;
-        curl->multi_perform(multi, &running);
-        int queued = 0;
-        while (CURLMsg* msg = curl->multi_info_read(multi, &queued)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            Transfer* t = nullptr;
-            curl->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
-            CURLcode result = msg->data.result;
-            if (t) finish(t, result);
-        }
-        curl->multi_poll(multi, nullptr, 0, 1000, nullptr);
-    }
-    for (auto& [id, t] : active) abandon(*t);
-    active.clear();
+    const std::uint64_t id = t->id;
+    if (!cancelled) postAnswer(dispatcher, weak_from_this(), id, std::move(t->onDone), std::move(r));
+    t.reset();
+    std::lock_guard<std::mutex> lock(mutex);
+    ::close(cancelFd);
+    running.erase(id);
+    if (inFlight > 0) --inFlight;
+    --threads;
+    idleCv.notify_all();
 }
 
 Http::Http(Dispatcher& dispatcher, std::string library, bool loadNow)
-    : impl_(std::make_shared<Impl>(dispatcher, std::move(library), loadNow)) {
-    impl_->worker = std::thread([impl = impl_.get()] { impl->run(); });
-}
+    : impl_(std::make_shared<Impl>(dispatcher, std::move(library), loadNow)) {}
 
 Http::~Http() {
-    {
-        std::lock_guard<std::mutex> lock(impl_->mutex);
-        impl_->stop = true;
-        impl_->live.clear();
-    }
-    impl_->loadCv.notify_all();
-    impl_->wake();
-    if (impl_->worker.joinable()) impl_->worker.join();
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    impl_->live.clear();
     impl_->incoming.clear();
-    if (impl_->multi) impl_->curl->multi_cleanup(impl_->multi);
-    impl_->multi = nullptr;
+    for (auto& [id, r] : impl_->running) signal(r.cancelFd);
+    impl_->idleCv.wait(lock, [this] { return impl_->threads == 0; });
 }
 
 void Http::load() {
+    std::deque<std::unique_ptr<Transfer>> waiting;
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         impl_->mayLoad = true;
+        waiting.swap(impl_->incoming);
     }
-    impl_->loadCv.notify_all();
+    for (auto& t : waiting) impl_->launch(std::move(t));
 }
 
 std::uint64_t Http::request(Request request, Callback onDone) {
@@ -535,18 +803,13 @@ std::uint64_t Http::request(Request request, Callback onDone) {
     t->onDone = std::move(onDone);
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
-        if (!impl_->offline.empty()) problem = impl_->offline;
-        if (problem.empty()) {
+        ++impl_->inFlight;
+        if (!impl_->mayLoad) {
             impl_->incoming.push_back(std::move(t));
-            ++impl_->inFlight;
+            return id;
         }
     }
-    if (!problem.empty()) {
-        postAnswer(impl_->dispatcher, impl_, id, std::move(t->onDone),
-                   errorResponse(id, t->req.url, std::move(problem)));
-        return id;
-    }
-    impl_->wake();
+    impl_->launch(std::move(t));
     return id;
 }
 
@@ -573,21 +836,19 @@ std::uint64_t Http::download(std::string url, std::string path, Callback onDone)
 }
 
 void Http::cancel(std::uint64_t id) {
-    {
-        std::lock_guard<std::mutex> lock(impl_->mutex);
-        if (impl_->live.erase(id) == 0) return;
-        // Not started yet: drop it here.
-        auto& in = impl_->incoming;
-        auto it = std::find_if(in.begin(), in.end(), [id](const auto& t) { return t->id == id; });
-        if (it != in.end()) {
-            in.erase(it);
-            if (impl_->inFlight > 0) --impl_->inFlight;
-            impl_->idleCv.notify_all();
-            return;
-        }
-        impl_->cancels.push_back(id);
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    if (impl_->live.erase(id) == 0) return;
+    // Not started yet: drop it here.
+    auto& in = impl_->incoming;
+    auto it = std::find_if(in.begin(), in.end(), [id](const auto& t) { return t->id == id; });
+    if (it != in.end()) {
+        in.erase(it);
+        if (impl_->inFlight > 0) --impl_->inFlight;
+        impl_->idleCv.notify_all();
+        return;
     }
-    impl_->wake();
+    auto run = impl_->running.find(id);
+    if (run != impl_->running.end()) signal(run->second.cancelFd);
 }
 
 std::size_t Http::inFlight() const {

@@ -14,9 +14,10 @@ namespace engine {
 
 class Dispatcher;
 
-// Web requests. All transfers run on one worker thread; each request is answered exactly
-// once, later, on the main thread (through the Dispatcher), unless it was cancelled.
-// Only http and https are spoken, also across redirects; TLS peers are verified.
+// Web requests: the engine's own HTTP/1.1 client, one connection per request. Each transfer
+// runs on a thread of its own; each request is answered exactly once, later, on the main
+// thread (through the Dispatcher), unless it was cancelled. Only http and https are spoken,
+// also across redirects; TLS peers are verified.
 class Http {
   public:
     using Headers = std::vector<std::pair<std::string, std::string>>;
@@ -33,6 +34,8 @@ class Http {
         // When set, the body goes to this file, which is replaced only by a complete 2xx
         // answer; any other outcome leaves the old file untouched.
         std::string downloadPath;
+        // PEM certificates trusted for https besides the system's (a test's own authority).
+        std::string trustFile;
     };
 
     struct Response {
@@ -53,14 +56,14 @@ class Http {
 
     using Callback = std::function<void(const Response&)>;
 
-    // The web library the client loads (on its worker thread, when it starts): the name
-    // under which Debian's libcurl4 installs it. See docs/architecture.md.
-    static constexpr const char* kLibrary = "libcurl.so.4";
+    // The TLS library https requests load (the first one, on its transfer's thread): the name
+    // under which Debian's libgnutls30 installs it. See docs/internals.md.
+    static constexpr const char* kLibrary = "libgnutls.so.30";
 
-    // The dispatcher must outlive the client. Requests made while `library` is still loading
-    // wait for it; when it cannot be loaded, every request is answered with that error. With
-    // `loadNow` false the library is loaded only once load() is called (a window's first frame
-    // then does not compete with it); requests wait until then.
+    // The dispatcher must outlive the client. When `library` cannot be loaded, every https
+    // request is answered with that error; http ones still work. With `loadNow` false no
+    // request starts until load() is called (a window's first frame then does not compete
+    // with them); they wait until then.
     explicit Http(Dispatcher& dispatcher, std::string library = kLibrary, bool loadNow = true);
     ~Http();  // drops whatever is still running; no callback runs afterwards
     Http(const Http&) = delete;
@@ -71,7 +74,7 @@ class Http {
     std::uint64_t post(std::string url, std::string body, Headers headers, Callback onDone);
     std::uint64_t download(std::string url, std::string path, Callback onDone);
 
-    // Lets a client made with `loadNow` false load its library.
+    // Lets a client made with `loadNow` false start its requests.
     void load();
 
     // Main thread. The callback of a cancelled request never runs.

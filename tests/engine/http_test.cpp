@@ -270,28 +270,32 @@ TEST_F(HttpTest, DownloadIntoAMissingFolderIsAnError) {
     EXPECT_FALSE(fs::exists(req.downloadPath));
 }
 
-// The web library is loaded when the client starts; without it the client still answers
-// every request, queued while it loaded or asked for later, with the reason.
-TEST_F(HttpTest, WithoutTheWebLibraryEveryRequestGetsAClearError) {
-    Http offline(dispatcher_, "libcurl-absent.so.4");
+// The TLS library is loaded by the first https request; without it every https request is
+// answered with the reason, and http still works.
+TEST_F(HttpTest, WithoutTheTlsLibraryHttpsGetsAClearErrorAndHttpStillWorks) {
+    Http offline(dispatcher_, "libgnutls-absent.so.30");
     std::vector<Http::Response> got;
     auto note = [&](const Http::Response& r) { got.push_back(r); };
+    offline.get("https://127.0.0.1:" + std::to_string(closedPort()) + "/ok", note);
+    ASSERT_TRUE(offline.waitIdle(20000));
+    offline.download("https://127.0.0.1:" + std::to_string(closedPort()) + "/ok", (dir_ / "f").string(),
+                     note);
+    ASSERT_TRUE(offline.waitIdle(20000));
     offline.get(server_.url("/ok"), note);
     ASSERT_TRUE(offline.waitIdle(20000));
-    offline.download(server_.url("/tofile"), (dir_ / "f").string(), note);
-    ASSERT_TRUE(offline.waitIdle(20000));
     dispatcher_.drain();
-    ASSERT_EQ(got.size(), 2u);
-    for (const auto& r : got) {
+    ASSERT_EQ(got.size(), 3u);
+    for (int i = 0; i < 2; ++i) {
+        const auto& r = got[i];
         EXPECT_TRUE(r.isError);
-        EXPECT_NE(r.errorMessage.find("no web library"), std::string::npos) << r.errorMessage;
-        EXPECT_NE(r.errorMessage.find("libcurl-absent.so.4"), std::string::npos) << r.errorMessage;
+        EXPECT_NE(r.errorMessage.find("no TLS library"), std::string::npos) << r.errorMessage;
+        EXPECT_NE(r.errorMessage.find("libgnutls-absent.so.30"), std::string::npos) << r.errorMessage;
         EXPECT_EQ(r.status, 0);
     }
+    EXPECT_EQ(got[2].status, 200);
+    EXPECT_EQ(got[2].body, "hello");
     EXPECT_EQ(offline.inFlight(), 0u);
     EXPECT_FALSE(fs::exists(dir_ / "f"));
-    // The real library still serves other clients.
-    EXPECT_EQ(fetch(server_.url("/ok")).status, 200);
 }
 
 // A window lets the client load its library only after the first frame: requests wait for it,
