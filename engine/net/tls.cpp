@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gnutls/gnutls.h>
 
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <type_traits>
@@ -119,6 +120,7 @@ const Library* load(const std::string& file, std::string& error) {
                 l.ok = true;
             if (!l.ok) ::dlclose(lib);
         }
+        if (!l.ok) std::fprintf(stderr, "http: %s\n", l.error.c_str());
         if (l.ok) {
             int n = -1;
             if (l.api.allocate_credentials(&l.api.systemTrust) >= 0)

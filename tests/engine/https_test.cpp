@@ -1,0 +1,168 @@
+#include <arpa/inet.h>
+#include <gnutls/gnutls.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "engine/net/http.h"
+#include "engine/system/dispatcher.h"
+#include "support/harness.h"
+#include "support/loopback.h"
+
+using engine::Http;
+
+namespace {
+
+// A self-signed certificate for `san` (e.g. "IP:127.0.0.1") made with the openssl command;
+// false when it could not be made.
+bool makeCertificate(const std::string& dir, const std::string& name, const std::string& san) {
+    const std::string cmd =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
+        " -subj /CN=riddle-test -addext subjectAltName=" +
+        san + " -keyout '" + dir + "/" + name + ".key' -out '" + dir + "/" + name + ".pem' >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+// A TLS server on a loopback port that answers every request it reads with "secure" and
+// closes; a client that refuses its certificate just ends the connection.
+class TlsServer {
+  public:
+    TlsServer(const std::string& cert, const std::string& key) {
+        gnutls_certificate_allocate_credentials(&cred_);
+        EXPECT_GE(gnutls_certificate_set_x509_key_file(cred_, cert.c_str(), key.c_str(), GNUTLS_X509_FMT_PEM),
+                  0);
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ::listen(listener_, 8);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~TlsServer() {
+        stop_ = true;
+        thread_.join();
+        ::close(listener_);
+        gnutls_certificate_free_credentials(cred_);
+    }
+    std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+  private:
+    void serve() {
+        while (!stop_) {
+            pollfd p{listener_, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            int fd = ::accept(listener_, nullptr, nullptr);
+            if (fd >= 0) answer(fd);
+        }
+    }
+    void answer(int fd) {
+        timeval tv{5, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        gnutls_session_t s;
+        gnutls_init(&s, GNUTLS_SERVER);
+        gnutls_set_default_priority(s);
+        gnutls_credentials_set(s, GNUTLS_CRD_CERTIFICATE, cred_);
+        gnutls_transport_set_int(s, fd);
+        int rc;
+        do rc = gnutls_handshake(s);
+        while (rc < 0 && !gnutls_error_is_fatal(rc));
+        if (rc == 0) {
+            std::string request;
+            char buf[4096];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                ssize_t n = gnutls_record_recv(s, buf, sizeof buf);
+                if (n <= 0) break;
+                request.append(buf, static_cast<std::size_t>(n));
+            }
+            const std::string reply =
+                "HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\nsecure";
+            gnutls_record_send(s, reply.data(), reply.size());
+            gnutls_bye(s, GNUTLS_SHUT_WR);
+        }
+        gnutls_deinit(s);
+        ::close(fd);
+    }
+
+    gnutls_certificate_credentials_t cred_ = nullptr;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+class HttpsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(makeCertificate(folder_.path(), "local", "IP:127.0.0.1"))
+            << "the openssl command is needed";
+        ASSERT_TRUE(makeCertificate(folder_.path(), "other", "IP:127.0.0.2"));
+    }
+    Http::Response fetch(const std::string& url, const std::string& trustFile) {
+        Http::Request req;
+        req.url = url;
+        req.trustFile = trustFile;
+        std::optional<Http::Response> got;
+        http_.request(req, [&](const Http::Response& r) { got = r; });
+        EXPECT_TRUE(http_.waitIdle(20000));
+        dispatcher_.drain();
+        EXPECT_TRUE(got.has_value());
+        return got.value_or(Http::Response{});
+    }
+
+    testkit::TempDir folder_{"https"};
+    engine::Dispatcher dispatcher_;
+    Http http_{dispatcher_};
+};
+
+TEST_F(HttpsTest, ATrustedPeerIsAnswered) {
+    TlsServer server(folder_.file("local.pem"), folder_.file("local.key"));
+    auto r = fetch(server.url(), folder_.file("local.pem"));
+    EXPECT_FALSE(r.isError) << r.errorMessage;
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "secure");
+}
+
+TEST_F(HttpsTest, PeersThatCannotBeVerifiedAreRefusedSayingWhy) {
+    TlsServer local(folder_.file("local.pem"), folder_.file("local.key"));
+    TlsServer misnamed(folder_.file("other.pem"), folder_.file("other.key"));
+    testkit::LoopbackServer plain([](httplib::Server& s) {
+        s.Get("/", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("plain", "text/plain");
+        });
+    });
+    struct Case {
+        const char* what;
+        std::string url;
+        std::string trustFile;
+        const char* messagePart;
+    };
+    const Case cases[] = {
+        {"issuer not trusted", local.url(), "", "not issued by a trusted authority"},
+        {"certificate for another address", misnamed.url(), folder_.file("other.pem"),
+         "issued for another name"},
+        {"plain http port", "https://127.0.0.1:" + std::to_string(plain.port()) + "/", "", "TLS"},
+        {"unreadable trust file", local.url(), folder_.file("absent.pem"), "trusted certificates"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = fetch(c.url, c.trustFile);
+        EXPECT_TRUE(r.isError);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(r.body.empty());
+        EXPECT_NE(r.errorMessage.find(c.messagePart), std::string::npos) << r.errorMessage;
+    }
+}
+
+}  // namespace
