@@ -74,7 +74,7 @@ struct StartConfig {
     // Open the sound device (tests leave it closed: sounds then play as silence).
     bool openAudio = true;
     bool openAudioLater = false;  // with openAudio: the program opens the device after its first frame
-    // The program lets the web client load its library after its first frame (requests wait).
+    // The program lets the web client start its requests after its first frame (they wait).
     bool loadWebLater = false;
     // The content server's root address in place of the settings' one (a local server).
     std::string contentServer;

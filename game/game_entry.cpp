@@ -115,7 +115,8 @@ std::shared_ptr<void> startGame(engine::Runtime& runtime, const AppConfig& confi
         std::weak_ptr<riddle::App> weak = app;
         *config.afterFirstFrame = [weak] {
             if (auto a = weak.lock()) {
-                a->http.load();  // on the web client's own thread, while the sound device opens
+                a->http.load();  // the waiting requests start on threads of their own, while the sound device
+                                 // opens
                 a->audio.open();
             }
         };

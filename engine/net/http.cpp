@@ -186,7 +186,7 @@ Addresses resolve(const Url& url, int cancelFd, Clock::time_point deadline, long
     if (::getaddrinfo(url.host.c_str(), url.port.c_str(), &hints, &found) == 0) return Addresses(found);
     auto lookup = std::make_shared<Lookup>();
     if (lookup->doneFd < 0) fail("cannot look up " + url.host + ": " + std::strerror(errno));
-    hints.ai_flags = AI_NUMERICSERV | AI_ADDRCONFIG;
+    hints.ai_flags = AI_NUMERICSERV;
     std::thread([lookup, host = url.host, port = url.port, hints] {
         addrinfo* result = nullptr;
         int rc = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &result);
@@ -706,8 +706,10 @@ void Http::Impl::launch(std::unique_ptr<Transfer> t) {
             Transfer* raw = t.release();
             try {
                 running[id].cancelFd = cancelFd;
-                std::thread([this, raw, cancelFd] {
-                    serve(std::unique_ptr<Transfer>(raw), cancelFd);
+                // The thread shares the client's state, so that state outlives the destructor's
+                // wait by the moment the thread takes to return.
+                std::thread([self = shared_from_this(), raw, cancelFd] {
+                    self->serve(std::unique_ptr<Transfer>(raw), cancelFd);
                 }).detach();
                 ++threads;
                 return;

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +107,70 @@ class TestServer {
 
 using testkit::closedPort;
 
+// Answers every connection with the same bytes, whatever was asked, and closes it: answers a
+// well-behaved server would not give. Keeps the last request head it read.
+class RawServer {
+  public:
+    explicit RawServer(std::string answer) : answer_(std::move(answer)) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ::listen(listener_, 8);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~RawServer() {
+        stop_ = true;
+        thread_.join();
+        ::close(listener_);
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    int port() const { return port_; }
+    std::string lastRequest() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return request_;
+    }
+
+  private:
+    void serve() {
+        while (!stop_) {
+            pollfd p{listener_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            int fd = ::accept(listener_, nullptr, nullptr);
+            if (fd < 0) continue;
+            timeval tv{5, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+            std::string got;
+            char buf[4096];
+            while (got.find("\r\n\r\n") == std::string::npos) {
+                ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                got.append(buf, static_cast<std::size_t>(n));
+            }
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                request_ = got;
+            }
+            ::send(fd, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+            ::close(fd);
+        }
+    }
+
+    std::string answer_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::string request_;
+    std::thread thread_;
+};
+
 class HttpTest : public ::testing::Test {
   protected:
     // Sends one request and hands back its answer as the main thread sees it.
@@ -199,6 +265,68 @@ TEST_F(HttpTest, FailuresGiveAClearErrorAndNoBody) {
         EXPECT_NE(r.errorMessage.find(c.messagePart), std::string::npos) << r.errorMessage;
         EXPECT_TRUE(r.body.empty());
     }
+}
+
+// Every framing of a body, and answers that break off or are not HTTP.
+TEST_F(HttpTest, AnswersAreReadByTheirFramingAndBrokenOnesAreErrors) {
+    struct Case {
+        const char* what;
+        std::string answer;
+        int status;            // 0: a transport error is expected (its status is the head's, if one came)
+        std::string expected;  // the body, or a part of the error message
+    };
+    const Case cases[] = {
+        {"read to close", "HTTP/1.1 200 OK\r\nX-A: 1\r\n\r\nuntil close", 200, "until close"},
+        {"length shorter than what came", "HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nabcdef", 200, "abc"},
+        {"interim answer first",
+         "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\nContent-Length: 2\r\n\r\nok", 201, "ok"},
+        {"chunks, an extension and a trailer",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3;x=y\r\nabc\r\n2\r\nde\r\n0\r\nT: v\r\n\r\n",
+         200, "abcde"},
+        {"length cut short", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", 0, "closed before"},
+        {"chunk cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab", 0,
+         "closed before"},
+        {"bad chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", 0, "chunk"},
+        {"announced length over the cap", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999\r\n\r\n", 0,
+         "larger than"},
+        {"bad length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", 0, "Content-Length"},
+        {"not HTTP", "SSH-2.0-OpenSSH\r\n", 0, "not HTTP"},
+        {"nothing", "", 0, "without answering"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawServer raw(c.answer);
+        auto r = fetch(raw.url("/x"));
+        EXPECT_EQ(r.isError, c.status == 0) << r.errorMessage;
+        if (c.status != 0) {
+            EXPECT_EQ(r.status, c.status);
+            EXPECT_EQ(r.body, c.expected);
+        } else {
+            EXPECT_NE(r.errorMessage.find(c.expected), std::string::npos) << r.errorMessage;
+            EXPECT_TRUE(r.body.empty());
+        }
+    }
+}
+
+TEST_F(HttpTest, TheRequestNamesItsHostAndAgentAndAsksForNoEncoding) {
+    RawServer raw("HTTP/1.1 204 No Content\r\n\r\n");
+    Http::Request req;
+    req.url = raw.url("/path?q=1#frag");
+    req.headers = {{"X-Token", "abc"}};
+    auto r = fetch(req);
+    EXPECT_EQ(r.status, 204) << r.errorMessage;
+    const std::string head = raw.lastRequest();
+    EXPECT_EQ(head.rfind("GET /path?q=1 HTTP/1.1\r\n", 0), 0u) << head;
+    for (const std::string line :
+         {"Host: 127.0.0.1:" + std::to_string(raw.port()), std::string("User-Agent: riddle/1.0"),
+          std::string("Connection: close"), std::string("X-Token: abc")})
+        EXPECT_NE(head.find("\r\n" + line + "\r\n"), std::string::npos) << line << " in " << head;
+    EXPECT_EQ(head.find("Accept-Encoding"), std::string::npos) << head;
+
+    req.headers = {{"X-Bad", "a\r\nInjected: 1"}};
+    auto bad = fetch(req);
+    EXPECT_TRUE(bad.isError);
+    EXPECT_NE(bad.errorMessage.find("invalid request header"), std::string::npos) << bad.errorMessage;
 }
 
 TEST_F(HttpTest, TheSizeCapIsTheCallers) {
