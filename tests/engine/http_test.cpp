@@ -317,7 +317,7 @@ TEST_F(HttpTest, TheRequestNamesItsHostAndAgentAndAsksForNoEncoding) {
     EXPECT_EQ(r.status, 204) << r.errorMessage;
     const std::string head = raw.lastRequest();
     EXPECT_EQ(head.rfind("GET /path?q=1 HTTP/1.1\r\n", 0), 0u) << head;
-    for (const std::string line :
+    for (const std::string& line :
          {"Host: 127.0.0.1:" + std::to_string(raw.port()), std::string("User-Agent: riddle/1.0"),
           std::string("Connection: close"), std::string("X-Token: abc")})
         EXPECT_NE(head.find("\r\n" + line + "\r\n"), std::string::npos) << line << " in " << head;
