@@ -1435,10 +1435,13 @@ bool Renderer::drawFromRows(const std::tuple<std::string, bool, bool>& key, cons
                         std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(dst.w) *
                                                                         static_cast<std::size_t>(src.height)),
                         static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(src.height) * 4, frame_};
+        // The top byte as the target keeps it for an opaque pixel (alpha, or nothing), so that
+        // an unfaded draw writes the rows' interpolation straight into the target.
+        const std::uint32_t top = SDL_ISPIXELFORMAT_ALPHA(format_) ? 0xff000000u : 0;
         for (int y = 0; y < src.height; ++y) {
             std::uint32_t* row = made.rows.get() + static_cast<std::ptrdiff_t>(y) * dst.w;
             made.scaler.acrossRow(src.pixels + static_cast<std::ptrdiff_t>(y) * src.pitch, row);
-            for (int x = 0; x < dst.w; ++x) row[x] |= 0xff000000u;  // opaque, whatever the source kept there
+            for (int x = 0; x < dst.w; ++x) row[x] = (row[x] & 0xffffffu) | top;
         }
         scaledBytes_ += made.bytes;
         it = scaledRows_.emplace(k, std::move(made)).first;
@@ -1450,13 +1453,20 @@ bool Renderer::drawFromRows(const std::tuple<std::string, bool, bool>& key, cons
     if (area.w <= 0 || area.h <= 0) return true;
     flush();
     SDL_RenderFlush(sdl_);
+    const ScaledRows& made = it->second;
+    if (c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) {
+        for (int y = area.y; y < area.y + area.h; ++y)
+            made.scaler.downRow(made.rows.get(), dst.w, y - dst.y, area.x - dst.x, area.w,
+                                direct_.pixels + static_cast<std::ptrdiff_t>(y) * direct_.pitch + area.x);
+        return true;
+    }
+    // Faded or tinted: each row blended from a scratch one, opaque whatever the target keeps.
     rowScratch_.resize(static_cast<std::size_t>(area.w));
-    const bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
     const blit::Source row{rowScratch_.data(), area.w, area.w, 1};
     for (int y = area.y; y < area.y + area.h; ++y) {
-        it->second.scaler.downRow(it->second.rows.get(), dst.w, y - dst.y, area.x - dst.x, area.w,
-                                  rowScratch_.data());
-        blit::copy(direct_, area.x, y, row, area, c, !plain);
+        made.scaler.downRow(made.rows.get(), dst.w, y - dst.y, area.x - dst.x, area.w, rowScratch_.data());
+        for (std::uint32_t& p : rowScratch_) p |= 0xff000000u;
+        blit::copy(direct_, area.x, y, row, area, c, true);
     }
     return true;
 }

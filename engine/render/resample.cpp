@@ -87,7 +87,9 @@ void across(const std::uint32_t* row, const std::vector<Resampler::Tap>& col, in
 
 // Two interpolated rows blended down, channel by channel: the same rounding as lerp(), in a
 // form the compiler turns into vector code.
-void down(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t w, int n, std::uint32_t* out) {
+__attribute__((target_clones("avx2", "default"))) void down(const std::uint32_t* top,
+                                                            const std::uint32_t* bottom, std::uint32_t w,
+                                                            int n, std::uint32_t* out) {
     if (w == 0) {
         std::copy(top, top + n, out);
         return;
