@@ -6,7 +6,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 packages=(
   build-essential cmake ninja-build pkg-config git
   clang libclang-rt-dev clang-format
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev libjpeg-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libmpg123-dev libpng-dev libjpeg-dev
   nlohmann-json3-dev libgnutls28-dev libgnutls30 openssl libsqlite3-dev libutf8proc-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   fonts-dejavu-core xdg-utils

@@ -1,105 +1,110 @@
 #include "engine/audio/audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
-#include <type_traits>
 
+#include "engine/files/files.h"
 #include "engine/system/dispatcher.h"
 
 namespace engine {
 
-// Main-thread bookkeeping of the plays still running: per channel, the completions in the
-// order the plays started. SDL_mixer reports exactly one end per started play, in that order.
+// Main-thread bookkeeping: the completions still to come, by the play they end.
 struct Audio::State {
-    struct Pending {
-        std::function<void(const AudioDone&)> onComplete;
-        bool interrupted = false;
-    };
-    std::vector<std::deque<Pending>> channels = std::vector<std::deque<Pending>>(Audio::kChannels);
+    std::map<std::uint64_t, std::function<void(const AudioDone&)>> waiting;
+    std::uint64_t lastPlay = 0;
 
-    void ended(int channel) {
-        if (channel < 0 || channel >= static_cast<int>(channels.size()) || channels[channel].empty()) return;
-        Pending p = std::move(channels[channel].front());
-        channels[channel].pop_front();
-        if (p.onComplete) p.onComplete(AudioDone{channel, !p.interrupted});
+    void ended(std::uint64_t play, int channel, bool completed) {
+        auto it = waiting.find(play);
+        if (it == waiting.end()) return;
+        auto onComplete = std::move(it->second);
+        waiting.erase(it);
+        onComplete(AudioDone{channel, completed});
     }
 };
 
 namespace {
 
-// SDL_mixer's end-of-channel hook takes no user data, so the open instance is found here.
-struct Active {
-    Dispatcher* dispatcher = nullptr;
-    std::weak_ptr<Audio::State> state;
-};
-std::mutex gActiveMutex;
-Active* gActive = nullptr;
+constexpr int kFullVolume = 128;
+std::atomic<bool> gDeviceTaken{false};  // by the one Audio with the device open
 
-// Runs on the audio thread (or inside a halt on the main thread): only hand the event on.
-void onChannelDone(int channel) {
-    std::lock_guard<std::mutex> lock(gActiveMutex);
-    if (!gActive) return;
-    gActive->dispatcher->post([weak = gActive->state, channel] {
-        if (auto state = weak.lock()) state->ended(channel);
-    });
+int volumeStep(float volume) {
+    return static_cast<int>(std::lround(volume * kFullVolume));
+}
+
+Samples decodeFile(const std::string& path) {
+    auto bytes = readFile(path);
+    if (!bytes) return {};
+    return decodeSound(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
 }
 
 }  // namespace
 
-// SDL_mixer and its codec libraries are loaded when the device opens, not with the program:
-// a window's first frame does not wait for them.
+// The channels as SDL's audio thread plays them. Every end of a play, on either thread, is
+// decided under `lock`, so each play ends exactly once and its completion is posted then.
 struct Audio::Mixer {
-    void* library = nullptr;
-    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
-    decltype(&::Mix_ChannelFinished) ChannelFinished = nullptr;
-    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
-    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
-    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
-    decltype(&::Mix_Init) Init = nullptr;
-    decltype(&::Mix_LoadWAV) LoadWAV = nullptr;
-    decltype(&::Mix_MasterVolume) MasterVolume = nullptr;
-    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
-    decltype(&::Mix_PlayChannel) PlayChannel = nullptr;
-    decltype(&::Mix_Playing) Playing = nullptr;
-    decltype(&::Mix_Quit) Quit = nullptr;
-    decltype(&::Mix_ReserveChannels) ReserveChannels = nullptr;
+    struct Voice {
+        const std::int16_t* samples = nullptr;  // null: the channel is free
+        std::size_t frames = 0, at = 0;
+        int loops = 0;           // repeats still to come; -1 forever
+        std::uint64_t play = 0;  // 0: nobody waits for its end
+    };
 
-    static std::unique_ptr<Mixer> load() {
-        auto m = std::make_unique<Mixer>();
-        m->library = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
-        if (!m->library) return nullptr;
-        bool ok = true;
-        auto fn = [&](auto& slot, const char* name) {
-            slot =
-                reinterpret_cast<std::remove_reference_t<decltype(slot)>>(SDL_LoadFunction(m->library, name));
-            ok = ok && slot;
-        };
-        fn(m->AllocateChannels, "Mix_AllocateChannels");
-        fn(m->ChannelFinished, "Mix_ChannelFinished");
-        fn(m->CloseAudio, "Mix_CloseAudio");
-        fn(m->FreeChunk, "Mix_FreeChunk");
-        fn(m->HaltChannel, "Mix_HaltChannel");
-        fn(m->Init, "Mix_Init");
-        fn(m->LoadWAV, "Mix_LoadWAV");
-        fn(m->MasterVolume, "Mix_MasterVolume");
-        fn(m->OpenAudio, "Mix_OpenAudio");
-        fn(m->PlayChannel, "Mix_PlayChannel");
-        fn(m->Playing, "Mix_Playing");
-        fn(m->Quit, "Mix_Quit");
-        fn(m->ReserveChannels, "Mix_ReserveChannels");
-        if (!ok) {
-            SDL_UnloadObject(m->library);
-            return nullptr;
+    Dispatcher* dispatcher = nullptr;
+    std::weak_ptr<State> state;
+    SDL_AudioDeviceID device = 0;
+    std::mutex lock;
+    std::array<Voice, kChannels> voices;
+    int volume = kFullVolume;
+    std::vector<std::int32_t> sum;  // the audio thread's alone
+
+    // With `lock` held.
+    void end(int channel, bool completed) {
+        Voice& v = voices[static_cast<std::size_t>(channel)];
+        if (v.play) {
+            dispatcher->post([weak = state, play = v.play, channel, completed] {
+                if (auto s = weak.lock()) s->ended(play, channel, completed);
+            });
         }
-        return m;
+        v = Voice{};
     }
-    // Once loaded, the sound library stays for the run: it and its codecs keep state of their
-    // own (and the leak check must still find their module) after the device is closed.
+
+    void mix(std::int16_t* out, std::size_t frames) {
+        sum.assign(frames * 2, 0);
+        std::lock_guard<std::mutex> guard(lock);
+        for (int c = 0; c < kChannels; ++c) {
+            Voice& v = voices[static_cast<std::size_t>(c)];
+            std::size_t done = 0;
+            while (v.samples && done < frames) {
+                const std::size_t n = std::min(frames - done, v.frames - v.at);
+                const std::int16_t* from = v.samples + v.at * 2;
+                std::int32_t* to = sum.data() + done * 2;
+                for (std::size_t i = 0; i < n * 2; ++i) to[i] += from[i];
+                v.at += n;
+                done += n;
+                if (v.at < v.frames) continue;
+                if (v.loops == 0) {
+                    end(c, true);
+                } else {
+                    if (v.loops > 0) --v.loops;
+                    v.at = 0;
+                }
+            }
+        }
+        for (std::size_t i = 0; i < sum.size(); ++i)
+            out[i] = static_cast<std::int16_t>(std::clamp(sum[i] * volume / kFullVolume, -32768, 32767));
+    }
+
+    static void SDLCALL callback(void* self, Uint8* stream, int len) {
+        static_cast<Mixer*>(self)->mix(reinterpret_cast<std::int16_t*>(stream),
+                                       static_cast<std::size_t>(len) / (2 * sizeof(std::int16_t)));
+    }
 };
 
 Audio::Audio(Dispatcher& dispatcher) : dispatcher_(dispatcher), state_(std::make_shared<State>()) {}
@@ -110,81 +115,77 @@ Audio::~Audio() {
 
 bool Audio::open() {
     if (open_) return true;
-    {
-        std::lock_guard<std::mutex> lock(gActiveMutex);
-        if (gActive) return false;
-    }
-    if (!mix_) mix_ = Mixer::load();
-    if (!mix_) {
-        std::fprintf(stderr, "audio: no sound library (%s); running silent\n", SDL_GetError());
-        return false;
-    }
+    if (gDeviceTaken.exchange(true)) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "audio: no audio subsystem (%s); running silent\n", SDL_GetError());
+        gDeviceTaken = false;
         return false;
     }
+    auto mix = std::make_unique<Mixer>();
+    mix->dispatcher = &dispatcher_;
+    mix->state = state_;
+    mix->volume = volumeStep(volume_);
     // A small buffer keeps button clicks prompt, and closing quick (the device thread
-    // finishes its current buffer first).
-    if (mix_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
-        std::fprintf(stderr, "audio: no audio device (%s); running silent\n", SDL_GetError());
+    // finishes its current buffer first). SDL converts to whatever the hardware takes.
+    SDL_AudioSpec want{};
+    want.freq = kMixRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 512;
+    want.callback = &Mixer::callback;
+    want.userdata = mix.get();
+    SDL_AudioSpec have{};
+    mix->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    const char* missing = !mix->device ? "audio device" : !loadSoundDecoder() ? "MP3 decoder" : nullptr;
+    if (missing) {
+        std::fprintf(stderr, "audio: no %s (%s); running silent\n", missing, SDL_GetError());
+        if (mix->device) SDL_CloseAudioDevice(mix->device);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        gDeviceTaken = false;
         return false;
     }
-    mix_->Init(MIX_INIT_MP3);
-    mix_->AllocateChannels(kChannels);
-    mix_->ReserveChannels(reserved_);
-    {
-        std::lock_guard<std::mutex> lock(gActiveMutex);
-        gActive = new Active{&dispatcher_, state_};
-    }
-    mix_->ChannelFinished(&onChannelDone);
-    mix_->MasterVolume(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+    mix->sum.reserve(static_cast<std::size_t>(have.samples) * 2);
+    mix_ = std::move(mix);
     open_ = true;
     later_ = false;
     // Sounds asked for before the device opened.
-    for (std::size_t i = 0; i < chunks_.size(); ++i)
-        if (!chunks_[i]) chunks_[i] = mix_->LoadWAV(paths_[i].c_str());
+    for (std::size_t i = 0; i < sounds_.size(); ++i)
+        if (sounds_[i].empty()) sounds_[i] = decodeFile(paths_[i]);
+    SDL_PauseAudioDevice(mix_->device, 0);
     return true;
 }
 
 void Audio::close() {
     if (!open_) return;
-    mix_->ChannelFinished(nullptr);  // after this no end event is in flight from the mixer
-    {
-        std::lock_guard<std::mutex> lock(gActiveMutex);
-        delete gActive;
-        gActive = nullptr;
-    }
-    mix_->HaltChannel(-1);
-    for (void* c : chunks_)
-        if (c) mix_->FreeChunk(static_cast<Mix_Chunk*>(c));
-    chunks_.clear();
+    SDL_CloseAudioDevice(mix_->device);  // waits for the mixer: after this no end is in flight
+    mix_.reset();
+    sounds_.clear();
     paths_.clear();
     byPath_.clear();
-    mix_->CloseAudio();
-    mix_->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     // Completions not yet run are dropped along with the old state.
     state_ = std::make_shared<State>();
     open_ = false;
+    gDeviceTaken = false;
 }
 
 SoundId Audio::loadSound(const std::string& path) {
     if ((!open_ && !later_) || path.empty()) return 0;
     auto it = byPath_.find(path);
     if (it != byPath_.end()) return it->second;
-    Mix_Chunk* chunk = nullptr;
+    Samples samples;
     if (open_) {
-        chunk = mix_->LoadWAV(path.c_str());
-        if (!chunk) return 0;  // missing or unreadable: not cached, so a later copy is found
+        samples = decodeFile(path);
+        if (samples.empty()) return 0;  // missing or unreadable: not cached, so a later copy is found
     } else if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
         std::fclose(f);  // decoded when the device opens
     } else {
         return 0;
     }
-    chunks_.push_back(chunk);
+    // Moving the list keeps each sound's samples where they are, so a playing channel's stay valid.
+    sounds_.push_back(std::move(samples));
     paths_.push_back(path);
-    SoundId id = static_cast<SoundId>(chunks_.size());
+    SoundId id = static_cast<SoundId>(sounds_.size());
     byPath_.emplace(path, id);
     return id;
 }
@@ -208,46 +209,56 @@ void Audio::finishNow(int channel, std::function<void(const AudioDone&)> onCompl
 
 int Audio::play(SoundId sound, PlayOptions options) {
     const bool validChannel = options.channel >= -1 && options.channel < kChannels;
-    if (!open_ || sound <= 0 || sound > static_cast<SoundId>(chunks_.size()) || !validChannel ||
-        !chunks_[static_cast<std::size_t>(sound) - 1]) {
+    if (!open_ || sound <= 0 || sound > static_cast<SoundId>(sounds_.size()) || !validChannel ||
+        sounds_[static_cast<std::size_t>(sound) - 1].empty()) {
         finishNow(-1, std::move(options.onComplete));
         return -1;
     }
-    auto* chunk = static_cast<Mix_Chunk*>(chunks_[static_cast<std::size_t>(sound) - 1]);
-    if (options.channel >= 0 && mix_->Playing(options.channel) && !state_->channels[options.channel].empty())
-        state_->channels[options.channel].back().interrupted = true;  // it is about to be replaced
-    int channel = mix_->PlayChannel(options.channel, chunk, std::max(options.loops, -1));
+    const Samples& samples = sounds_[static_cast<std::size_t>(sound) - 1];
+    std::lock_guard<std::mutex> guard(mix_->lock);
+    int channel = options.channel;
+    for (int c = reserved_; channel < 0 && c < kChannels; ++c)
+        if (!mix_->voices[static_cast<std::size_t>(c)].samples) channel = c;
     if (channel < 0) {  // no free channel
         finishNow(-1, std::move(options.onComplete));
         return -1;
     }
-    state_->channels[channel].push_back(State::Pending{std::move(options.onComplete), false});
+    if (mix_->voices[static_cast<std::size_t>(channel)].samples) mix_->end(channel, false);  // replaced
+    std::uint64_t play = 0;
+    if (options.onComplete) {
+        play = ++state_->lastPlay;
+        state_->waiting.emplace(play, std::move(options.onComplete));
+    }
+    mix_->voices[static_cast<std::size_t>(channel)] =
+        Mixer::Voice{samples.data(), samples.size() / 2, 0, std::max(options.loops, -1), play};
     return channel;
 }
 
 void Audio::stop(int channel) {
     note({AudioRequest::Kind::Stop, {}, channel, 0});
     if (!open_ || channel < -1 || channel >= kChannels) return;
-    for (int c = 0; c < kChannels; ++c) {
-        if ((channel == -1 || c == channel) && mix_->Playing(c) && !state_->channels[c].empty())
-            state_->channels[c].back().interrupted = true;
-    }
-    mix_->HaltChannel(channel);
+    std::lock_guard<std::mutex> guard(mix_->lock);
+    for (int c = 0; c < kChannels; ++c)
+        if ((channel == -1 || c == channel) && mix_->voices[static_cast<std::size_t>(c)].samples)
+            mix_->end(c, false);
 }
 
 bool Audio::isPlaying(int channel) const {
-    return open_ && channel >= 0 && channel < kChannels && mix_->Playing(channel) != 0;
+    if (!open_ || channel < 0 || channel >= kChannels) return false;
+    std::lock_guard<std::mutex> guard(mix_->lock);
+    return mix_->voices[static_cast<std::size_t>(channel)].samples != nullptr;
 }
 
 void Audio::reserveChannels(int n) {
     reserved_ = std::clamp(n, 0, kChannels);
-    if (open_) mix_->ReserveChannels(reserved_);
 }
 
 void Audio::setVolume(float volume) {
     if (!std::isfinite(volume)) volume = 0.0f;
     volume_ = std::clamp(volume, 0.0f, 1.0f);
-    if (open_) mix_->MasterVolume(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+    if (!open_) return;
+    std::lock_guard<std::mutex> guard(mix_->lock);
+    mix_->volume = volumeStep(volume_);
 }
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/decode_sound.h"
+
 namespace engine {
 
 class Dispatcher;
@@ -37,9 +39,10 @@ struct AudioRequest {
     int loops = 0;     // Play only
 };
 
-// Short sound effects on SDL_mixer. Without an audio device everything is a silent no-op:
-// no call reports an error to the caller. SDL_mixer is one per process, so only one Audio
-// can have the device open at a time (a second open() stays silent).
+// Short sound effects, decoded whole when loaded and mixed by the engine on SDL's audio thread.
+// Without an audio device everything is a silent no-op: no call reports an error to the caller.
+// The program has one sound device, so only one Audio can have it open at a time (a second
+// open() stays silent).
 class Audio {
   public:
     static constexpr int kChannels = 32;
@@ -87,7 +90,7 @@ class Audio {
     struct Mixer;
 
   private:
-    std::unique_ptr<Mixer> mix_;  // loaded by the first open()
+    std::unique_ptr<Mixer> mix_;  // while the device is open
     void finishNow(int channel, std::function<void(const AudioDone&)> onComplete);
     void note(AudioRequest r);
 
@@ -99,7 +102,7 @@ class Audio {
     int reserved_ = 0;
     bool ambientMix_ = false;
     std::map<std::string, SoundId> byPath_;
-    std::vector<void*> chunks_;       // SoundId - 1 -> Mix_Chunk* (null: not decoded or not decodable)
+    std::vector<Samples> sounds_;     // SoundId - 1 -> samples (none: not decoded or not decodable)
     std::vector<std::string> paths_;  // SoundId - 1 -> file
     std::deque<AudioRequest> requests_;
 };

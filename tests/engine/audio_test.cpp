@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/audio/decode_sound.h"
 #include "engine/files/files.h"
 #include "engine/system/dispatcher.h"
 #include "support/harness.h"
@@ -45,13 +46,57 @@ std::string wav(int ms) {
     return out;
 }
 
+std::string shippedMp3() {
+    auto bytes = engine::readFile(testkit::sourceDir() + "/assets/sound/pop_effect.mp3");
+    return bytes ? *bytes : std::string();
+}
+
+engine::Samples decode(const std::string& bytes) {
+    return engine::decodeSound(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+TEST(DecodeSound, GivesTheMixersRateAndChannelsWhateverTheFileHas) {
+    ASSERT_TRUE(engine::loadSoundDecoder());
+    const engine::Samples wave = decode(wav(100));  // 22050 Hz mono
+    EXPECT_NEAR(static_cast<double>(wave.size()) / 2, engine::kMixRate / 10, 8);
+    for (std::size_t i = 0; i + 1 < wave.size(); i += 2) ASSERT_EQ(wave[i], wave[i + 1]) << "frame " << i / 2;
+    // The shipped effect: five MPEG frames of 1152 samples at 44.1 kHz.
+    const engine::Samples mp3 = decode(shippedMp3());
+    EXPECT_NEAR(static_cast<double>(mp3.size()) / 2, 5 * 1152, 1152);
+    EXPECT_EQ(mp3.size() % 2, 0u);
+}
+
+TEST(DecodeSound, WhatHoldsNoSoundGivesNothingAndACutFileWhatPrecedesTheCut) {
+    ASSERT_TRUE(engine::loadSoundDecoder());
+    const std::string mp3 = shippedMp3();
+    ASSERT_FALSE(mp3.empty());
+    const std::string id3Only = std::string("ID3\x04\x00\x00\x00\x00\x00\x10", 10) + std::string(16, '\0');
+    const std::pair<const char*, std::string> nothing[] = {
+        {"empty", ""},
+        {"text", "not a sound at all"},
+        {"zeros", std::string(4096, '\0')},
+        {"a tag and no audio", id3Only},
+        {"an MP3 cut inside its first frame", mp3.substr(0, 100)},
+        {"a WAV cut inside its header", wav(100).substr(0, 30)},
+        {"a WAV cut inside its samples", wav(100).substr(0, 200)},
+    };
+    for (const auto& [what, bytes] : nothing) EXPECT_TRUE(decode(bytes).empty()) << what;
+    const std::size_t whole = decode(mp3).size(), half = decode(mp3.substr(0, mp3.size() / 2)).size();
+    EXPECT_GT(half, 0u);
+    EXPECT_LT(half, whole);
+}
+
 class AudioTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         ASSERT_TRUE(engine::writeFileAtomic(dir_ / "short.wav", wav(20)));
+        ASSERT_TRUE(engine::writeFileAtomic(dir_ / "medium.wav", wav(60)));
         ASSERT_TRUE(engine::writeFileAtomic(dir_ / "long.wav", wav(2000)));
         ASSERT_TRUE(engine::writeFileAtomic(dir_ / "broken.mp3", "not a sound at all"));
+        ASSERT_TRUE(engine::writeFileAtomic(dir_ / "empty.mp3", ""));
+        ASSERT_TRUE(engine::writeFileAtomic(dir_ / "cut.mp3", shippedMp3().substr(0, 100)));
+        ASSERT_TRUE(engine::writeFileAtomic(dir_ / "effect.mp3", shippedMp3()));
     }
     std::string file(const char* name) const { return (dir_ / name).string(); }
 
@@ -80,6 +125,9 @@ TEST_F(AudioTest, LoadsAreCachedAndBadFilesAreSilent) {
     EXPECT_EQ(audio.loadSound(file("short.wav")), id);
     EXPECT_EQ(audio.loadSound(file("missing.mp3")), 0);
     EXPECT_EQ(audio.loadSound(file("broken.mp3")), 0);
+    EXPECT_EQ(audio.loadSound(file("empty.mp3")), 0);
+    EXPECT_EQ(audio.loadSound(file("cut.mp3")), 0);
+    EXPECT_GT(audio.loadSound(file("effect.mp3")), id);
     EXPECT_EQ(audio.play(audio.loadSound(file("missing.mp3"))), -1);
 }
 
@@ -129,6 +177,39 @@ TEST_F(AudioTest, ASoundThatRunsToItsEndReportsCompleted) {
     ASSERT_EQ(done.size(), 1u);
     EXPECT_TRUE(done[0].completed);
     EXPECT_EQ(done[0].channel, ch);
+}
+
+TEST_F(AudioTest, LoopsPlayTheSoundAgainBeforeItCompletes) {
+    Audio audio(dispatcher_);
+    ASSERT_TRUE(audio.open());
+    const auto shortSound = audio.loadSound(file("short.wav")), medium = audio.loadSound(file("medium.wav"));
+    std::vector<std::pair<char, AudioDone>> done;
+    auto note = [&](char which) {
+        return [&done, which](const AudioDone& d) { done.emplace_back(which, d); };
+    };
+    // Orders of the sound consumed, not of wall time: 100 ms, 60 ms, 20 ms and forever, started
+    // within one buffer (~12 ms) of each other.
+    ASSERT_EQ(audio.play(shortSound, {.channel = 1, .loops = 4, .onComplete = note('l')}), 1);
+    ASSERT_EQ(audio.play(medium, {.channel = 2, .onComplete = note('m')}), 2);
+    ASSERT_EQ(audio.play(shortSound, {.channel = 3, .onComplete = note('s')}), 3);
+    ASSERT_EQ(audio.play(shortSound, {.channel = 4, .loops = -1, .onComplete = note('f')}), 4);
+    for (int i = 0; i < 100 && done.size() < 3; ++i) {
+        dispatcher_.waitFor(100);
+        dispatcher_.drain();
+    }
+    ASSERT_EQ(done.size(), 3u);
+    EXPECT_EQ(std::string({done[0].first, done[1].first, done[2].first}), "sml");
+    for (const auto& [which, d] : done) EXPECT_TRUE(d.completed) << which;
+    EXPECT_EQ(done[2].second.channel, 1);
+    EXPECT_FALSE(audio.isPlaying(1));
+    EXPECT_TRUE(audio.isPlaying(4));
+
+    audio.stop(4);
+    dispatcher_.drain();
+    ASSERT_EQ(done.size(), 4u);
+    EXPECT_EQ(done[3].first, 'f');
+    EXPECT_FALSE(done[3].second.completed);
+    EXPECT_FALSE(audio.isPlaying(4));
 }
 
 TEST_F(AudioTest, VolumeIsClampedAndOnlyOneInstanceHoldsTheDevice) {
