@@ -25,33 +25,34 @@ Resampler::Resampler(int srcWidth, int srcHeight, int outWidth, int outHeight)
       col_(taps(sw_, std::max(1, outWidth))),
       row_(taps(sh_, std::max(1, outHeight))) {}
 
-std::vector<Resampler::Tap> Resampler::taps(int src, int out) {
+Resampler::Taps Resampler::taps(int src, int out) {
     // Pixel centres line up: output i samples the source at (i + 0.5) * src / out - 0.5, in
     // whole 1/256 steps computed in integers, so every run gives the same pixels.
-    std::vector<Tap> t(static_cast<std::size_t>(out));
+    Taps t;
     for (int i = 0; i < out; ++i) {
         const long long num = (2LL * i + 1) * src * 256 - 256LL * out;
         const long long s = std::max(0LL, num / (2LL * out));
-        Tap& tap = t[static_cast<std::size_t>(i)];
-        tap.at = static_cast<int>(s >> 8);
-        tap.w = static_cast<std::uint32_t>(s & 255);
-        if (tap.at >= src - 1) {
-            tap.at = src - 1;
-            tap.w = 0;
+        int at = static_cast<int>(s >> 8);
+        std::uint32_t w = static_cast<std::uint32_t>(s & 255);
+        if (at >= src - 1) {
+            at = src - 1;
+            w = 0;
         }
-        tap.next = std::min(tap.at + 1, src - 1);
+        t.at.push_back(at);
+        t.next.push_back(std::min(at + 1, src - 1));
+        t.w.push_back(w);
     }
     return t;
 }
 
 SDL_Rect Resampler::reach(const SDL_Rect& src) const {
-    auto span = [](const std::vector<Tap>& taps, int from, int to, int& lo, int& hi) {
+    auto span = [](const Taps& taps, int from, int to, int& lo, int& hi) {
         // Output pixels whose two taps touch [from, to); taps only move forward.
         lo = -1;
         hi = -1;
-        for (int i = 0; i < static_cast<int>(taps.size()); ++i) {
-            const Tap& t = taps[static_cast<std::size_t>(i)];
-            if (t.at < to && t.next >= from) {
+        for (int i = 0; i < static_cast<int>(taps.w.size()); ++i) {
+            const std::size_t k = static_cast<std::size_t>(i);
+            if (taps.at[k] < to && taps.next[k] >= from) {
                 if (lo < 0) lo = i;
                 hi = i + 1;
             } else if (lo >= 0) {
@@ -68,21 +69,25 @@ SDL_Rect Resampler::reach(const SDL_Rect& src) const {
 
 SDL_Rect Resampler::needs(const SDL_Rect& out) const {
     if (out.w <= 0 || out.h <= 0) return SDL_Rect{0, 0, 0, 0};
-    const Tap& l = col_[static_cast<std::size_t>(out.x)];
-    const Tap& r = col_[static_cast<std::size_t>(out.x + out.w - 1)];
-    const Tap& t = row_[static_cast<std::size_t>(out.y)];
-    const Tap& b = row_[static_cast<std::size_t>(out.y + out.h - 1)];
-    return SDL_Rect{l.at, t.at, r.next + 1 - l.at, b.next + 1 - t.at};
+    const int l = col_.at[static_cast<std::size_t>(out.x)];
+    const int r = col_.next[static_cast<std::size_t>(out.x + out.w - 1)];
+    const int t = row_.at[static_cast<std::size_t>(out.y)];
+    const int b = row_.next[static_cast<std::size_t>(out.y + out.h - 1)];
+    return SDL_Rect{l, t, r + 1 - l, b + 1 - t};
 }
 
 namespace {
 
 // One source row interpolated across: out[i] = lerp(row[at], row[next]) of output column
-// x0 + i. `row` is indexed in source columns.
-void across(const std::uint32_t* row, const std::vector<Resampler::Tap>& col, int x0, int n,
-            std::uint32_t* out) {
-    const Resampler::Tap* t = col.data() + x0;
-    for (int i = 0; i < n; ++i) out[i] = t[i].w ? lerp(row[t[i].at], row[t[i].next], t[i].w) : row[t[i].at];
+// x0 + i. `row` is indexed in source columns. Without a branch (a zero weight gives row[at])
+// the loads become vector gathers.
+__attribute__((target_clones("avx2", "default"))) void across(const std::uint32_t* __restrict row,
+                                                              const Resampler::Taps& col, int x0, int n,
+                                                              std::uint32_t* __restrict out) {
+    const int* __restrict at = col.at.data() + x0;
+    const int* __restrict next = col.next.data() + x0;
+    const std::uint32_t* __restrict w = col.w.data() + x0;
+    for (int i = 0; i < n; ++i) out[i] = lerp(row[at[i]], row[next[i]], w[i]);
 }
 
 // Two interpolated rows blended down, channel by channel: the same rounding as lerp(), in a
@@ -110,9 +115,9 @@ void Resampler::acrossRow(const std::uint32_t* row, std::uint32_t* out) const {
 
 void Resampler::downRow(const std::uint32_t* rows, int pitch, int y, int x0, int n,
                         std::uint32_t* out) const {
-    const Tap& ty = row_[static_cast<std::size_t>(y)];
-    const std::uint32_t* top = rows + static_cast<std::ptrdiff_t>(ty.at) * pitch + x0;
-    down(top, rows + static_cast<std::ptrdiff_t>(ty.next) * pitch + x0, ty.w, n, out);
+    const std::size_t k = static_cast<std::size_t>(y);
+    const std::uint32_t* top = rows + static_cast<std::ptrdiff_t>(row_.at[k]) * pitch + x0;
+    down(top, rows + static_cast<std::ptrdiff_t>(row_.next[k]) * pitch + x0, row_.w[k], n, out);
 }
 
 void Resampler::scaleRows(const std::uint32_t* src, int srcPitch, const SDL_Rect& area, std::uint32_t* dst,
@@ -133,16 +138,18 @@ void Resampler::scaleRows(const std::uint32_t* src, int srcPitch, const SDL_Rect
         return rows[k];
     };
     for (int y = out.y; y < out.y + out.h; ++y) {
-        const Tap& ty = row_[static_cast<std::size_t>(y)];
+        const std::size_t k = static_cast<std::size_t>(y);
+        const int at = row_.at[k], next = row_.next[k];
+        const std::uint32_t w = row_.w[k];
         std::uint32_t* o = dst + static_cast<std::ptrdiff_t>(y) * dstPitch + out.x;
-        const std::uint32_t* top = row(ty.at);
-        if (ty.w == 0) {
+        const std::uint32_t* top = row(at);
+        if (w == 0) {
             std::copy(top, top + out.w, o);
             continue;
         }
-        const int other = ty.at == held[0] ? 1 : 0;
-        const std::uint32_t* bottom = held[other] == ty.next ? rows[other] : row(ty.next);
-        down(top, bottom, ty.w, out.w, o);
+        const int other = at == held[0] ? 1 : 0;
+        const std::uint32_t* bottom = held[other] == next ? rows[other] : row(next);
+        down(top, bottom, w, out.w, o);
     }
 }
 

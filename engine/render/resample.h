@@ -17,8 +17,8 @@ class Resampler {
     Resampler(int srcWidth, int srcHeight, int outWidth, int outHeight);
     int srcWidth() const { return sw_; }
     int srcHeight() const { return sh_; }
-    int outWidth() const { return static_cast<int>(col_.size()); }
-    int outHeight() const { return static_cast<int>(row_.size()); }
+    int outWidth() const { return static_cast<int>(col_.w.size()); }
+    int outHeight() const { return static_cast<int>(row_.w.size()); }
 
     // The output pixels (output coordinates) whose value reads any pixel of `src`.
     SDL_Rect reach(const SDL_Rect& src) const;
@@ -36,17 +36,18 @@ class Resampler {
     void acrossRow(const std::uint32_t* row, std::uint32_t* out) const;
     void downRow(const std::uint32_t* rows, int pitch, int y, int x0, int n, std::uint32_t* out) const;
 
-    struct Tap {
-        int at = 0, next = 0;  // the two source pixels
-        std::uint32_t w = 0;   // the weight of `next`, in 1/256
+    // Per output column or row, kept apart so a row's loop reads them as vectors.
+    struct Taps {
+        std::vector<int> at, next;     // the two source pixels
+        std::vector<std::uint32_t> w;  // the weight of `next`, in 1/256
     };
 
   private:
-    static std::vector<Tap> taps(int src, int out);
+    static Taps taps(int src, int out);
     void scaleRows(const std::uint32_t* src, int srcPitch, const SDL_Rect& area, std::uint32_t* dst,
                    int dstPitch, const SDL_Rect& out) const;
     int sw_ = 0, sh_ = 0;
-    std::vector<Tap> col_, row_;
+    Taps col_, row_;
 };
 
 }  // namespace engine
