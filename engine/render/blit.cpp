@@ -1,5 +1,7 @@
 #include "engine/render/blit.h"
 
+#include <algorithm>
+
 namespace engine::blit {
 
 namespace {
@@ -84,14 +86,49 @@ inline void copyRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict
     for (int x = 0; x < n; ++x) d[x] = Alpha ? s[x] : s[x] & 0xffffff;
 }
 
-inline void blendPlainRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n) {
-    for (int x = 0; x < n; ++x) d[x] = blendPlain(s[x], d[x]);
+// Texts and sprites are mostly wholly clear or wholly solid pixels: rows go in runs of kRun,
+// and a run whose alphas are all 0 or all 255 takes the blend's result without computing it.
+constexpr int kRun = 8;
+
+enum class Run { clear, solid, mixed };
+
+inline Run runOf(const std::uint32_t* __restrict s) {
+    std::uint32_t any = 0, all = ~0u;
+    for (int k = 0; k < kRun; ++k) {
+        any |= s[k];
+        all &= s[k];
+    }
+    return any >> 24 == 0 ? Run::clear : all >> 24 == 255 ? Run::solid : Run::mixed;
 }
 
+inline void blendPlainRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n) {
+    int x = 0;
+    for (; x + kRun <= n; x += kRun) {
+        const Run run = runOf(s + x);
+        if (run == Run::solid)
+            std::copy(s + x, s + x + kRun, d + x);
+        else if (run == Run::mixed)
+            for (int k = 0; k < kRun; ++k) d[x + k] = blendPlain(s[x + k], d[x + k]);
+    }
+    for (; x < n; ++x) d[x] = blendPlain(s[x], d[x]);
+}
+
+// A clear source pixel keeps the destination's channels (the modulated blend writes its own
+// alpha, so RGB888's top byte still becomes zero).
 template <bool Alpha>
 inline void blendModulatedRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n,
                               SDL_Color m) {
-    for (int x = 0; x < n; ++x) d[x] = blendModulated<Alpha>(s[x], d[x], m.r, m.g, m.b, m.a);
+    int x = 0;
+    for (; x + kRun <= n; x += kRun) {
+        if (runOf(s + x) == Run::clear) {
+            if constexpr (!Alpha)
+                for (int k = 0; k < kRun; ++k) d[x + k] &= 0xffffffu;
+            continue;
+        }
+        for (int k = 0; k < kRun; ++k)
+            d[x + k] = blendModulated<Alpha>(s[x + k], d[x + k], m.r, m.g, m.b, m.a);
+    }
+    for (; x < n; ++x) d[x] = blendModulated<Alpha>(s[x], d[x], m.r, m.g, m.b, m.a);
 }
 
 __attribute__((target_clones("avx2", "default"))) void copy(const Target& t, int x, int y, const Source& src,

@@ -14,6 +14,7 @@
 #include "engine/display/fonts.h"
 #include "engine/display/images.h"
 #include "engine/display/scroll_view.h"
+#include "engine/render/blit.h"
 #include "engine/render/renderer.h"
 #include "engine/render/resample.h"
 #include "engine/render/test_scene.h"
@@ -655,6 +656,74 @@ TEST(Render, OwnLoopsGiveTheSamePixelsAsSDL) {
             rt.stage().x = 0;
         }
     }
+}
+
+// The blends skip what a wholly clear run keeps and copy what a wholly solid one gives: rows of
+// clear, solid and part alphas, their runs starting at every offset, with tails, into both
+// formats, with and without modulation, give each pixel SDL's own formula.
+TEST(Render, BlendingRunsOfClearAndSolidPixelsGivesEachPixelsFormula) {
+    const std::vector<int> pattern = {0,   0, 0, 0, 0,   0,   0, 0, 255, 255, 255, 255, 255, 255, 255, 255,
+                                      0,   0, 0, 0, 0,   0,   0, 1, 255, 255, 255, 254, 255, 255, 255, 255,
+                                      128, 0, 0, 0, 0,   0,   0, 0, 0,   0,   0,   0,   0,   0,   0,   0,
+                                      255, 0, 7, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255, 255, 255};
+    const int w = static_cast<int>(pattern.size()), h = 3;
+    std::vector<std::uint32_t> src;
+    std::uint32_t seed = 99;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            src.push_back(static_cast<std::uint32_t>(pattern[static_cast<std::size_t>((x + 5 * y) % w)])
+                              << 24 |
+                          (next() & 0xffffffu));
+    auto plain = [](std::uint32_t s, std::uint32_t d) {
+        const std::uint32_t a = s >> 24;
+        if (a == 0 || a == 255) return a ? s : d;
+        std::uint32_t o = 0;
+        for (int sh = 0; sh < 32; sh += 8) {
+            const std::uint32_t sc = sh == 24 ? 255 : (s >> sh) & 255;
+            o |= (sc * a / 256 + ((d >> sh) & 255) * (255 - a) / 256) << sh;
+        }
+        return o;
+    };
+    auto modulated = [](std::uint32_t s, std::uint32_t d, SDL_Color m, bool alpha) {
+        const std::uint32_t a = (s >> 24) * m.a / 255;
+        const std::uint32_t mods[3] = {m.b, m.g, m.r};
+        std::uint32_t o = alpha ? (a + (d >> 24) * (255 - a) / 255) << 24 : 0;
+        for (int c = 0; c < 3; ++c)
+            o |= (((s >> 8 * c) & 255) * mods[c] / 255 * a / 255 + ((d >> 8 * c) & 255) * (255 - a) / 255)
+                 << 8 * c;
+        return o;
+    };
+    const int tw = w + 20, th = h + 2;
+    for (const bool alpha : {true, false})
+        for (const SDL_Color mod : {SDL_Color{255, 255, 255, 255}, SDL_Color{200, 90, 255, 255},
+                                    SDL_Color{255, 255, 255, 77}, SDL_Color{10, 255, 30, 0}})
+            for (int skip = 0; skip < 9; ++skip) {
+                SCOPED_TRACE(std::string(alpha ? "ARGB8888" : "RGB888") + " mod " + std::to_string(mod.r) +
+                             "," + std::to_string(mod.g) + "," + std::to_string(mod.b) + "," +
+                             std::to_string(mod.a) + " from column " + std::to_string(skip));
+                std::vector<std::uint32_t> target(static_cast<std::size_t>(tw * th));
+                for (auto& p : target) p = next();
+                const std::vector<std::uint32_t> before = target;
+                // The clip starts the rows `skip` pixels in, so runs start at every offset.
+                const int x0 = 7, y0 = 1;
+                blit::copy(blit::Target{target.data(), tw, tw, th, alpha}, x0, y0,
+                           blit::Source{src.data(), w, w, h}, SDL_Rect{x0 + skip, 0, tw, th}, mod, true);
+                const bool isPlain = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
+                int wrong = 0;
+                for (int y = 0; y < th; ++y)
+                    for (int x = 0; x < tw; ++x) {
+                        const std::size_t i = static_cast<std::size_t>(y * tw + x);
+                        std::uint32_t want = before[i];
+                        const bool inside = x >= x0 + skip && x < x0 + w && y >= y0 && y < y0 + h;
+                        if (inside) {
+                            const std::uint32_t s = src[static_cast<std::size_t>((y - y0) * w + (x - x0))];
+                            want = isPlain ? plain(s, want) : modulated(s, want, mod, alpha);
+                        }
+                        wrong += target[i] != want;
+                    }
+                EXPECT_EQ(wrong, 0);
+            }
 }
 
 // While the scene scales and slides, its texts and pictures are drawn from pixels at hand; the
