@@ -1549,15 +1549,24 @@ bool Renderer::roughStretch(const std::string& id, SDL_Texture* tex, const Point
     const SDL_Rect part = partOf(dst.w, dst.h);
     if (part.w <= 0 || part.h <= 0) return true;
     // One made at a size a pixel off, this frame or the last (the tail of a pop), serves.
-    Stretch* s = nullptr;
+    // Else one of this texture that shows elsewhere (a shadow a few pixels off, clipped at
+    // the screen's edge) is made wider.
+    Stretch *s = nullptr, *wider = nullptr;
     for (int dw : {0, -1, 1})
         for (int dh : {0, -1, 1})
             for (Stretch& e : stretches_) {
                 if (s || !e.rough || e.w != dst.w + dw || e.h != dst.h + dh || e.id != id) continue;
                 SDL_Rect both;
                 const SDL_Rect needed = partOf(e.w, e.h);
-                if (SDL_IntersectRect(&e.made, &needed, &both) && SDL_RectEquals(&both, &needed)) s = &e;
+                if (SDL_IntersectRect(&e.made, &needed, &both) && SDL_RectEquals(&both, &needed))
+                    s = &e;
+                else if (!wider && e.from == tex && needed.w > 0 && needed.h > 0)
+                    wider = &e;
             }
+    if (!s && wider) {
+        s = wider;
+        widen(*s, src, partOf(s->w, s->h));
+    }
     const bool fresh = !s;
     if (fresh) {
         const std::size_t n = static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h);
@@ -1581,6 +1590,20 @@ bool Renderer::roughStretch(const std::string& id, SDL_Texture* tex, const Point
         stretches_.pop_back();
     }
     return true;
+}
+
+void Renderer::widen(Stretch& s, const blit::Source& src, const SDL_Rect& part) {
+    // Each output pixel is a function of its position alone, so the strips around what was
+    // made meet it exactly: above and below across the whole, then left and right of it.
+    const SDL_Rect m = s.made, u = unite(m, part);
+    const Resampler r(src.width, src.height, s.w, s.h);
+    const SDL_Rect strips[4] = {{u.x, u.y, u.w, m.y - u.y},
+                                {u.x, m.y + m.h, u.w, u.y + u.h - m.y - m.h},
+                                {u.x, m.y, m.x - u.x, m.h},
+                                {m.x + m.w, m.y, u.x + u.w - m.x - m.w, m.h}};
+    for (const SDL_Rect& strip : strips)
+        r.scale(src.pixels, src.pitch, SDL_Rect{0, 0, src.width, src.height}, s.pixels.get(), s.w, strip);
+    s.made = u;
 }
 
 SDL_Texture* Renderer::nearScaled(const std::tuple<std::string, bool, bool>& key, SDL_Texture* tex, int w,

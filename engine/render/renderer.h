@@ -282,6 +282,8 @@ class Renderer {
         std::uint64_t used = 0;
         std::unique_ptr<std::uint32_t[]> pixels;
     };
+    // `s` made over `part` too, from the source it was made from.
+    static void widen(Stretch& s, const blit::Source& src, const SDL_Rect& part);
     // The stretch of `tex` to w x h whose part `part` this frame made already.
     const Stretch* madeStretch(SDL_Texture* tex, int w, int h, const SDL_Rect& part, bool rough) const;
     // This frame's, for a text drawn again (its shadow), and rough ones drawn in the last frame.
