@@ -1567,9 +1567,16 @@ bool Renderer::roughStretch(const std::string& id, SDL_Texture* tex, const Point
         s = wider;
         widen(*s, src, partOf(s->w, s->h));
     }
+    if (s) {
+        // The most lately drawn go last, so room is made from the longest unused.
+        const auto it = stretches_.begin() + (s - stretches_.data());
+        std::rotate(it, it + 1, stretches_.end());
+        s = &stretches_.back();
+    }
     const bool fresh = !s;
     if (fresh) {
         const std::size_t n = static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h);
+        makeRoom(n * 4);
         Stretch made{tex,  id,   dst.w,  dst.h,
                      part, true, frame_, std::make_unique_for_overwrite<std::uint32_t[]>(n)};
         Resampler(src.width, src.height, dst.w, dst.h)
@@ -1590,6 +1597,18 @@ bool Renderer::roughStretch(const std::string& id, SDL_Texture* tex, const Point
         stretches_.pop_back();
     }
     return true;
+}
+
+void Renderer::makeRoom(std::size_t bytes) {
+    // A pop's stretches of the last frame (a size each) would otherwise push out the shadow's
+    // that the text drawn next needs.
+    std::size_t drop = 0, freed = 0;
+    for (; drop < stretches_.size() && stretchBytes_ - freed + bytes > kFrameStretchBytes; ++drop) {
+        const Stretch& e = stretches_[drop];
+        freed += static_cast<std::size_t>(e.w) * static_cast<std::size_t>(e.h) * 4;
+    }
+    stretches_.erase(stretches_.begin(), stretches_.begin() + static_cast<std::ptrdiff_t>(drop));
+    stretchBytes_ -= freed;
 }
 
 void Renderer::widen(Stretch& s, const blit::Source& src, const SDL_Rect& part) {

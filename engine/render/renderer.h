@@ -282,6 +282,8 @@ class Renderer {
         std::uint64_t used = 0;
         std::unique_ptr<std::uint32_t[]> pixels;
     };
+    // Lets go of the stretches drawn longest ago until `bytes` more fit the budget.
+    void makeRoom(std::size_t bytes);
     // `s` made over `part` too, from the source it was made from.
     static void widen(Stretch& s, const blit::Source& src, const SDL_Rect& part);
     // The stretch of `tex` to w x h whose part `part` this frame made already.
