@@ -158,11 +158,12 @@ void Resampler::scale(const std::uint32_t* src, int srcPitch, const SDL_Rect& ar
     if (out.w <= 0 || out.h <= 0) return;
     // A whole frame (the first one, or after a resize) is split into bands on a few threads:
     // every output pixel depends on the read-only source alone, so the bands meet exactly.
+    // Starting a thread costs about what a text line's stretch does: smaller ones stay here.
     const long long pixels = static_cast<long long>(out.w) * out.h;
-    const int bands = pixels < (1 << 17)
+    const int bands = pixels < (1 << 20)
                           ? 1
                           : static_cast<int>(std::min<long long>(
-                                {4, std::max(1u, std::thread::hardware_concurrency()), pixels >> 16, out.h}));
+                                {4, std::max(1u, std::thread::hardware_concurrency()), pixels >> 19, out.h}));
     if (bands <= 1) return scaleRows(src, srcPitch, area, dst, dstPitch, out);
     std::vector<std::thread> helpers;
     auto band = [&](int i) {
