@@ -14,6 +14,10 @@ namespace testkit {
 // A loopback port with nobody listening: a request to it fails at once, without a name lookup.
 int closedPort();
 
+// A socket listening on 127.0.0.1 at a port the system picks (set in `port`), for a test's own
+// raw server; the caller closes it.
+int listenOnLoopback(int& port);
+
 // A cpp-httplib server on 127.0.0.1 at a port the system picks, for as long as the object
 // lives. `routes` sets up its handlers (and options) before it listens; once the constructor
 // returns it takes connections. The destructor stops it and waits for its thread, so a member
