@@ -192,7 +192,7 @@ bool startLibraries(const AppConfig& cfg) {
         std::fprintf(stderr, "riddle: SDL could not start: %s\n", SDL_GetError());
         return false;
     }
-    // Held for the whole run: when the sound device cannot be opened, the mixer's own
+    // Held for the whole run: when the sound device cannot be opened, the audio's own
     // init-and-quit would otherwise tear the audio driver down at once, and that waits ~100 ms
     // for the driver's device-watching thread. A failure here just means no sound. A window
     // starts it after its first frame.
