@@ -1,11 +1,13 @@
 #include "engine/audio/decode_sound.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <mpg123.h>
 
 #include <climits>
 #include <cstring>
-#include <type_traits>
+
+#include "engine/system/symbols.h"
 
 namespace engine {
 namespace {
@@ -27,13 +29,14 @@ struct Mpg123 {
 };
 
 bool load(Mpg123& m) {
-    void* library = SDL_LoadObject("libmpg123.so.0");
-    if (!library) return false;
-    bool ok = true;
-    auto fn = [&](auto& slot, const char* name) {
-        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(SDL_LoadFunction(library, name));
-        ok = ok && slot;
-    };
+    void* library = ::dlopen("libmpg123.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* why = ::dlerror();
+        SDL_SetError("%s", why ? why : "cannot load libmpg123.so.0");
+        return false;
+    }
+    Symbols symbols(library);
+    const auto fn = [&symbols](auto& slot, const char* name) { symbols.lookUp(slot, name); };
     fn(m.init, "mpg123_init");
     fn(m.create, "mpg123_new");
     fn(m.destroy, "mpg123_delete");
@@ -45,9 +48,13 @@ bool load(Mpg123& m) {
     fn(m.feed, "mpg123_feed");
     fn(m.read, "mpg123_read");
     fn(m.getFormat, "mpg123_getformat");
+    const bool ok = symbols.missing().empty();
     if (!ok || m.init() != MPG123_OK) {
-        if (ok) SDL_SetError("libmpg123 did not start");
-        SDL_UnloadObject(library);
+        if (ok)
+            SDL_SetError("libmpg123 did not start");
+        else
+            SDL_SetError("libmpg123.so.0 has no %s", symbols.missing().c_str());
+        ::dlclose(library);
         return false;
     }
     return true;

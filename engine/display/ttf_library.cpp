@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
-#include <type_traits>
+
+#include "engine/system/symbols.h"
 
 namespace engine {
 
@@ -22,11 +23,8 @@ const TtfLibrary* load() {
         return nullptr;
     }
     static TtfLibrary api{};
-    std::string missing;
-    auto fn = [&](auto& slot, const char* name) {
-        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(::dlsym(lib, name));
-        if (!slot && missing.empty()) missing = name;
-    };
+    Symbols symbols(lib);
+    const auto fn = [&symbols](auto& slot, const char* name) { symbols.lookUp(slot, name); };
     int (*wasInit)() = nullptr;
     int (*init)() = nullptr;
     fn(wasInit, "TTF_WasInit");
@@ -36,7 +34,7 @@ const TtfLibrary* load() {
     fn(api.fontHeight, "TTF_FontHeight");
     fn(api.sizeUtf8, "TTF_SizeUTF8");
     fn(api.renderUtf8Blended, "TTF_RenderUTF8_Blended");
-    if (!missing.empty()) {
+    if (const std::string& missing = symbols.missing(); !missing.empty()) {
         std::fprintf(stderr, "riddle: the font library %s is too old (no %s); texts are not drawn\n",
                      kLibrary, missing.c_str());
     } else if (!wasInit() && init() != 0) {

@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
-#include <type_traits>
+
+#include "engine/system/symbols.h"
 
 namespace engine::tls {
 
@@ -42,11 +43,8 @@ struct Library {
 namespace {
 
 std::string bind(Library& api, void* lib) {
-    std::string missing;
-    auto fn = [&](auto& slot, const char* name) {
-        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(::dlsym(lib, name));
-        if (!slot && missing.empty()) missing = name;
-    };
+    Symbols symbols(lib);
+    const auto fn = [&symbols](auto& slot, const char* name) { symbols.lookUp(slot, name); };
     fn(api.global_init, "gnutls_global_init");
     fn(api.allocate_credentials, "gnutls_certificate_allocate_credentials");
     fn(api.free_credentials, "gnutls_certificate_free_credentials");
@@ -66,7 +64,7 @@ std::string bind(Library& api, void* lib) {
     fn(api.record_recv, "gnutls_record_recv");
     fn(api.error_is_fatal, "gnutls_error_is_fatal");
     fn(api.strerror, "gnutls_strerror");
-    return missing;
+    return symbols.missing();
 }
 
 bool isAddressLiteral(const std::string& host) {
