@@ -1870,30 +1870,24 @@ void Renderer::evict() {
         dropLeastRecent(
             shapes_, frame_, any, [this] { return shapes_.size() <= kTextTexturesAfterEviction; },
             [](const auto&) {});
-    // Scaled pictures go with their picture's last node, once not drawn for a while, or
-    // past their budget, oldest first.
-    for (auto it = scaled_.begin(); it != scaled_.end();) {
-        const std::string& id = std::get<0>(it->first);
-        const bool gone = it->second.lastUsed < frame_ && !id.starts_with('\x01') &&
+    // Scaled pictures (copies and kept rows) go with their picture's last node, once not drawn
+    // for a while, or past their budget, oldest first.
+    const auto stale = [this](const std::string& id, std::uint64_t lastUsed) {
+        const bool gone = lastUsed < frame_ && !id.starts_with('\x01') &&
                           !std::binary_search(inTree_.begin(), inTree_.end(), id);
-        if (gone || it->second.lastUsed + kScaledPictureFrames < frame_) {
-            SDL_DestroyTexture(it->second.texture);
-            scaledBytes_ -= it->second.bytes;
-            it = scaled_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = scaledRows_.begin(); it != scaledRows_.end();) {
-        const bool gone = it->second.lastUsed < frame_ &&
-                          !std::binary_search(inTree_.begin(), inTree_.end(), std::get<0>(it->first));
-        if (gone || it->second.lastUsed + kScaledPictureFrames < frame_) {
-            scaledBytes_ -= it->second.bytes;
-            it = scaledRows_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+        return gone || lastUsed + kScaledPictureFrames < frame_;
+    };
+    std::erase_if(scaled_, [&](const auto& e) {
+        if (!stale(std::get<0>(e.first), e.second.lastUsed)) return false;
+        SDL_DestroyTexture(e.second.texture);
+        scaledBytes_ -= e.second.bytes;
+        return true;
+    });
+    std::erase_if(scaledRows_, [&](const auto& e) {
+        if (!stale(std::get<0>(e.first), e.second.lastUsed)) return false;
+        scaledBytes_ -= e.second.bytes;
+        return true;
+    });
     if (scaledSeen_.size() > 256) scaledSeen_.clear();
     std::size_t textCopies = 0;
     for (const auto& [k, v] : scaled_)
