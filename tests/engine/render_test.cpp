@@ -39,6 +39,15 @@ std::string writePicture(const std::string& path, int w, int h, Uint32 rgba) {
     return path;
 }
 
+// The largest difference between two pixels in any of their colour channels.
+int channelStep(Uint32 a, Uint32 b) {
+    int most = 0;
+    for (int shift : {0, 8, 16})
+        most = std::max(
+            most, std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)));
+    return most;
+}
+
 // Rows of two surfaces of one size and format whose pixels are not all the same.
 int rowsThatDiffer(const SDL_Surface* a, const SDL_Surface* b) {
     int differ = 0;
@@ -599,9 +608,7 @@ TEST(Render, ABigMagnifiedPictureDrawnFromItsRowsStaysCloseAndSeamless) {
             for (int i = 0; i < w * h; ++i) {
                 const Uint32 a = static_cast<const Uint32*>(rowsTarget.surface->pixels)[i];
                 const Uint32 b = static_cast<const Uint32*>(exactTarget.surface->pixels)[i];
-                for (int shift : {0, 8, 16})
-                    most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xff) -
-                                                   static_cast<int>((b >> shift) & 0xff)));
+                most = std::max(most, channelStep(a, b));
             }
             return most;
         };
@@ -754,12 +761,7 @@ TEST(Render, WhatMovesIsDrawnRoughlyAndExactlyOnceItHoldsStill) {
                 for (int i = 0; i < w * h; ++i) {
                     const Uint32 a = static_cast<const Uint32*>(roughTarget.surface->pixels)[i];
                     const Uint32 b = static_cast<const Uint32*>(exactTarget.surface->pixels)[i];
-                    for (int shift : {0, 8, 16})
-                        if (std::abs(static_cast<int>((a >> shift) & 0xff) -
-                                     static_cast<int>((b >> shift) & 0xff)) > 96) {
-                            ++n;
-                            break;
-                        }
+                    n += channelStep(a, b) > 96;
                 }
                 return n;
             };
