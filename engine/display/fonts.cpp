@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -59,6 +60,19 @@ std::string Fonts::fileFor(const std::string& font) const {
     return found;
 }
 
+const std::vector<unsigned char>* Fonts::fileBytes(const std::string& file) const {
+    if (file.empty()) return nullptr;
+    auto it = bytes_.find(file);
+    if (it == bytes_.end()) {
+        std::vector<unsigned char> bytes;
+        std::ifstream in(file, std::ios::binary);
+        if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // An unreadable file stays empty and is not tried again.
+        it = bytes_.emplace(file, std::move(bytes)).first;
+    }
+    return it->second.empty() ? nullptr : &it->second;
+}
+
 TTF_Font* Fonts::get(const std::string& font, int pixelSize) const {
     // The font library is loaded by the first text, not before the window's first picture.
     if (pixelSize <= 0 || !ttf()) return nullptr;
@@ -77,8 +91,9 @@ TTF_Font* Fonts::get(const std::string& font, int pixelSize) const {
         open_.erase(oldest);
     }
     TTF_Font* f = nullptr;
-    const std::string file = fileFor(font);
-    if (!file.empty()) f = ttf()->openFont(file.c_str(), pixelSize);
+    if (const std::vector<unsigned char>* bytes = fileBytes(fileFor(font)))
+        if (SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())))
+            f = ttf()->openFontRw(rw, 1, pixelSize);
     open_[key] = Open{f, ++uses_};
     return f;
 }

@@ -29,7 +29,7 @@ const TtfLibrary* load() {
     int (*init)() = nullptr;
     fn(wasInit, "TTF_WasInit");
     fn(init, "TTF_Init");
-    fn(api.openFont, "TTF_OpenFont");
+    fn(api.openFontRw, "TTF_OpenFontRW");
     fn(api.closeFont, "TTF_CloseFont");
     fn(api.fontHeight, "TTF_FontHeight");
     fn(api.sizeUtf8, "TTF_SizeUTF8");

@@ -10,7 +10,8 @@ namespace engine {
 // it brings FreeType, HarfBuzz, GLib and their libraries, which a window's first picture (the
 // launch picture) does not need. Started once, kept to the end of the process.
 struct TtfLibrary {
-    TTF_Font* (*openFont)(const char* file, int pixelSize);
+    // Takes the stream (closed with the font); its bytes must outlive the font.
+    TTF_Font* (*openFontRw)(SDL_RWops* source, int closeSource, int pixelSize);
     void (*closeFont)(TTF_Font* font);
     int (*fontHeight)(const TTF_Font* font);
     int (*sizeUtf8)(TTF_Font* font, const char* text, int* w, int* h);
