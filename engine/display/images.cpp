@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -79,6 +81,7 @@ std::optional<ImageCache::Size> headerSize(const std::string& path) {
 }  // namespace
 
 ImageCache::~ImageCache() {
+    workers_.reset();  // finishes the prefetches still queued
     for (auto& [p, a] : ahead_)
         if (SDL_Surface* s = a.pixels.get()) SDL_FreeSurface(s);
     for (auto& [p, e] : entries_)
@@ -93,11 +96,9 @@ void ImageCache::prefetch(const std::string& path) {
     a.mtime = std::filesystem::last_write_time(path, ec);
     if (!ec) a.size = std::filesystem::file_size(path, ec);
     if (ec) return;
-    try {
-        a.pixels = std::async(std::launch::async, [path] { return load(path); });
-    } catch (const std::system_error&) {
-        return;  // no thread to be had: decoded when drawn, as any other
-    }
+    auto pixels = std::make_shared<std::promise<SDL_Surface*>>();
+    a.pixels = pixels->get_future();
+    workers().post([pixels, path] { pixels->set_value(load(path)); });
     ahead_.emplace(path, std::move(a));
 }
 
@@ -198,20 +199,41 @@ void ImageCache::decodePending(const std::vector<std::string>* paths) {
     }
     if (work.empty()) return;
     std::vector<SDL_Surface*> out(work.size(), nullptr);
-    std::vector<char> done(work.size(), 0);
-    for (std::size_t i = 0; i < work.size(); ++i)
-        done[i] = takeAhead(*work[i].first, *work[i].second, out[i]);
-    const unsigned threads = std::min<unsigned>(static_cast<unsigned>(work.size()),
-                                                std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    std::atomic<std::size_t> next{0};
-    auto run = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < work.size();)
-            if (!done[i]) out[i] = load(*work[i].first);
+    // What no prefetch brought is decoded here and on the work threads, each taking the next.
+    struct Job {
+        std::vector<std::string> paths;
+        std::vector<std::size_t> slots;
+        std::vector<SDL_Surface*> out;
+        std::atomic<std::size_t> next{0};
+        std::mutex mutex;
+        std::condition_variable cv;
+        std::size_t finished = 0;
     };
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(run);
-    run();
-    for (auto& t : pool) t.join();
+    auto job = std::make_shared<Job>();
+    for (std::size_t i = 0; i < work.size(); ++i)
+        if (!takeAhead(*work[i].first, *work[i].second, out[i])) {
+            job->paths.push_back(*work[i].first);
+            job->slots.push_back(i);
+        }
+    if (const std::size_t n = job->paths.size(); n > 0) {
+        job->out.assign(n, nullptr);
+        auto run = [job, n] {
+            for (std::size_t i; (i = job->next.fetch_add(1)) < n;) {
+                SDL_Surface* s = load(job->paths[i]);
+                std::lock_guard<std::mutex> lock(job->mutex);
+                job->out[i] = s;
+                if (++job->finished == n) job->cv.notify_all();
+            }
+        };
+        const std::size_t helpers = std::min<std::size_t>(n - 1, workers().count());
+        for (std::size_t h = 0; h < helpers; ++h) workers().post(run);
+        run();
+        std::unique_lock<std::mutex> lock(job->mutex);
+        job->cv.wait(lock, [&] { return job->finished == n; });
+        for (std::size_t k = 0; k < n; ++k) out[job->slots[k]] = job->out[k];
+        // The work threads leave their scratch memory in arenas of their own; hand it back.
+        if (helpers > 0) malloc_trim(0);
+    }
     for (std::size_t i = 0; i < work.size(); ++i) {
         Entry& e = *work[i].second;
         e.surface = out[i];
@@ -219,8 +241,12 @@ void ImageCache::decodePending(const std::vector<std::string>* paths) {
         if (e.surface) e.pixels = Size{e.surface->w, e.surface->h};
     }
     pending_ -= work.size();
-    // The decoding threads leave their scratch memory in arenas of their own; hand it back.
-    if (threads > 1) malloc_trim(0);
+}
+
+WorkThreads& ImageCache::workers() {
+    if (!workers_)
+        workers_ = std::make_unique<WorkThreads>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u) - 1);
+    return *workers_;
 }
 
 void ImageCache::release(const std::string& path) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/system/work_threads.h"
+
 struct SDL_Surface;
 
 namespace engine {
@@ -43,9 +45,10 @@ class ImageCache {
     // Decodes the given pictures that were opened lazily and not decoded yet (all of them
     // when `paths` is null), on several threads.
     void decodePending(const std::vector<std::string>* paths = nullptr);
-    // Starts decoding a picture on a thread of its own, before anything opens it: the one a
-    // window's first frame shows is decoded while the window opens. Its pixels are taken by
-    // the first decode of that file, unless the file has changed since.
+    // Starts decoding a picture on a work thread, before anything opens it (the one a
+    // window's first frame shows is decoded while the window opens) or before it is drawn (a
+    // screen sliding in). Its pixels are taken by the first decode of that file, unless the
+    // file has changed since.
     void prefetch(const std::string& path);
     // True while a prefetch of the picture is still decoding (taking it now would wait).
     bool prefetching(const std::string& path) const;
@@ -78,6 +81,8 @@ class ImageCache {
     bool takeAhead(const std::string& path, const Entry& e, SDL_Surface*& out);
     std::map<std::string, Entry> entries_;
     std::map<std::string, Ahead> ahead_;
+    WorkThreads& workers();
+    std::unique_ptr<WorkThreads> workers_;  // started by the first decode that needs them
     std::size_t pending_ = 0;
     std::uint64_t generation_ = 0;
 };

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
+#include <thread>
+#include <vector>
 
 #include "engine/files/files.h"
+#include "engine/system/work_threads.h"
 #include "support/harness.h"
 
 namespace fs = std::filesystem;
@@ -166,3 +170,28 @@ TEST_F(SystemTest, OnlyWebAndMailAddressesOpenAndEveryRequestIsRecorded) {
 }
 
 }  // namespace
+
+// Everything posted runs once, from any thread, including what is still queued when the
+// threads are let go.
+TEST(WorkThreads, RunEverythingPostedOnceAndFinishItBeforeGoing) {
+    std::atomic<int> ran{0};
+    std::atomic<int> onCaller{0};
+    const auto caller = std::this_thread::get_id();
+    {
+        engine::WorkThreads threads(3);
+        EXPECT_EQ(threads.count(), 3u);
+        std::vector<std::thread> posters;
+        for (int t = 0; t < 4; ++t)
+            posters.emplace_back([&] {
+                for (int i = 0; i < 250; ++i)
+                    threads.post([&] {
+                        onCaller += std::this_thread::get_id() == caller;
+                        ++ran;
+                    });
+            });
+        for (auto& p : posters) p.join();
+    }
+    EXPECT_EQ(ran.load(), 1000);
+    EXPECT_EQ(onCaller.load(), 0);
+    EXPECT_EQ(engine::WorkThreads(0).count(), 1u);
+}
