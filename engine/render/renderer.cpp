@@ -301,7 +301,7 @@ void Renderer::draw(Runtime& runtime, const Viewport& vp) {
     const Affine base = begin(runtime, vp, view);
     SDL_Texture* target = SDL_GetRenderTarget(sdl_);
     cover_ = findCover(runtime.stage(), base, 1.0);
-    decodeVisiblePictures(runtime);
+    decodeVisiblePictures(runtime, base);
 
     std::vector<SDL_Rect> areas;
     bool whole = true;
@@ -493,7 +493,10 @@ void Renderer::noteShown(const DisplayObject& obj, const Affine& parent, double 
                 it->second.lastUsed = frame_;
                 textured = textured || it->second.texture || it->second.dropped;
             }
-            look = mix(look, static_cast<std::uint64_t>(textured || runtime_->images().peek(img.path)));
+            // One still to be decoded counts as drawable: it is decoded before it is drawn.
+            ImageCache& images = runtime_->images();
+            look = mix(look, static_cast<std::uint64_t>(textured || images.isPending(img.path) ||
+                                                        images.peek(img.path)));
             break;
         }
         case DisplayObject::Kind::Text: {
@@ -548,21 +551,41 @@ bool Renderer::damage(const std::vector<Shown>& now, std::vector<SDL_Rect>& rect
     for (std::size_t i = 0; i < shown_.size(); ++i)
         if (!kept[i]) rects.push_back(shown_[i].rect);
     if (rects.size() > 256) return false;
-    // Merge into a few areas: overlapping ones first, then the pair that grows least.
+    // Merge into a few areas: overlapping ones first, then the pair that grows least. Each
+    // area joins the merged ones, taking in every one it overlaps until it overlaps none, so
+    // no two of them overlap afterwards (a whole screen moving is hundreds of areas).
+    const auto together = [](const SDL_Rect& a, const SDL_Rect& b) {
+        return SDL_HasIntersection(&a, &b) || area(unite(a, b)) <= area(a) + area(b);
+    };
+    std::vector<SDL_Rect> merged;
+    merged.reserve(rects.size());
+    for (SDL_Rect r : rects) {
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (std::size_t k = 0; k < merged.size();)
+                if (together(merged[k], r)) {
+                    r = unite(merged[k], r);
+                    merged[k] = merged.back();
+                    merged.pop_back();
+                    grown = true;
+                } else {
+                    ++k;
+                }
+        }
+        merged.push_back(r);
+    }
+    rects.swap(merged);
+    // Further merges only add area: if these already cover most of the screen, that is that.
+    const auto mostly = [this](const std::vector<SDL_Rect>& areas) {
+        long long total = 0;
+        for (const auto& r : areas) total += area(r);
+        return total * 2 > area(shownViewport_);
+    };
+    if (mostly(rects)) return false;
     auto merge = [&](std::size_t i, std::size_t j) {
         rects[i] = unite(rects[i], rects[j]);
         rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
     };
-    for (bool again = true; again;) {
-        again = false;
-        for (std::size_t i = 0; i < rects.size() && !again; ++i)
-            for (std::size_t j = i + 1; j < rects.size() && !again; ++j)
-                if (SDL_HasIntersection(&rects[i], &rects[j]) ||
-                    area(unite(rects[i], rects[j])) <= area(rects[i]) + area(rects[j])) {
-                    merge(i, j);
-                    again = true;
-                }
-    }
     constexpr std::size_t kMaxAreas = 24;
     while (rects.size() > kMaxAreas) {
         std::size_t bi = 0, bj = 1;
@@ -574,38 +597,46 @@ bool Renderer::damage(const std::vector<Shown>& now, std::vector<SDL_Rect>& rect
             }
         merge(bi, bj);
     }
-    long long total = 0;
-    for (const auto& r : rects) total += area(r);
     // Mostly changed: one full repaint is cheaper than several overlapping passes.
-    return total * 2 <= area(shownViewport_);
+    return !mostly(rects);
 }
 
-void Renderer::decodeVisiblePictures(Runtime& runtime) {
+void Renderer::decodeVisiblePictures(Runtime& runtime, const Affine& base) {
     ImageCache& images = runtime.images();
     // Pictures about to be drawn that are not decoded yet are decoded together, in parallel,
-    // rather than one by one as the walk meets them; those under the cover wait until they
-    // show. The walk also notes every picture the tree holds.
+    // rather than one by one as the walk meets them; those off the target (a screen sliding
+    // in) are decoded on threads of their own while this frame is drawn, and those under the
+    // cover wait until they show. The walk also notes every picture the tree holds.
     std::vector<std::string> wanted;
     inTree_.clear();
     bool hidden = cover_ != nullptr;
-    std::function<void(const DisplayObject&, bool)> visit = [&](const DisplayObject& o, bool shown) {
-        if (&o == cover_) hidden = false;
-        shown = shown && o.isVisible && o.alpha > 0 && !hidden;
-        if (o.kind() == DisplayObject::Kind::Image) {
-            const auto& path = static_cast<const Image&>(o).path;
-            inTree_.push_back(path);
-            // A picture that already has a texture here needs no pixels (they may be released).
-            auto it = images_.lower_bound(std::make_tuple(path, false, false));
-            const bool textured = it != images_.end() && std::get<0>(it->first) == path;
-            if (shown && !textured && images.isPending(path)) wanted.push_back(path);
-        } else if (o.kind() == DisplayObject::Kind::ScrollView) {
-            const auto& mask = static_cast<const ScrollView&>(o).maskPath();
-            if (shown && !mask.empty() && images.isPending(mask)) wanted.push_back(mask);
-        }
-        if (auto* g = dynamic_cast<const Group*>(&o))
-            for (const auto& c : g->children()) visit(*c, shown);
-    };
-    visit(runtime.stage(), true);
+    std::function<void(const DisplayObject&, const Affine&, bool)> visit =
+        [&](const DisplayObject& o, const Affine& parent, bool shown) {
+            if (&o == cover_) hidden = false;
+            // The cover hides leaves drawn before it, not the groups that hold it and what follows.
+            shown = shown && o.isVisible && o.alpha > 0;
+            const Affine m = parent * o.localTransform();
+            const bool drawn = shown && !hidden;
+            if (o.kind() == DisplayObject::Kind::Image) {
+                const auto& path = static_cast<const Image&>(o).path;
+                inTree_.push_back(path);
+                // A picture that already has a texture here needs no pixels (they may be released).
+                auto it = images_.lower_bound(std::make_tuple(path, false, false));
+                const bool textured = it != images_.end() && std::get<0>(it->first) == path;
+                if (drawn && !textured && images.isPending(path)) {
+                    if (visibleOnTarget(m, o.localBounds()))
+                        wanted.push_back(path);
+                    else
+                        images.prefetch(path);
+                }
+            } else if (o.kind() == DisplayObject::Kind::ScrollView) {
+                const auto& mask = static_cast<const ScrollView&>(o).maskPath();
+                if (drawn && !mask.empty() && images.isPending(mask)) wanted.push_back(mask);
+            }
+            if (auto* g = dynamic_cast<const Group*>(&o))
+                for (const auto& c : g->children()) visit(*c, m, shown);
+        };
+    visit(runtime.stage(), base, true);
     std::sort(inTree_.begin(), inTree_.end());
     inTree_.erase(std::unique(inTree_.begin(), inTree_.end()), inTree_.end());
     if (!wanted.empty()) images.decodePending(&wanted);

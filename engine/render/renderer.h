@@ -128,7 +128,7 @@ class Renderer {
     Affine begin(Runtime& runtime, const Viewport& vp, SDL_Rect& view);
     bool revealing() const;  // this frame's cover is one about to fade
     bool prepareMore();      // prepare() still has time; stops its walk when not
-    void decodeVisiblePictures(Runtime& runtime);
+    void decodeVisiblePictures(Runtime& runtime, const Affine& base);
     // The last node drawn that is an unfaded opaque picture covering the whole clip area:
     // everything drawn before it is hidden, so it is neither decoded nor drawn.
     const DisplayObject* findCover(const DisplayObject& obj, const Affine& parent, double alpha);

@@ -250,6 +250,45 @@ TEST(Render, ShippedPicturesAreSizedFromTheirHeaderAndDecodedWhenDrawn) {
     EXPECT_EQ(pixel(app.screenshot(), 45, 20), (Rgb{0, 255, 0}));
 }
 
+// A screen about to slide in is decoded on the work threads while frames are drawn; what is
+// on the target (above a full-screen background too) is decoded before it is drawn.
+TEST(Render, PicturesOffTheTargetAreDecodedBesideTheFrameAndDrawnWhenTheyComeOn) {
+    testkit::TempDir resources("resources");
+    std::filesystem::create_directories(resources.file("assets"));
+    writePicture(resources.file("assets/bg.png"), 320, 568, 0x202020ff);
+    writePicture(resources.file("assets/on.png"), 30, 20, 0x00ff00ff);
+    writePicture(resources.file("assets/off.png"), 30, 20, 0x0000ffff);
+    testkit::TestApp app("iphone5", resources.path());
+    auto& rt = app.runtime();
+    auto bg = rt.newImage(&rt.stage(), "bg.png");
+    auto on = rt.newImage(&rt.stage(), "on.png");
+    auto off = rt.newImage(&rt.stage(), "off.png");
+    ASSERT_TRUE(bg && on && off);
+    bg->x = 160, bg->y = 284;
+    on->x = 100, on->y = 100;
+    off->x = -100, off->y = 100;
+    const SoftwareTarget target(640, 1136);
+    Renderer::Options o;
+    o.partialRedraw = true;
+    Renderer window(target.sdl, o);
+    const Viewport vp{0, 0, 640, 1136};
+    window.draw(rt, vp);
+    EXPECT_FALSE(rt.images().isPending(on->path));
+    EXPECT_TRUE(rt.images().isPending(off->path));  // not decoded by the frame itself
+    auto at = [&](int x, int y) {
+        Uint8 r = 0, g = 0, b = 0;
+        SDL_RenderFlush(target.sdl);
+        SDL_GetRGB(static_cast<const Uint32*>(target.surface->pixels)[y * (target.surface->pitch / 4) + x],
+                   target.surface->format, &r, &g, &b);
+        return Rgb{r, g, b};
+    };
+    EXPECT_EQ(at(220, 200), (Rgb{0, 255, 0}));
+    off->x = 200;
+    window.draw(rt, vp);
+    EXPECT_FALSE(rt.images().isPending(off->path));
+    EXPECT_EQ(at(420, 200), (Rgb{0, 0, 255}));
+}
+
 // A window's renderer repaints only what changed; after any sequence of changes its frame
 // must be the one a full repaint gives.
 TEST(Render, RepaintingWhatChangedGivesTheFullFrame) {
