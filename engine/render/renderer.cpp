@@ -388,6 +388,7 @@ Affine Renderer::begin(Runtime& runtime, const Viewport& vp, SDL_Rect& view) {
                       static_cast<double>(vp.x),
                       static_cast<double>(vp.y)};
     frameClip_ = view;
+    contentScale_ = vp.height / Runtime::kContentHeight;
     return base;
 }
 
@@ -1736,13 +1737,18 @@ bool Renderer::roughText(const Text& text, const Affine& m, double onScreen, SDL
     if (!mo.moved) return false;
     int px = std::min(kMaxTextPixels, static_cast<int>(std::lround(onScreen)));
     if (mo.scaled) {
-        // Glyphs at hand at this size or one of the ladder's near it (from a fifth smaller to
-        // twice as big), else rasterised at the next size of the ladder up.
+        // Glyphs at hand at this size, or at the text's own size while it is smaller (a pop
+        // growing to it, or shrinking away: made once and scaled down on the way), or at one
+        // of the ladder's sizes near it (from a fifth smaller to twice as big), else
+        // rasterised at the next size of the ladder up.
         const auto atHand = [&](int size) {
             auto it = texts_.find(std::make_tuple(text.font(), size, text.text()));
             return it != texts_.end() && it->second.texture;
         };
-        if (!atHand(px)) {
+        const double own = text.size() * contentScale_;
+        if (!atHand(px) && onScreen < own && own < kMaxTextPixels) {
+            px = static_cast<int>(std::lround(own));
+        } else if (!atHand(px)) {
             int found = 0;
             for (int size = ladderPixels(0.8 * onScreen); size <= 2 * onScreen && size < kMaxTextPixels;
                  size = ladderPixels(size + 1.0))

@@ -251,6 +251,7 @@ class Renderer {
     bool software_ = false;
     Uint32 format_ = 0;               // the current target's pixel format
     SDL_Rect frameClip_{0, 0, 0, 0};  // the clip without the repainted area's
+    double contentScale_ = 1;         // device pixels per content point
     std::uint64_t imagesGeneration_ = 0;
     std::map<std::tuple<std::string, int, std::string>, TextTexture> texts_;
     std::map<std::tuple<int, int, bool>, SDL_Texture*> scratch_;
