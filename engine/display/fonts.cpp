@@ -3,7 +3,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -65,8 +64,11 @@ const std::vector<unsigned char>* Fonts::fileBytes(const std::string& file) cons
     auto it = bytes_.find(file);
     if (it == bytes_.end()) {
         std::vector<unsigned char> bytes;
-        std::ifstream in(file, std::ios::binary);
-        if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::ifstream in(file, std::ios::binary | std::ios::ate);
+        if (const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1; size > 0) {
+            bytes.resize(static_cast<std::size_t>(size));
+            if (!in.seekg(0) || !in.read(reinterpret_cast<char*>(bytes.data()), size)) bytes.clear();
+        }
         // An unreadable file stays empty and is not tried again.
         it = bytes_.emplace(file, std::move(bytes)).first;
     }
