@@ -1,20 +1,15 @@
 #include "engine/net/http.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "engine/files/files.h"
 #include "engine/system/dispatcher.h"
@@ -111,56 +106,37 @@ using testkit::closedPort;
 // well-behaved server would not give. Keeps the last request head it read.
 class RawServer {
   public:
-    explicit RawServer(std::string answer) : answer_(std::move(answer)) {
-        listener_ = testkit::listenOnLoopback(port_);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~RawServer() {
-        stop_ = true;
-        thread_.join();
-        ::close(listener_);
-    }
+    explicit RawServer(std::string answer) : answer_(std::move(answer)) {}
     std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
+        return "http://127.0.0.1:" + std::to_string(server_.port()) + path;
     }
-    int port() const { return port_; }
+    int port() const { return server_.port(); }
     std::string lastRequest() {
         std::lock_guard<std::mutex> lock(mutex_);
         return request_;
     }
 
   private:
-    void serve() {
-        while (!stop_) {
-            pollfd p{listener_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            int fd = ::accept(listener_, nullptr, nullptr);
-            if (fd < 0) continue;
-            timeval tv{5, 0};
-            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-            std::string got;
-            char buf[4096];
-            while (got.find("\r\n\r\n") == std::string::npos) {
-                ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-                if (n <= 0) break;
-                got.append(buf, static_cast<std::size_t>(n));
-            }
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                request_ = got;
-            }
-            ::send(fd, answer_.data(), answer_.size(), MSG_NOSIGNAL);
-            ::close(fd);
+    void answer(int fd) {
+        std::string got;
+        char buf[4096];
+        while (got.find("\r\n\r\n") == std::string::npos) {
+            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            got.append(buf, static_cast<std::size_t>(n));
         }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            request_ = got;
+        }
+        ::send(fd, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+        ::close(fd);
     }
 
     std::string answer_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::string request_;
-    std::thread thread_;
+    testkit::RawLoopbackServer server_{[this](int fd) { answer(fd); }};  // last: see its comment
 };
 
 class HttpTest : public ::testing::Test {

@@ -1,16 +1,12 @@
-#include <arpa/inet.h>
 #include <gnutls/gnutls.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
+#include <type_traits>
 
 #include "engine/net/http.h"
 #include "engine/system/dispatcher.h"
@@ -36,36 +32,23 @@ bool makeCertificate(const std::string& dir, const std::string& name, const std:
 class TlsServer {
   public:
     TlsServer(const std::string& cert, const std::string& key) {
-        gnutls_certificate_allocate_credentials(&cred_);
-        EXPECT_GE(gnutls_certificate_set_x509_key_file(cred_, cert.c_str(), key.c_str(), GNUTLS_X509_FMT_PEM),
-                  0);
-        listener_ = testkit::listenOnLoopback(port_);
-        thread_ = std::thread([this] { serve(); });
+        EXPECT_GE(
+            gnutls_certificate_set_x509_key_file(cred_.get(), cert.c_str(), key.c_str(), GNUTLS_X509_FMT_PEM),
+            0);
     }
-    ~TlsServer() {
-        stop_ = true;
-        thread_.join();
-        ::close(listener_);
-        gnutls_certificate_free_credentials(cred_);
-    }
-    std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/"; }
+    std::string url() const { return "https://127.0.0.1:" + std::to_string(server_.port()) + "/"; }
 
   private:
-    void serve() {
-        while (!stop_) {
-            pollfd p{listener_, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            int fd = ::accept(listener_, nullptr, nullptr);
-            if (fd >= 0) answer(fd);
-        }
+    static gnutls_certificate_credentials_t newCredentials() {
+        gnutls_certificate_credentials_t c = nullptr;
+        gnutls_certificate_allocate_credentials(&c);
+        return c;
     }
     void answer(int fd) {
-        timeval tv{5, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
         gnutls_session_t s;
         gnutls_init(&s, GNUTLS_SERVER);
         gnutls_set_default_priority(s);
-        gnutls_credentials_set(s, GNUTLS_CRD_CERTIFICATE, cred_);
+        gnutls_credentials_set(s, GNUTLS_CRD_CERTIFICATE, cred_.get());
         gnutls_transport_set_int(s, fd);
         int rc;
         do rc = gnutls_handshake(s);
@@ -87,11 +70,10 @@ class TlsServer {
         ::close(fd);
     }
 
-    gnutls_certificate_credentials_t cred_ = nullptr;
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
+    std::unique_ptr<std::remove_pointer_t<gnutls_certificate_credentials_t>,
+                    decltype(&gnutls_certificate_free_credentials)>
+        cred_{newCredentials(), &gnutls_certificate_free_credentials};
+    testkit::RawLoopbackServer server_{[this](int fd) { answer(fd); }};  // last: see its comment
 };
 
 class HttpsTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -14,9 +15,25 @@ namespace testkit {
 // A loopback port with nobody listening: a request to it fails at once, without a name lookup.
 int closedPort();
 
-// A socket listening on 127.0.0.1 at a port the system picks (set in `port`), for a test's own
-// raw server; the caller closes it.
-int listenOnLoopback(int& port);
+// A raw server on 127.0.0.1 at a port the system picks, for as long as the object lives: each
+// connection it accepts (with a 5 s receive timeout) goes to `each`, on the server's thread,
+// which answers and closes it. As with LoopbackServer, a member holding one goes last.
+class RawLoopbackServer {
+  public:
+    explicit RawLoopbackServer(std::function<void(int fd)> each);
+    ~RawLoopbackServer();
+    RawLoopbackServer(const RawLoopbackServer&) = delete;
+    RawLoopbackServer& operator=(const RawLoopbackServer&) = delete;
+
+    int port() const { return port_; }
+
+  private:
+    std::function<void(int)> each_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 // A cpp-httplib server on 127.0.0.1 at a port the system picks, for as long as the object
 // lives. `routes` sets up its handlers (and options) before it listens; once the constructor
