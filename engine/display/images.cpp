@@ -1,7 +1,6 @@
 #include "engine/display/images.h"
 
 #include <SDL.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 
 #include "engine/display/decode.h"
 #include "engine/files/files.h"
+#include "engine/system/heap.h"
 
 namespace engine {
 
@@ -232,7 +232,7 @@ void ImageCache::decodePending(const std::vector<std::string>* paths) {
         job->cv.wait(lock, [&] { return job->finished == n; });
         for (std::size_t k = 0; k < n; ++k) out[job->slots[k]] = job->out[k];
         // The work threads leave their scratch memory in arenas of their own; hand it back.
-        if (helpers > 0) malloc_trim(0);
+        if (helpers > 0) trimHeap();
     }
     for (std::size_t i = 0; i < work.size(); ++i) {
         Entry& e = *work[i].second;

@@ -2,12 +2,10 @@
 
 #include <chrono>
 #include <cmath>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "engine/loop/window.h"
 #include "engine/runtime.h"
+#include "engine/system/heap.h"
 
 namespace engine {
 
@@ -54,16 +52,6 @@ void Loop::handle(const SDL_Event& ev) {
             break;
     }
 }
-
-namespace {
-
-void trimHeap() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
-
-}  // namespace
 
 int Loop::timeoutMs(double untilFrameMs) const {
     if (runtime_.dispatcher().pending()) return 0;

@@ -1,9 +1,5 @@
 #include "engine/render/renderer.h"
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -17,6 +13,7 @@
 #include "engine/display/ttf_library.h"
 #include "engine/render/resample.h"
 #include "engine/runtime.h"
+#include "engine/system/heap.h"
 
 namespace engine {
 
@@ -1952,9 +1949,7 @@ void Renderer::releaseFreedPixels(std::size_t heldBefore) {
     const std::size_t screen = static_cast<std::size_t>(std::max(0, bounds_.w)) *
                                static_cast<std::size_t>(std::max(0, bounds_.h)) * 4;
     if (heldBefore < held + std::max(screen, kBigPictureBytes)) return;
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
+    trimHeap();
 }
 
 }  // namespace engine
