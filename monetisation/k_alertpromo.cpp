@@ -129,7 +129,8 @@ void onIndex(App& app, const std::string& body) {
     if (!name || *name == "none" || *name == "hide") {
         // The cache now holds an index without a shown alert, so no older alert comes back.
         debugEvent(app, "cancel_currentisHide");
-        if (!app.files.writeText(k_alertpromo::kFrequencyCache, body, engine::BaseDir::Documents))
+        if (!app.files.writeText(k_alertpromo::kFrequencyCache, body, engine::BaseDir::Documents,
+                                 engine::Durability::CrashSafe))
             debugEvent(app, "errorhandlingfile");
         return;
     }
@@ -147,7 +148,8 @@ void onIndex(App& app, const std::string& body) {
         st.currentRound = *frequency;
         st.currentTotalTimesShown = 0;
         st.currentTotalTimeToShow = totalTimesOf(entry);
-        if (!app.files.writeText(k_alertpromo::kFrequencyCache, body, engine::BaseDir::Documents))
+        if (!app.files.writeText(k_alertpromo::kFrequencyCache, body, engine::BaseDir::Documents,
+                                 engine::Durability::CrashSafe))
             debugEvent(app, "errorhandlingfile");
         debugEvent(app, "frequencyexists");
     }

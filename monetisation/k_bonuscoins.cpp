@@ -110,7 +110,8 @@ void storeNewFile(App& app, const std::string& raw, const json& file) {
         o.bonusActionsAvailable = countUnearnedBonusActions(app);
     }
 
-    if (!app.files.writeText(k_bonuscoins::kCacheFile, raw, engine::BaseDir::Documents)) {
+    if (!app.files.writeText(k_bonuscoins::kCacheFile, raw, engine::BaseDir::Documents,
+                             engine::Durability::CrashSafe)) {
         event(app, "errorhandlingfile");
         return;
     }

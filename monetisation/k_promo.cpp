@@ -325,7 +325,8 @@ void onIndex(App& app, const std::string& body) {
         st.frequency = campaignFrequency(*index, *campaign);
         st.currentCampaignRound = 1;
         st.currentRound = *st.frequency;
-        if (app.files.writeText(k_promo::kFrequencyCache, body, engine::BaseDir::Documents))
+        if (app.files.writeText(k_promo::kFrequencyCache, body, engine::BaseDir::Documents,
+                                engine::Durability::CrashSafe))
             trackEvent(app, "campaignsaved", kAlertDebug);
         else
             trackEvent(app, "errorhandlingfile", "moreappsdebug");
@@ -369,7 +370,8 @@ void onIndex(App& app, const std::string& body) {
         st.frequency = *frequency;
         st.currentRound = *frequency;
         st.currentCampaignRound = 1;
-        if (app.files.writeText(k_promo::kFrequencyCache, body, engine::BaseDir::Documents))
+        if (app.files.writeText(k_promo::kFrequencyCache, body, engine::BaseDir::Documents,
+                                engine::Durability::CrashSafe))
             trackEvent(app, "frequencyexists", kAlertDebug);
         else
             trackEvent(app, "errorhandlingfile", "moreappsdebug");

@@ -40,8 +40,8 @@ long long readCounter(App& app) {
 
 // Unwritten, the count on disk stays as it was: the prompt comes a few starts later or sooner.
 void writeCounter(App& app, long long n) {
-    static_cast<void>(
-        app.files.writeText(k_promo::kRatingCounter, std::to_string(n), engine::BaseDir::Documents));
+    static_cast<void>(app.files.writeText(k_promo::kRatingCounter, std::to_string(n),
+                                          engine::BaseDir::Documents, engine::Durability::CrashSafe));
 }
 
 // The dim plate over the whole screen that swallows touches.

@@ -48,7 +48,7 @@ void store(App& app, const Config& c, const std::string& raw, json list) {
             for (const auto& code : app.languageList)
                 app.files.remove(*banner + "_" + code + ".jpg", engine::BaseDir::Documents);
     }
-    if (!app.files.writeText(c.cacheFile, raw, engine::BaseDir::Documents)) {
+    if (!app.files.writeText(c.cacheFile, raw, engine::BaseDir::Documents, engine::Durability::CrashSafe)) {
         event(app, c, "errorhandlingfile");
         log(app, c, "Error handling file");
         return;

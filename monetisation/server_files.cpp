@@ -184,7 +184,8 @@ OpenedIndex openIndex(App& app, const std::string& body, const char* dateMarker,
         return out;
     }
     // Nothing is shown on the very first check after installation.
-    if (!app.files.writeText(dateMarker, marker ? dated : std::string("first"), engine::BaseDir::Documents)) {
+    if (!app.files.writeText(dateMarker, marker ? dated : std::string("first"), engine::BaseDir::Documents,
+                             engine::Durability::CrashSafe)) {
         trackEvent(app, "errorhandlingfile", category);
         out.news = IndexNews::Unwritten;
         return out;

@@ -106,7 +106,7 @@ std::optional<std::string> readFile(const fs::path& path, std::size_t maxBytes, 
     return out;
 }
 
-bool writeFileAtomic(const fs::path& path, std::string_view data, std::string* error) {
+bool writeFileAtomic(const fs::path& path, std::string_view data, std::string* error, Durability durability) {
     static std::atomic<unsigned> counter{0};
     fs::path tmp = path;
     tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
@@ -124,7 +124,7 @@ bool writeFileAtomic(const fs::path& path, std::string_view data, std::string* e
     }
     bool ok = writeAll(fd, data);
     if (!ok && error) *error = errnoText("write failed");
-    if (ok && ::fsync(fd) != 0) {
+    if (ok && durability == Durability::PowerSafe && ::fsync(fd) != 0) {
         ok = false;
         if (error) *error = errnoText("fsync failed");
     }
@@ -140,7 +140,7 @@ bool writeFileAtomic(const fs::path& path, std::string_view data, std::string* e
         ::unlink(tmp.c_str());
         return false;
     }
-    syncDir(path.parent_path());
+    if (durability == Durability::PowerSafe) syncDir(path.parent_path());
     return true;
 }
 
@@ -207,7 +207,8 @@ std::optional<std::string> Files::readText(std::string_view name, BaseDir base, 
     return readFile(p, maxBytes);
 }
 
-bool Files::writeText(std::string_view name, std::string_view text, BaseDir base) const {
+bool Files::writeText(std::string_view name, std::string_view text, BaseDir base,
+                      Durability durability) const {
     if (base == BaseDir::Resource) return false;
     std::string p = path(name, base);
     if (p.empty()) return false;
@@ -220,7 +221,7 @@ bool Files::writeText(std::string_view name, std::string_view text, BaseDir base
             return false;
         }
     }
-    return writeFileAtomic(p, text);
+    return writeFileAtomic(p, text, nullptr, durability);
 }
 
 bool Files::exists(std::string_view name, BaseDir base) const {

@@ -29,10 +29,18 @@ inline constexpr std::size_t kDefaultMaxFileBytes = 64u * 1024u * 1024u;
 int openRegularFile(const std::filesystem::path& path);
 // True when nothing is there or a plain file (not a link, directory, pipe ...).
 bool isRegularOrAbsent(const std::filesystem::path& path);
-// Replaces `path` atomically: a temporary file beside it is written, flushed to disk and
+// How far a write has gone when it returns. `PowerSafe`: the file and its folder are synced,
+// so even a power cut keeps the change. `CrashSafe`: the change is only handed to the system,
+// which keeps it whatever becomes of the process; a power cut may lose it. That is for counters
+// and caches the app can do without, so the thread that writes them does not wait on the disk
+// (hundreds of milliseconds while it is busy).
+enum class Durability { PowerSafe, CrashSafe };
+
+// Replaces `path` atomically: a temporary file beside it is written (and flushed to disk) and
 // renamed over it, so a crash leaves the old or the new content, never a torn file.
 [[nodiscard]] bool writeFileAtomic(const std::filesystem::path& path, std::string_view data,
-                                   std::string* error = nullptr);
+                                   std::string* error = nullptr,
+                                   Durability durability = Durability::PowerSafe);
 
 // "$XDG_DATA_HOME/<app>/", else "~/.local/share/<app>/" (else a folder under the temp dir).
 std::filesystem::path defaultDocumentsDir(std::string_view app);
@@ -54,7 +62,8 @@ class Files {
     [[nodiscard]] std::optional<std::string> readText(std::string_view name, BaseDir base,
                                                       std::size_t maxBytes = kDefaultMaxFileBytes) const;
     // Atomic replace; creates missing sub-folders. Writing into the resources is refused.
-    [[nodiscard]] bool writeText(std::string_view name, std::string_view text, BaseDir base) const;
+    [[nodiscard]] bool writeText(std::string_view name, std::string_view text, BaseDir base,
+                                 Durability durability = Durability::PowerSafe) const;
     bool exists(std::string_view name, BaseDir base) const;
     bool remove(std::string_view name, BaseDir base) const;
 

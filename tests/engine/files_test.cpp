@@ -51,6 +51,9 @@ TEST_F(FilesTest, WriteReadRemoveInDocumentsAndTemporary) {
         EXPECT_TRUE(files.writeText("s.cfg", "sound=true\n", base));
         EXPECT_TRUE(files.writeText("s.cfg", "sound=false\n", base));  // replaces
         EXPECT_EQ(files.readText("s.cfg", base).value_or(""), "sound=false\n");
+        // Unsynced, it is still a whole replace.
+        EXPECT_TRUE(files.writeText("s.cfg", "sound=off\n", base, engine::Durability::CrashSafe));
+        EXPECT_EQ(files.readText("s.cfg", base).value_or(""), "sound=off\n");
         EXPECT_TRUE(files.writeText("icons/app.png", "png", base));  // makes the sub-folder
         EXPECT_TRUE(files.exists("icons/app.png", base));
         EXPECT_TRUE(files.remove("s.cfg", base));
