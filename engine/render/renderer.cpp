@@ -1522,8 +1522,22 @@ bool Renderer::stretchNow(SDL_Texture* tex, const Point corners[4], SDL_Color c)
         blit::copy(direct_, dst.x, dst.y, blit::Source{s->pixels.get(), dst.w, dst.w, dst.h}, clip, c, true);
         return true;
     }
+    // Stretched straight into the copy kept for the rest of the frame; only one over the
+    // budget goes into the scratch buffer. Neither is cleared first: every pixel is written.
     const std::size_t n = static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h);
-    if (stretchScratch_.size() < n) stretchScratch_.resize(n);
+    const bool keep = stretchBytes_ + n * 4 <= kFrameStretchBytes;
+    std::unique_ptr<std::uint32_t[]> kept;
+    std::uint32_t* pixels = nullptr;
+    if (keep) {
+        kept = std::make_unique_for_overwrite<std::uint32_t[]>(n);
+        pixels = kept.get();
+    } else {
+        if (stretchScratchSize_ < n) {
+            stretchScratch_ = std::make_unique_for_overwrite<std::uint32_t[]>(n);
+            stretchScratchSize_ = n;
+        }
+        pixels = stretchScratch_.get();
+    }
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(src.pixels), src.width,
                                                            src.height, 32, src.pitch * 4, srcFormat);
     if (from && srcFormat != SDL_PIXELFORMAT_ARGB8888) {
@@ -1531,26 +1545,24 @@ bool Renderer::stretchNow(SDL_Texture* tex, const Point corners[4], SDL_Color c)
         SDL_FreeSurface(from);
         from = argb;
     }
-    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(stretchScratch_.data(), dst.w, dst.h, 32, dst.w * 4,
-                                                         SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* to =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, dst.w, dst.h, 32, dst.w * 4, SDL_PIXELFORMAT_ARGB8888);
     const bool ok = from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
     if (from) SDL_FreeSurface(from);
     if (to) SDL_FreeSurface(to);
     if (ok) {
         SDL_RenderFlush(sdl_);
-        blit::copy(direct_, dst.x, dst.y, blit::Source{stretchScratch_.data(), dst.w, dst.w, dst.h}, clip, c,
-                   true);
-        if (stretchBytes_ + n * 4 <= kFrameStretchBytes) {
-            Stretch kept{tex,   {},    dst.w,  dst.h,
-                         whole, false, frame_, std::make_unique_for_overwrite<std::uint32_t[]>(n)};
-            std::copy(stretchScratch_.begin(), stretchScratch_.begin() + static_cast<std::ptrdiff_t>(n),
-                      kept.pixels.get());
-            stretches_.push_back(std::move(kept));
+        blit::copy(direct_, dst.x, dst.y, blit::Source{pixels, dst.w, dst.w, dst.h}, clip, c, true);
+        if (keep) {
+            stretches_.push_back(Stretch{tex, {}, dst.w, dst.h, whole, false, frame_, std::move(kept)});
             stretchBytes_ += n * 4;
         }
     }
     // Big ones (a zoom of the whole screen) do not stay.
-    if (stretchScratch_.size() > (1u << 18)) std::vector<std::uint32_t>().swap(stretchScratch_);
+    if (stretchScratchSize_ > (1u << 18)) {
+        stretchScratch_.reset();
+        stretchScratchSize_ = 0;
+    }
     return ok;
 }
 
@@ -1629,14 +1641,22 @@ bool Renderer::roughStretch(const std::string& id, SDL_Texture* tex, const Point
 }
 
 void Renderer::makeRoom(std::size_t bytes) {
-    // A pop's stretches of the last frame (a size each) would otherwise push out the shadow's
-    // that the text drawn next needs.
-    std::size_t drop = 0, freed = 0;
-    for (; drop < stretches_.size() && stretchBytes_ - freed + bytes > kFrameStretchBytes; ++drop) {
-        const Stretch& e = stretches_[drop];
-        freed += static_cast<std::size_t>(e.w) * static_cast<std::size_t>(e.h) * 4;
+    // The longest unused go first: a pop's stretches of the last frame (a size each). Those
+    // drawn in this frame stay, since a text's face follows its shadow: with the screen's
+    // texts over the budget, dropping the oldest would have each one made again at every
+    // draw. Without room the new one goes again at once (roughStretch).
+    std::size_t freed = 0;
+    auto keep = stretches_.begin();
+    for (auto it = stretches_.begin(); it != stretches_.end(); ++it) {
+        const std::size_t size = static_cast<std::size_t>(it->w) * static_cast<std::size_t>(it->h) * 4;
+        if (it->used != frame_ && stretchBytes_ - freed + bytes > kFrameStretchBytes) {
+            freed += size;
+            continue;
+        }
+        if (keep != it) *keep = std::move(*it);
+        ++keep;
     }
-    stretches_.erase(stretches_.begin(), stretches_.begin() + static_cast<std::ptrdiff_t>(drop));
+    stretches_.erase(keep, stretches_.end());
     stretchBytes_ -= freed;
 }
 

@@ -273,7 +273,8 @@ class Renderer {
     blit::Target direct_;  // the target's pixels, while drawing where the own loops may
     bool directOk_ = false;
     bool stretchNow_ = false;  // scaledFor gave nothing only because that size is not kept
-    std::vector<std::uint32_t> stretchScratch_;
+    std::unique_ptr<std::uint32_t[]> stretchScratch_;
+    std::size_t stretchScratchSize_ = 0;
     struct Stretch {
         SDL_Texture* from = nullptr;
         std::string id;  // a rough one's picture or glyphs, which outlive a texture's address
