@@ -155,21 +155,24 @@ void showLaunchPicture(engine::Window& window, engine::Runtime& runtime, const A
     const std::filesystem::path copyFile = engine::DecodedCopy::fileFor(cfg.temporaryDir, source);
     const engine::Viewport v = window.viewport();
     bool shown = false;
+    Clock::time_point shownAt;
     if (auto copy = engine::DecodedCopy::read(copyFile, source);
         copy && copy->surface().w == v.width && copy->surface().h == v.height) {
         shown = window.showPicture(copy->surface());
+        shownAt = Clock::now();
     } else if (const SDL_Surface* pixels = runtime.images().peek(source)) {
         if (SDL_Surface* fitted = window.fitToScreen(*pixels)) {
-            engine::DecodedCopy::write(copyFile, source, *fitted);
             shown = window.showPicture(*fitted);
+            shownAt = Clock::now();
+            // Kept for the next start once it shows.
+            engine::DecodedCopy::write(copyFile, source, *fitted);
             SDL_FreeSurface(fitted);
         }
     }
     if (shown && cfg.reportFrames) {
-        const auto now = Clock::now();
         std::fprintf(stderr, "frame 0 %.1f draw %.2f\n",
-                     std::chrono::duration<double, std::milli>(now - started).count(),
-                     std::chrono::duration<double, std::milli>(now - begun).count());
+                     std::chrono::duration<double, std::milli>(shownAt - started).count(),
+                     std::chrono::duration<double, std::milli>(shownAt - begun).count());
         std::fflush(stderr);
     }
 }

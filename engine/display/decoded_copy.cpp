@@ -113,7 +113,8 @@ bool DecodedCopy::write(const fs::path& file, const fs::path& source, const SDL_
         std::memcpy(data.data() + sizeof h + static_cast<std::size_t>(y) * h.pitch, row, h.pitch);
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    return writeFileAtomic(file, data);
+    // A copy torn by a power cut fails its checks at the next read and is made again.
+    return writeFileAtomic(file, data, nullptr, Durability::CrashSafe);
 }
 
 DecodedCopy::DecodedCopy(DecodedCopy&& other) noexcept
