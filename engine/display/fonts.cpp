@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/display/ttf_library.h"
+#include "engine/files/files.h"
 
 namespace engine {
 
@@ -59,18 +60,15 @@ std::string Fonts::fileFor(const std::string& font) const {
     return found;
 }
 
-const std::vector<unsigned char>* Fonts::fileBytes(const std::string& file) const {
+const std::string* Fonts::fileBytes(const std::string& file) const {
     if (file.empty()) return nullptr;
     auto it = bytes_.find(file);
     if (it == bytes_.end()) {
-        std::vector<unsigned char> bytes;
-        std::ifstream in(file, std::ios::binary | std::ios::ate);
-        if (const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1; size > 0) {
-            bytes.resize(static_cast<std::size_t>(size));
-            if (!in.seekg(0) || !in.read(reinterpret_cast<char*>(bytes.data()), size)) bytes.clear();
-        }
-        // An unreadable file stays empty and is not tried again.
-        it = bytes_.emplace(file, std::move(bytes)).first;
+        // Installed fonts may be links to the file; an unreadable one stays empty and is not
+        // tried again.
+        std::error_code ec;
+        const std::filesystem::path real = std::filesystem::canonical(file, ec);
+        it = bytes_.emplace(file, ec ? std::string() : readFile(real).value_or(std::string())).first;
     }
     return it->second.empty() ? nullptr : &it->second;
 }
@@ -93,7 +91,7 @@ TTF_Font* Fonts::get(const std::string& font, int pixelSize) const {
         open_.erase(oldest);
     }
     TTF_Font* f = nullptr;
-    if (const std::vector<unsigned char>* bytes = fileBytes(fileFor(font)))
+    if (const std::string* bytes = fileBytes(fileFor(font)))
         if (SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())))
             f = ttf()->openFontRw(rw, 1, pixelSize);
     open_[key] = Open{f, ++uses_};

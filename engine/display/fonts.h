@@ -29,7 +29,7 @@ class Fonts : public TextMeasurer {
     std::string fileFor(const std::string& font) const;
 
   private:
-    const std::vector<unsigned char>* fileBytes(const std::string& file) const;
+    const std::string* fileBytes(const std::string& file) const;
     std::map<std::string, std::vector<std::string>> files_;
     std::vector<std::string> fallback_;
     struct Open {
@@ -41,7 +41,7 @@ class Fonts : public TextMeasurer {
     mutable std::map<std::string, std::string> resolved_;
     // Each file's bytes, read once; every size's face reads from them (from the file, each
     // glyph cost a seek and a read: a line of new glyphs took 0.6 ms instead of 0.15).
-    mutable std::map<std::string, std::vector<unsigned char>> bytes_;
+    mutable std::map<std::string, std::string> bytes_;
 };
 
 }  // namespace engine
